@@ -1,0 +1,158 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/HeadlessRun.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Runtime.h"
+#include "engine/graphics/GraphicsModule.h"
+#include "engine/motion/MotionModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/platform/WindowedLoop.h"
+#include "engine/services/ServicesModule.h"
+#include "engine/store/SqliteSettings.h"
+#include "engine/ui/UiModule.h"
+#include "game/gameplay/GameplayModule.h"
+#include "game/progress/ProgressModule.h"
+#include "game/ranking/RankingModule.h"
+#include "game/services/GameServicesModule.h"
+#include "game/shell/ShellModule.h"
+
+namespace getaway {
+
+namespace {
+
+const char* kUsage =
+    "usage: getaway [options]\n"
+    "  --headless                 run without a window (also when no display exists)\n"
+    "  --data-dir DIR             where settings, events and the log are kept\n"
+    "  --assets-dir DIR           where scenes, levels and the config are read from\n"
+    "  --scene NAME               start in this scene instead of the first one\n"
+    "  --seconds N | --frames N   stop after N seconds of game time / N frames\n"
+    "  --seed N                   seed of the random generator\n"
+    "  --script FILE              drive the run from a script (headless)\n"
+    "  --trace FILE               write every observable as JSON Lines\n"
+    "  --record FILE              write the player's input as a script (window)\n"
+    "  --screenshot FILE          write a PNG of the window, then quit\n"
+    "  --screenshot-after SECONDS when to take it (default 1)\n"
+    "  --size WxH                 window size (default 540x960)\n";
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](double& out) {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            out = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end) {
+                error = "option " + a + " needs a number, not '" + v + "'";
+                return false;
+            }
+            return true;
+        };
+        double d = 0;
+        std::string s;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--demo") o.demo = true;
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--assets-dir") { if (!value(o.assetsDir)) return false; }
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--script") { if (!value(o.script)) return false; }
+        else if (a == "--trace") { if (!value(o.trace)) return false; }
+        else if (a == "--record") { if (!value(o.record)) return false; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--seconds") { if (!number(o.seconds)) return false; }
+        else if (a == "--screenshot-after") { if (!number(o.screenshotAfter)) return false; }
+        else if (a == "--frames") { if (!number(d)) return false; o.frames = long(d); }
+        else if (a == "--seed") { if (!number(d)) return false; o.seed = (unsigned long long)d; }
+        else if (a == "--size") {
+            if (!value(s)) return false;
+            if (std::sscanf(s.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64) {
+                error = "option --size needs WxH, such as 540x960";
+                return false;
+            }
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            error = "unknown option '" + a + "'\n" + kUsage;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string resolveDataDir(const std::string& fromOption) {
+    if (!fromOption.empty()) return fromOption;
+    if (const char* e = std::getenv("GETAWAY_DATA_DIR"); e && *e) return e;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/getaway";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/getaway";
+    return ".getaway";
+}
+
+void setUpRuntime(engine::Runtime& rt, const Options& options) {
+    namespace fs = std::filesystem;
+    if (!options.assetsDir.empty()) rt.setAssetsDir(options.assetsDir);
+    const std::string dataDir = resolveDataDir(options.dataDir);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) rt.log().error("cannot create the data folder '" + dataDir + "': " + ec.message());
+    rt.setDataDir(dataDir);
+    rt.log().openFile((fs::path(dataDir) / "getaway.log").string());
+    if (options.seed) rt.random().seed(*options.seed);
+    rt.setSettings(std::make_unique<engine::SqliteSettings>((fs::path(dataDir) / "settings.db").string(), rt.log()));
+
+    engine::installGraphics(rt);
+    engine::installPhysics(rt);
+    engine::installMotion(rt);
+    engine::installUi(rt);
+    engine::installAudio(rt);
+    engine::installServices(rt);
+    installProgress(rt);
+    installGameServices(rt);
+    installGameplay(rt);
+    installRanking(rt);
+    installShell(rt);
+    rt.scenes().addFolder(rt, "scenes");
+}
+
+int runApp(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "getaway: %s\n", error.c_str());
+        return 2;
+    }
+    engine::Runtime rt;
+    setUpRuntime(rt, options);
+    const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
+
+    const bool windowed = !options.headless && options.script.empty() && engine::displayAvailable();
+    if (!windowed) return runHeadless(rt, options, first);
+
+    engine::WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.screenshot = options.screenshot;
+    w.screenshotAfter = options.screenshotAfter;
+    w.seconds = options.seconds;
+    w.record = options.record;
+    rt.loadSceneNow(first);
+    return engine::runWindowed(rt, w);
+}
+
+}  // namespace getaway

@@ -1,0 +1,46 @@
+#pragma once
+// The app: options, data folders, backends (window or headless), the scene list.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+
+namespace getaway {
+
+struct Options {
+    bool headless = false;        ///< --headless, or no display
+    std::string dataDir;          ///< --data-dir
+    std::string assetsDir;        ///< --assets-dir
+    std::string scene;            ///< --scene NAME: start here instead of the first scene
+    double seconds = -1;          ///< --seconds N: stop after N seconds of game time
+    long frames = -1;             ///< --frames N
+    std::optional<unsigned long long> seed;  ///< --seed N
+    std::string script;           ///< --script FILE
+    std::string trace;            ///< --trace FILE
+    std::string record;           ///< --record FILE
+    std::string screenshot;       ///< --screenshot FILE
+    double screenshotAfter = 1.0; ///< --screenshot-after SECONDS
+    bool demo = false;            ///< --demo: the engine demo scene
+    int width = 540, height = 960;
+};
+
+/// Parses the command line; returns false (after printing why) on a bad option.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+/// The player's data folder: --data-dir, else $GETAWAY_DATA_DIR, else $XDG_DATA_HOME/getaway,
+/// else ~/.local/share/getaway.
+std::string resolveDataDir(const std::string& fromOption);
+
+/// Registers every engine and game component, handler and scene with the runtime, and sets up the
+/// store, log and services in `dataDir`.
+void setUpRuntime(engine::Runtime& rt, const Options& options);
+
+/// The name of the scene the app starts in.
+inline constexpr const char* kFirstScene = "Boot";
+
+int runApp(int argc, char** argv);
+
+}  // namespace getaway

@@ -1,0 +1,35 @@
+#include "engine/core/Log.h"
+
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+void Log::openFile(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "a");
+}
+
+Log::~Log() {
+    if (file_) std::fclose(file_);
+}
+
+void Log::info(std::string_view line) {
+    if (!enabled_) return;
+    if (echo_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    if (file_) {
+        std::fprintf(file_, "%.*s\n", int(line.size()), line.data());
+        std::fflush(file_);
+    }
+    if (trace_) trace_->emit("log", {{"line", std::string(line)}});
+}
+
+void Log::error(std::string_view line) {
+    std::fprintf(stderr, "getaway: %.*s\n", int(line.size()), line.data());
+    if (file_) {
+        std::fprintf(file_, "error: %.*s\n", int(line.size()), line.data());
+        std::fflush(file_);
+    }
+    if (trace_) trace_->emit("error", {{"line", std::string(line)}});
+}
+
+}  // namespace engine

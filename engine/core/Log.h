@@ -1,0 +1,36 @@
+#pragma once
+// The diagnostic log. Game lines obey the enabled switch; reports of damaged data always reach
+// stderr.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Trace;
+
+class Log {
+public:
+    /// While enabled, lines go to stderr and to the log file; while off, they are dropped.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    /// Echo game lines to stderr (the log file gets them regardless).
+    void setEcho(bool echo) { echo_ = echo; }
+    void setTrace(Trace* trace) { trace_ = trace; }
+    /// Opens (appends to) the log file; lines before this only go to stderr.
+    void openFile(const std::string& path);
+    ~Log();
+
+    /// A game diagnostic line, subject to the enabled switch.
+    void info(std::string_view line);
+    /// The engine's own report of a problem (broken data file, corrupt store); never silenced.
+    void error(std::string_view line);
+
+private:
+    bool enabled_ = true;
+    bool echo_ = true;
+    Trace* trace_ = nullptr;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace engine

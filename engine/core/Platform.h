@@ -1,0 +1,41 @@
+#pragma once
+// What the engine asks of the device: links, clipboard, the screen. Headless runs record.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    /// Opens an address with the device's default handler; reports nothing back.
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void setClipboard(const std::string& text) = 0;
+    virtual std::string clipboard() const = 0;
+    /// Drawable size in pixels.
+    virtual Vec2 screenSize() const = 0;
+    /// Text typed this frame (SDL text input in a window; injected headless).
+    virtual void startTextInput() {}
+    virtual void stopTextInput() {}
+};
+
+/// The headless device: nothing is opened, everything is remembered.
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(Vec2 size = {540.0f, 960.0f}) : size_(size) {}
+    void openUrl(const std::string& url) override { opened.push_back(url); }
+    void setClipboard(const std::string& text) override { clip_ = text; }
+    std::string clipboard() const override { return clip_; }
+    Vec2 screenSize() const override { return size_; }
+    void setScreenSize(Vec2 s) { size_ = s; }
+
+    std::vector<std::string> opened;
+
+private:
+    Vec2 size_;
+    std::string clip_;
+};
+
+}  // namespace engine

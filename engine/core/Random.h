@@ -1,0 +1,21 @@
+#pragma once
+// The one seedable generator behind every random draw of the game.
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 0x6e7a1f3bu) : gen_(seed) {}
+    void seed(uint64_t s) { gen_.seed(s); }
+    /// Uniform integer in [lo, hi); returns lo when the range is empty.
+    int range(int lo, int hi);
+    /// Uniform float in [lo, hi].
+    float rangeFloat(float lo, float hi);
+
+private:
+    std::mt19937_64 gen_;
+};
+
+}  // namespace engine

@@ -1,0 +1,517 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/HierarchyBuilder.h"
+
+namespace engine {
+
+namespace {
+Runtime* gCurrent = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+Runtime::Runtime()
+    : settings_(std::make_unique<MemorySettings>()), platform_(std::make_unique<HeadlessPlatform>()) {
+    assetsDir_ = GETAWAY_ASSETS_DIR;
+    trace_.setClock(&time_.frame, &time_.time);
+    log_.setTrace(&trace_);
+    settings_->setTrace(&trace_);
+    gCurrent = this;
+}
+
+Runtime::~Runtime() {
+    // Tear the scene down with its destroy steps, kept objects too.
+    for (Object* r : std::vector<Object*>(roots_)) destroyNow(r);
+    objects_.clear();
+    for (auto& s : routines_)
+        if (s->coro) s->coro.destroy();
+    routines_.clear();
+    systems_.clear();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Runtime& Runtime::current() { return *gCurrent; }
+bool Runtime::hasCurrent() { return gCurrent != nullptr; }
+
+void Runtime::setSettings(std::unique_ptr<Settings> s) {
+    settings_ = std::move(s);
+    settings_->setTrace(&trace_);
+}
+
+// --- objects ----------------------------------------------------------------
+
+Object* Runtime::createObject(const std::string& name, Object* parent, bool awake) {
+    (void)awake;
+    auto owned = std::make_unique<Object>(*this, name);
+    Object* o = owned.get();
+    objects_.push_back(std::move(owned));
+    o->parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+void Runtime::registerComponent(Component* c) {
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+}
+
+void Runtime::awakeTree(Object* root) {
+    if (!root->activeInHierarchy()) return;
+    // Creation steps for the whole subtree first, then activation steps, as a scene load does.
+    std::vector<Object*> order;
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (Object* o : order) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ || !o->activeInHierarchy() || o->destroyRequested()) continue;
+            c->awoken_ = true;
+            c->awake();
+            if (c->enabled_ && o->activeInHierarchy() && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->onEnable();
+            }
+        }
+    }
+    for (Object* o : order) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ && c->enabled_ && o->activeInHierarchy() && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->onEnable();
+            }
+        }
+    }
+}
+
+void Runtime::objectDeactivated(Object& o) {
+    std::vector<Object*> stack{&o};
+    while (!stack.empty()) {
+        Object* x = stack.back();
+        stack.pop_back();
+        for (auto& c : x->components_) {
+            stopRoutinesOf(*c);
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+        }
+        for (Object* k : x->children_) stack.push_back(k);
+    }
+}
+
+TemplateRef Runtime::loadTemplate(const std::string& file) {
+    auto it = templateCache_.find(file);
+    if (it != templateCache_.end()) return it->second;
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(assetsDir_) / file;
+    std::ifstream in(path);
+    if (!in) {
+        log_.error(file + ": cannot open the file");
+        return nullptr;
+    }
+    Json j;
+    try {
+        j = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        log_.error(file + ": not valid JSON (" + std::string(e.what()) + ")");
+        return nullptr;
+    }
+    if (!j.is_object()) {
+        log_.error(file + ": a template file must hold a JSON object");
+        return nullptr;
+    }
+    auto t = std::make_shared<TemplateData>();
+    t->source = file;
+    t->name = j.value("name", file);
+    if (j.contains("templates")) t->localTemplates = j["templates"];
+    if (j.contains("object")) t->object = j["object"];
+    else t->object = j;
+    if (t->object.contains("templates")) t->object.erase("templates");
+    templateCache_[file] = t;
+    return t;
+}
+
+Object* Runtime::buildFromTemplate(const TemplateRef& t, Object* parent, const Vec3* pos, const Quat* rot) {
+    if (!t) {
+        log_.error("instantiate: the template is empty");
+        return nullptr;
+    }
+    LoadContext ctx(*this, t->source, &t->localTemplates);
+    Object* root = buildObject(ctx, t->object, parent);
+    ctx.resolveFixups();
+    if (!root) return nullptr;
+    if (pos) root->setPosition(*pos);
+    if (rot) root->setRotation(*rot);
+    awakeTree(root);
+    return root;
+}
+
+Object* Runtime::instantiate(const TemplateRef& t, Object* parent) { return buildFromTemplate(t, parent, nullptr, nullptr); }
+
+Object* Runtime::instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation, Object* parent) {
+    return buildFromTemplate(t, parent, &position, &rotation);
+}
+
+void Runtime::destroy(Object* o) {
+    if (!o || o->destroyRequested_) return;
+    o->destroyRequested_ = true;
+    destroyQueue_.emplace_back(o);
+}
+
+void Runtime::destroy(Component* c) {
+    if (c) componentDestroyQueue_.emplace_back(c);
+}
+
+void Runtime::keepAcrossScenes(Object* o) {
+    if (!o) return;
+    o->root()->kept_ = true;
+}
+
+Object* Runtime::find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy() && o->alive() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+Object* Runtime::findIncludingInactive(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o->alive() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+Object* Runtime::findWithTag(const std::string& tag) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy() && o->alive() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> Runtime::findAllWithTag(const std::string& tag) const {
+    std::vector<Object*> r;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy() && o->alive() && o->tag() == tag) r.push_back(o.get());
+    return r;
+}
+
+void Runtime::destroyNow(Object* o) {
+    // Children first, so a parent's destroy step still sees a consistent object.
+    for (Object* c : std::vector<Object*>(o->children_)) destroyNow(c);
+    for (auto& c : o->components_) {
+        stopRoutinesOf(*c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        if (c->awoken_) c->onDestroy();
+        c->markDead();
+    }
+    for (auto& s : systems_) s->onObjectDestroyed(*o);
+    o->markDead();
+    if (o->parent_) o->parent_->detachChild(o);
+    else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    o->parent_ = nullptr;
+    componentsDirty_ = true;
+}
+
+void Runtime::flushDestroys() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<ObjectHandle> queue;
+        queue.swap(destroyQueue_);
+        for (auto& h : queue)
+            if (Object* o = h.get()) destroyNow(o);
+        std::vector<Handle<Component>> cqueue;
+        cqueue.swap(componentDestroyQueue_);
+        for (auto& h : cqueue) {
+            Component* c = h.get();
+            if (!c) continue;
+            stopRoutinesOf(*c);
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_) c->onDestroy();
+            c->markDead();
+            auto& list = c->object_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            componentsDirty_ = true;
+        }
+    }
+    if (componentsDirty_) {
+        // A destroyed component's memory may already be gone, so the lists are rebuilt from the
+        // live objects rather than filtered by asking each pointer.
+        components_.clear();
+        std::vector<Component*> stillPending;
+        for (auto& o : objects_)
+            if (o->alive())
+                for (auto& c : o->components_)
+                    if (c->alive()) components_.push_back(c.get());
+        for (Component* c : pendingStart_)
+            if (std::find(components_.begin(), components_.end(), c) != components_.end()) stillPending.push_back(c);
+        pendingStart_.swap(stillPending);
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
+                       objects_.end());
+        componentsDirty_ = false;
+    }
+}
+
+// --- scenes -----------------------------------------------------------------
+
+void Runtime::loadScene(const std::string& name) {
+    if (!scenes_.has(name)) {
+        log_.error("cannot switch to scene '" + name + "': no scene of that name");
+        return;
+    }
+    pendingScene_ = name;
+    trace_.emit("scene_request", {{"scene", name}});
+}
+
+std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->scene_ = name;
+    if (!scenes_.has(name)) {
+        log_.error("cannot load scene '" + name + "' in the background: no scene of that name");
+        load->failed_ = true;
+        return load;
+    }
+    trace_.emit("scene_load_begin", {{"scene", name}});
+    loads_.push_back(load);
+    return load;
+}
+
+void Runtime::advanceBackgroundLoads() {
+    for (size_t i = 0; i < loads_.size(); ++i) {
+        AsyncLoad& l = *loads_[i];
+        if (l.framesLoaded_ < asyncFrames_) {
+            ++l.framesLoaded_;
+            // Reading and parsing the file is the real work; it is cached for the switch.
+            if (l.framesLoaded_ == 1)
+                if (const std::string* f = scenes_.file(l.scene_)) loadTemplate(*f);
+            l.progress_ = 0.9f * float(l.framesLoaded_) / float(asyncFrames_);
+        }
+        if (l.framesLoaded_ >= asyncFrames_ && l.allowSceneActivation) {
+            auto keep = loads_[i];
+            loads_.clear();  // the new scene ends every other load of the old one
+            keep->progress_ = 1.0f;
+            keep->done_ = true;
+            trace_.emit("scene_load_activate", {{"scene", keep->scene_}});
+            replaceScene(keep->scene_);
+            return;
+        }
+    }
+}
+
+void Runtime::replaceScene(const std::string& name) {
+    for (Object* r : std::vector<Object*>(roots_))
+        if (!r->kept_) destroyNow(r);
+    destroyQueue_.clear();
+    flushDestroys();
+    for (auto& s : routines_)
+        if (!s->owner) s->finished = true;
+    buildScene(name);
+}
+
+bool Runtime::buildScene(const std::string& name) {
+    sceneName_ = name;
+    time_.sceneLoadTime = time_.time;
+    trace_.emit("scene", {{"scene", name}});
+    if (const SceneRegistry::Builder* b = scenes_.builder(name)) {
+        (*b)(*this);
+    } else if (const std::string* file = scenes_.file(name)) {
+        TemplateRef t = loadTemplate(*file);
+        if (!t) {
+            log_.error("scene '" + name + "' could not be loaded; the scene is empty");
+        } else {
+            const Json& desc = t->object;
+            LoadContext ctx(*this, t->source, &t->localTemplates);
+            // A scene file lists its top-level objects under "objects".
+            const Json& objs = desc.contains("objects") ? desc["objects"] : Json::array();
+            if (!objs.is_array()) ctx.error("scene", "field 'objects' must be a list");
+            else
+                for (const Json& od : objs) buildObject(ctx, od, nullptr);
+            ctx.resolveFixups();
+            for (Object* r : ctx.roots) awakeTree(r);
+        }
+    } else {
+        log_.error("no scene named '" + name + "'");
+        return false;
+    }
+    for (auto& s : systems_) s->onSceneLoaded(*this);
+    return true;
+}
+
+void Runtime::loadSceneNow(const std::string& name) {
+    if (!scenes_.has(name)) {
+        log_.error("cannot switch to scene '" + name + "': no scene of that name");
+        return;
+    }
+    replaceScene(name);
+}
+
+// --- routines ---------------------------------------------------------------
+
+RoutineHandle Runtime::startRoutine(Component& owner, Routine routine) {
+    auto s = std::make_shared<RoutineState>();
+    s->coro = routine.release();
+    s->owner = &owner;
+    if (!s->coro) return RoutineHandle();
+    if (!owner.object().activeInHierarchy()) {  // a routine cannot start on an inactive object
+        s->coro.destroy();
+        s->coro = {};
+        return RoutineHandle();
+    }
+    routines_.push_back(s);
+    resume(*s);
+    return RoutineHandle(s);
+}
+
+void Runtime::resume(RoutineState& s) {
+    s.executing = true;
+    s.coro.promise().wait = WaitKind::None;
+    s.coro.resume();
+    s.executing = false;
+    if (s.coro.done()) s.finished = true;
+    auto& p = s.coro.promise();
+    s.queuedFrame = time_.frame;
+    if (p.wait == WaitKind::Seconds) s.resumeAt = time_.time + p.waitSeconds;
+    if (s.finished) routinesDirty_ = true;
+}
+
+void Runtime::stopRoutinesOf(const Component& owner) {
+    for (auto& s : routines_)
+        if (s->owner.get() == &owner) {
+            s->finished = true;
+            routinesDirty_ = true;
+        }
+}
+
+void Runtime::resumeRoutines(bool endOfFrame) {
+    const size_t count = routines_.size();  // routines started during the pass wait for the next
+    for (size_t i = 0; i < count; ++i) {
+        RoutineState& s = *routines_[i];
+        if (s.finished) continue;
+        Component* owner = s.owner.get();
+        if (!owner || !owner->object().activeInHierarchy()) {
+            s.finished = true;
+            routinesDirty_ = true;
+            continue;
+        }
+        const WaitKind w = s.coro.promise().wait;
+        bool due = false;
+        if (endOfFrame) due = w == WaitKind::EndOfFrame;
+        else if (w == WaitKind::NextFrame) due = s.queuedFrame < time_.frame;
+        else if (w == WaitKind::Seconds) due = time_.time + kTimeEpsilon >= s.resumeAt;
+        if (due) resume(s);
+    }
+    {
+        auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::shared_ptr<RoutineState>& s) {
+            if (!s->finished || s->executing) return false;
+            if (s->coro) s->coro.destroy();
+            s->coro = {};
+            return true;
+        });
+        routines_.erase(it, routines_.end());
+        routinesDirty_ = false;
+    }
+}
+
+// --- the frame --------------------------------------------------------------
+
+void Runtime::runPendingStarts() {
+    while (!pendingStart_.empty()) {
+        startBatch_.clear();
+        std::vector<Component*> waiting;
+        for (Component* c : pendingStart_) {
+            if (!c->alive()) continue;
+            if (c->started_) continue;
+            if (c->awoken_ && c->enabled_ && c->object_->activeInHierarchy()) startBatch_.push_back(c);
+            else waiting.push_back(c);  // starts once its object is switched on
+        }
+        pendingStart_.swap(waiting);
+        if (startBatch_.empty()) break;
+        Handle<Component> guard;
+        for (Component* c : startBatch_) {
+            if (!c->alive() || c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->start();
+        }
+        // start steps may have switched objects on whose components now wait here
+        bool anyReady = false;
+        for (Component* c : pendingStart_)
+            if (c->alive() && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) anyReady = true;
+        if (!anyReady) break;
+    }
+}
+
+void Runtime::frame(double dt) {
+    ++time_.frame;
+    time_.deltaTime = dt;
+    time_.time += dt;
+
+    input_.beginFrame();
+    for (auto& s : systems_) s->onInput(*this);
+
+    runPendingStarts();
+
+    while (time_.fixedTime + Time::kFixedStep <= time_.time + kTimeEpsilon) {
+        time_.fixedTime += Time::kFixedStep;
+        runPendingStarts();
+        snapshot_.assign(components_.begin(), components_.end());
+        for (Component* c : snapshot_)
+            if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        for (auto& s : systems_) s->onFixedStep(*this, Time::kFixedStep);
+    }
+
+    snapshot_.assign(components_.begin(), components_.end());
+    for (Component* c : snapshot_)
+        if (c->alive() && c->started_ && c->isActiveAndEnabled()) c->update();
+
+    resumeRoutines(false);
+    for (auto& s : systems_) s->onLateUpdate(*this);
+
+    if (rendering_)
+        for (auto& s : systems_) s->onRender(*this);
+    resumeRoutines(true);
+
+    flushDestroys();
+    if (!pendingScene_.empty()) {
+        std::string next;
+        next.swap(pendingScene_);
+        loads_.clear();
+        replaceScene(next);
+    } else {
+        advanceBackgroundLoads();
+    }
+    settings_->tick(time_.time);
+}
+
+void Runtime::runFrames(int count) {
+    for (int i = 0; i < count; ++i) frame(Time::kHeadlessFrame);
+}
+
+void Runtime::runSeconds(double seconds) { runFrames(int(seconds / Time::kHeadlessFrame + 0.5)); }
+
+void Runtime::setAppPaused(bool paused) {
+    if (appPaused_ == paused) return;
+    appPaused_ = paused;
+    trace_.emit(paused ? "app_pause" : "app_resume");
+    snapshot_.assign(components_.begin(), components_.end());
+    for (Component* c : snapshot_)
+        if (c->alive() && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+    if (paused) settings_->save();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The persistent key-value store of integers and strings, as the game sees it.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Trace;
+
+class Settings {
+public:
+    virtual ~Settings() = default;
+    /// The stored integer, or `fallback` when the key is absent or holds a string.
+    virtual int32_t getInt(const std::string& key, int32_t fallback = 0) const = 0;
+    /// The stored string, or `fallback` when the key is absent or holds an integer.
+    virtual std::string getString(const std::string& key, const std::string& fallback = "") const = 0;
+    virtual bool hasKey(const std::string& key) const = 0;
+    /// Seen by every later read at once; persisted on the store's own schedule.
+    virtual void setInt(const std::string& key, int32_t value) = 0;
+    virtual void setString(const std::string& key, const std::string& value) = 0;
+    virtual void deleteKey(const std::string& key) = 0;
+    /// Makes every write so far durable before returning.
+    virtual void save() = 0;
+    /// Called by the runtime once per frame; persists pending writes when they are due.
+    virtual void tick(double wallSeconds) {}
+
+    void setTrace(Trace* t) { trace_ = t; }
+
+protected:
+    Trace* trace_ = nullptr;
+};
+
+/// A store that lives in memory only: for tests and for runs that must not touch the disk.
+class MemorySettings : public Settings {
+public:
+    int32_t getInt(const std::string& key, int32_t fallback = 0) const override;
+    std::string getString(const std::string& key, const std::string& fallback = "") const override;
+    bool hasKey(const std::string& key) const override { return values_.count(key) != 0; }
+    void setInt(const std::string& key, int32_t value) override;
+    void setString(const std::string& key, const std::string& value) override;
+    void deleteKey(const std::string& key) override { values_.erase(key); }
+    void save() override;
+    int saves() const { return saves_; }
+
+private:
+    std::map<std::string, std::variant<int32_t, std::string>> values_;
+    int saves_ = 0;
+};
+
+}  // namespace engine
