@@ -2,29 +2,61 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "app/App.h"
+#include "app/script/Runner.h"
+#include "app/script/Script.h"
 #include "engine/core/Runtime.h"
 
 namespace getaway {
 
 int runHeadless(engine::Runtime& rt, const Options& options, const std::string& firstScene) {
+    // The script is read before anything runs, so that a typo costs no game time.
+    std::unique_ptr<script::Runner> runner;
+    if (!options.script.empty()) {
+        script::Script parsed;
+        script::ParseError error;
+        if (!script::parseFile(options.script, parsed, error)) {
+            std::fprintf(stderr, "%s\n", error.text().c_str());
+            return script::kExitScriptError;
+        }
+        runner = std::make_unique<script::Runner>(rt, std::move(parsed));
+    }
+
     std::ofstream traceOut;
     if (!options.trace.empty()) {
-        traceOut.open(options.trace, std::ios::trunc);
+        traceOut.open(options.trace, std::ios::trunc | std::ios::binary);
         if (!traceOut) {
             std::fprintf(stderr, "getaway: cannot write the trace '%s'\n", options.trace.c_str());
             return 2;
         }
-        rt.trace().setSink([&traceOut](const engine::Json& rec) { traceOut << rec.dump() << '\n'; });
     }
+    if (runner || traceOut.is_open()) {
+        script::Runner* r = runner.get();
+        std::ofstream* out = traceOut.is_open() ? &traceOut : nullptr;
+        rt.trace().setSink([r, out](const engine::Json& rec) {
+            if (out) *out << rec.dump() << '\n';
+            if (r) r->observe(rec);
+        });
+    }
+
     rt.loadSceneNow(firstScene);
-    long frames = options.frames;
-    if (frames < 0) frames = long((options.seconds >= 0 ? options.seconds : 10.0) * 60.0 + 0.5);
-    for (long i = 0; i < frames && !rt.quitRequested(); ++i) rt.frame(engine::Time::kHeadlessFrame);
-    std::printf("headless run ended in scene '%s' after %ld frames\n", rt.sceneName().c_str(), long(rt.time().frame));
+    int code = 0;
+    if (runner) {
+        const script::RunResult result = runner->run();
+        if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+        code = result.exitCode;
+        std::printf("script %s in scene '%s' after %ld frames\n", code == 0 ? "passed" : "failed",
+                    rt.sceneName().c_str(), long(rt.time().frame));
+    } else {
+        long frames = options.frames;
+        if (frames < 0) frames = long((options.seconds >= 0 ? options.seconds : 10.0) * 60.0 + 0.5);
+        for (long i = 0; i < frames && !rt.quitRequested(); ++i) rt.frame(engine::Time::kHeadlessFrame);
+        std::printf("headless run ended in scene '%s' after %ld frames\n", rt.sceneName().c_str(), long(rt.time().frame));
+    }
     rt.trace().setSink(nullptr);
-    return 0;
+    return code;
 }
 
 }  // namespace getaway

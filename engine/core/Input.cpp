@@ -8,6 +8,8 @@ void Input::beginFrame() {
     ended_ = false;
     wheel_ = pendingWheel_;
     pendingWheel_ = 0.0f;
+    textEvents_.swap(pendingText_);
+    pendingText_.clear();
     bool changed = false;
     while (!queue_.empty()) {
         const PointerEvent& e = queue_.front();

@@ -1,6 +1,9 @@
 #pragma once
 // The primary pointer (mouse button or first finger) as seen by one frame.
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -9,6 +12,15 @@ namespace engine {
 struct PointerEvent {
     enum class Kind { Press, Move, Release } kind;
     Vec2 position;  ///< window pixels, origin top-left
+};
+
+/// Editing keys that reach a focused text field.
+enum class Key { None, Backspace, Enter, Escape };
+
+/// One step of typing: UTF-8 text (key None) or an editing key.
+struct TextEvent {
+    Key key = Key::None;
+    std::string text;
 };
 
 class Input {
@@ -36,6 +48,13 @@ public:
     void queueWheel(float amount) { pendingWheel_ += amount; }
     bool hasQueued() const { return !queue_.empty(); }
 
+    /// Typed UTF-8 text (SDL text input in a window, injected by scripts and tests); delivered
+    /// with the next frame, in order with queued keys.
+    void queueText(std::string utf8) { pendingText_.push_back({Key::None, std::move(utf8)}); }
+    void queueKey(Key key) { pendingText_.push_back({key, {}}); }
+    /// What was typed for this frame, oldest first.
+    const std::vector<TextEvent>& textEvents() const { return textEvents_; }
+
     /// Applied by the runtime at the start of each frame: moves are applied, and at most one
     /// button change per frame, so that began and ended always fall on separate frames.
     void beginFrame();
@@ -45,6 +64,7 @@ private:
     Vec2 position_{0.0f};
     bool began_ = false, held_ = false, ended_ = false, takenByUi_ = false;
     float wheel_ = 0.0f, pendingWheel_ = 0.0f;
+    std::vector<TextEvent> textEvents_, pendingText_;
 };
 
 }  // namespace engine

@@ -7,11 +7,17 @@
 
 namespace engine {
 
+class Trace;
+
 class Platform {
 public:
     virtual ~Platform() = default;
-    /// Opens an address with the device's default handler; reports nothing back.
-    virtual void openUrl(const std::string& url) = 0;
+    /// Opens an address with the device's default handler; reports nothing back. Every address
+    /// is reported to the trace ("open_url") before the device sees it; devices implement
+    /// `doOpenUrl`.
+    void openUrl(const std::string& url);
+    /// Set by the runtime that owns the platform.
+    void setTrace(Trace* trace) { trace_ = trace; }
     virtual void setClipboard(const std::string& text) = 0;
     virtual std::string clipboard() const = 0;
     /// Drawable size in pixels.
@@ -19,13 +25,19 @@ public:
     /// Text typed this frame (SDL text input in a window; injected headless).
     virtual void startTextInput() {}
     virtual void stopTextInput() {}
+
+protected:
+    virtual void doOpenUrl(const std::string& url) = 0;
+
+private:
+    Trace* trace_ = nullptr;
 };
 
 /// The headless device: nothing is opened, everything is remembered.
 class HeadlessPlatform : public Platform {
 public:
     explicit HeadlessPlatform(Vec2 size = {540.0f, 960.0f}) : size_(size) {}
-    void openUrl(const std::string& url) override { opened.push_back(url); }
+    void doOpenUrl(const std::string& url) override { opened.push_back(url); }
     void setClipboard(const std::string& text) override { clip_ = text; }
     std::string clipboard() const override { return clip_; }
     Vec2 screenSize() const override { return size_; }

@@ -19,6 +19,7 @@ Runtime::Runtime()
     trace_.setClock(&time_.frame, &time_.time);
     log_.setTrace(&trace_);
     settings_->setTrace(&trace_);
+    platform_->setTrace(&trace_);
     gCurrent = this;
 }
 
@@ -300,7 +301,8 @@ void Runtime::advanceBackgroundLoads() {
             // Reading and parsing the file is the real work; it is cached for the switch.
             if (l.framesLoaded_ == 1)
                 if (const std::string* f = scenes_.file(l.scene_)) loadTemplate(*f);
-            l.progress_ = 0.9f * float(l.framesLoaded_) / float(asyncFrames_);
+            // Exactly 0.9 once ready: loaders compare against that value, and 0.9 * 3 / 3 is not it.
+            l.progress_ = l.framesLoaded_ >= asyncFrames_ ? 0.9f : 0.9f * float(l.framesLoaded_) / float(asyncFrames_);
         }
         if (l.framesLoaded_ >= asyncFrames_ && l.allowSceneActivation) {
             auto keep = loads_[i];

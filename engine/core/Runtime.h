@@ -81,7 +81,10 @@ public:
     Settings& settings() { return *settings_; }
     void setSettings(std::unique_ptr<Settings> s);
     Platform& platform() { return *platform_; }
-    void setPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+    void setPlatform(std::unique_ptr<Platform> p) {
+        platform_ = std::move(p);
+        platform_->setTrace(&trace_);
+    }
     ComponentRegistry& registry() { return registry_; }
     SceneRegistry& scenes() { return scenes_; }
 

@@ -1,5 +1,10 @@
 #include "game/progress/ProgressModule.h"
 
 #include "engine/core/Runtime.h"
+#include "game/progress/LevelControl.h"
 
-void installProgress(engine::Runtime& rt) { (void)rt; }
+void installProgress(engine::Runtime& rt) {
+    rt.registry().add<LevelControl>("LevelControl");
+    rt.registry().handler<LevelControl>("LevelControl", "TouchStartGame", &LevelControl::TouchStartGame);
+    rt.registry().handler<LevelControl>("LevelControl", "NextGame", &LevelControl::NextGame);
+}

@@ -1,0 +1,328 @@
+#include "app/script/Runner.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/UiSystem.h"
+
+namespace getaway::script {
+
+namespace {
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+bool matches(const engine::Json& j, const Value& v) {
+    if (j.is_number()) return v.isNumber && std::fabs(j.get<double>() - v.number) <= 1e-6 * std::max(1.0, std::fabs(v.number));
+    if (j.is_string()) return j.get<std::string>() == v.text;
+    if (j.is_boolean()) return !v.isNumber && v.text == (j.get<bool>() ? "true" : "false");
+    if (j.is_null()) return !v.isNumber && v.text == "null";
+    return j.dump() == v.text;
+}
+
+/// The value at a dotted path ("parameters.Level"), or null when absent.
+const engine::Json* lookup(const engine::Json& record, const std::string& path) {
+    const engine::Json* at = &record;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = path.find('.', start);
+        const std::string key = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!at->is_object()) return nullptr;
+        auto it = at->find(key);
+        if (it == at->end()) return nullptr;
+        at = &*it;
+        if (dot == std::string::npos) return at;
+        start = dot + 1;
+    }
+}
+
+bool fieldsMatch(const engine::Json& in, const std::vector<FieldMatch>& fields) {
+    for (const FieldMatch& f : fields) {
+        const engine::Json* v = lookup(in, f.field);
+        if (!v || !matches(*v, f.value)) return false;
+    }
+    return true;
+}
+
+/// "LevelStart Level=0" for messages.
+std::string summarizeEvent(const engine::Json& rec) {
+    std::string s = rec.value("name", engine::Json()).is_string() ? rec["name"].get<std::string>() : "?";
+    if (auto it = rec.find("parameters"); it != rec.end() && it->is_object())
+        for (auto p = it->begin(); p != it->end(); ++p) s += " " + p.key() + "=" + p.value().dump();
+    return s;
+}
+
+}  // namespace
+
+Runner::Runner(engine::Runtime& rt, Script script) : rt_(rt), script_(std::move(script)) {}
+
+void Runner::observe(const engine::Json& record) { records_.push_back(record); }
+
+RunResult Runner::run() {
+    result_ = RunResult{};
+    for (const Command& c : script_.commands) {
+        if (rt_.trace().enabled()) rt_.trace().emit("script", {{"line", c.line}, {"command", c.source}});
+        if (!execute(c)) return result_;
+    }
+    return result_;
+}
+
+void Runner::fail(const Command& c, std::string message) {
+    result_.exitCode = kExitFailed;
+    result_.line = c.line;
+    result_.message = script_.file + ":" + std::to_string(c.line) + ": " + message;
+}
+
+bool Runner::advance(long count) {
+    for (long i = 0; i < count; ++i) {
+        if (rt_.quitRequested()) return false;
+        rt_.frame(engine::Time::kHeadlessFrame);
+    }
+    return !rt_.quitRequested();
+}
+
+bool Runner::toScreen(const Command& c, const engine::Vec3& p, engine::Vec2& out) {
+    if (!c.world) {
+        out = engine::Vec2(p.x, p.y);
+        return true;
+    }
+    const std::string where = "(" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + ")";
+    engine::Camera* cam = engine::Camera::main(rt_);
+    if (!cam) {
+        fail(c, "there is no main camera to project the world point " + where + " with");
+        return false;
+    }
+    const engine::Vec3 s = cam->worldToScreenPoint(p);
+    if (s.z <= 0.0f) {
+        fail(c, "the world point " + where + " is behind the main camera");
+        return false;
+    }
+    out = engine::Vec2(s.x, s.y);
+    return true;
+}
+
+bool Runner::queuePointer(const Command& c, int kind, const engine::Vec3& p) {
+    engine::Vec2 at;
+    if (!toScreen(c, p, at)) return false;
+    rt_.input().queue(engine::PointerEvent{engine::PointerEvent::Kind(kind), at});
+    return true;
+}
+
+bool Runner::execute(const Command& c) {
+    using Kind = engine::PointerEvent::Kind;
+    auto quitAt = [&]() {
+        fail(c, "the app quit at frame " + std::to_string(rt_.time().frame) + " before the script ended");
+        return false;
+    };
+    switch (c.op) {
+        case Op::WaitFrames:
+            return advance(c.frames) || quitAt();
+        case Op::WaitUntil: {
+            std::string why;
+            for (long waited = 0;; ++waited) {
+                if (holds(c.condition, why)) return true;
+                if (waited >= c.frames) {
+                    const std::string limit = c.timeoutInSeconds ? number(c.timeoutSeconds) + " s" : std::to_string(c.frames) + " frames";
+                    fail(c, "timed out after " + limit + " waiting until " + describe(c.condition) + ": " + why);
+                    return false;
+                }
+                if (!advance(1)) return quitAt();
+            }
+        }
+        case Op::Expect: {
+            std::string why;
+            if (holds(c.condition, why)) return true;
+            fail(c, "expected " + describe(c.condition) + " but " + why);
+            return false;
+        }
+        case Op::Tap: {
+            engine::Object* o = rt_.find(c.name);
+            if (!o) {
+                fail(c, "cannot tap " + quoted(c.name) + ": " +
+                            (rt_.findIncludingInactive(c.name) ? "it is inactive" : "there is no object of that name"));
+                return false;
+            }
+            engine::Vec2 at(-1.0f);
+            if (auto* ui = rt_.system<engine::UiSystem>()) at = ui->centerOf(*o);
+            if (at.x < 0.0f && at.y < 0.0f) {  // not a control: the object's place in the world
+                Command world = c;
+                world.world = true;
+                if (!toScreen(world, o->position(), at)) return false;
+            }
+            rt_.input().queue({Kind::Press, at});
+            rt_.input().queue({Kind::Release, at});
+            return advance(2) || quitAt();
+        }
+        case Op::PressAnywhere: {
+            const engine::Vec2 at = rt_.platform().screenSize() * 0.5f;
+            rt_.input().queue({Kind::Press, at});
+            rt_.input().queue({Kind::Release, at});
+            return advance(2) || quitAt();
+        }
+        case Op::Press: return queuePointer(c, int(Kind::Press), c.points[0]);
+        case Op::Move: return queuePointer(c, int(Kind::Move), c.points[0]);
+        case Op::Release: return queuePointer(c, int(Kind::Release), c.points[0]);
+        case Op::Drag: {
+            if (!queuePointer(c, int(Kind::Press), c.points[0])) return false;
+            if (!advance(1)) return quitAt();
+            for (size_t i = 0; i + 1 < c.points.size(); ++i)
+                for (int s = 1; s <= c.steps; ++s) {
+                    const float f = float(s) / float(c.steps);
+                    if (!queuePointer(c, int(Kind::Move), c.points[i] + (c.points[i + 1] - c.points[i]) * f)) return false;
+                    if (!advance(1)) return quitAt();
+                }
+            return queuePointer(c, int(Kind::Release), c.points.back());
+        }
+        case Op::Type:
+            rt_.input().queueText(c.name);
+            return true;
+        case Op::Key:
+            rt_.input().queueKey(c.name == "enter" ? engine::Key::Enter : engine::Key::Backspace);
+            return true;
+        case Op::Pause:
+            rt_.setAppPaused(true);
+            return true;
+        case Op::Resume:
+            rt_.setAppPaused(false);
+            return true;
+        case Op::Screen: {
+            auto* headless = dynamic_cast<engine::HeadlessPlatform*>(&rt_.platform());
+            if (!headless) {
+                fail(c, "the screen size can only be set in a headless run");
+                return false;
+            }
+            headless->setScreenSize(engine::Vec2(c.points[0].x, c.points[0].y));
+            return true;
+        }
+    }
+    return true;
+}
+
+bool Runner::holds(const Condition& c, std::string& why) const {
+    switch (c.kind) {
+        case Condition::Kind::Scene:
+            if (rt_.sceneName() == c.name) return true;
+            why = "the live scene is " + quoted(rt_.sceneName());
+            return false;
+        case Condition::Kind::Text: {
+            engine::Object* o = rt_.find(c.name);
+            if (!o) o = rt_.findIncludingInactive(c.name);
+            if (!o) {
+                why = "there is no object named " + quoted(c.name);
+                return false;
+            }
+            const std::string* text = nullptr;
+            if (auto* t = o->getComponent<engine::Text>()) text = &t->text();
+            else if (auto* in = o->getComponent<engine::TextInput>()) text = &in->text();
+            if (!text) {
+                why = quoted(c.name) + " has no Text or TextInput";
+                return false;
+            }
+            if (*text == c.value.text) return true;
+            why = "it reads \"" + *text + "\"";
+            return false;
+        }
+        case Condition::Kind::Setting: {
+            engine::Settings& s = rt_.settings();
+            if (!s.hasKey(c.name)) {
+                why = "it is not set";
+                return false;
+            }
+            const int32_t lo = s.getInt(c.name, INT32_MIN), hi = s.getInt(c.name, INT32_MAX);
+            const bool isInt = lo == hi;
+            if (c.value.isNumber) {
+                if (!isInt) {
+                    why = "it holds the string \"" + s.getString(c.name) + "\"";
+                    return false;
+                }
+                if (double(lo) == c.value.number) return true;
+                why = "it is " + std::to_string(lo);
+                return false;
+            }
+            if (isInt) {
+                why = "it holds the number " + std::to_string(lo);
+                return false;
+            }
+            const std::string v = s.getString(c.name);
+            if (v == c.value.text) return true;
+            why = "it is \"" + v + "\"";
+            return false;
+        }
+        case Condition::Kind::Event:
+        case Condition::Kind::Trace:
+            return eventSeen(c, why);
+        case Condition::Kind::Active:
+        case Condition::Kind::Inactive: {
+            const bool active = rt_.find(c.name) != nullptr;
+            if (!active && !rt_.findIncludingInactive(c.name)) {
+                why = "there is no object named " + quoted(c.name);
+                return false;
+            }
+            if (active == (c.kind == Condition::Kind::Active)) return true;
+            why = active ? "it is active" : "it is inactive";
+            return false;
+        }
+    }
+    return false;
+}
+
+bool Runner::eventSeen(const Condition& c, std::string& why) const {
+    const bool event = c.kind == Condition::Kind::Event;
+    std::vector<std::string> sameName, names;
+    size_t sameKind = 0;
+    const engine::Json* lastOfKind = nullptr;
+    for (const engine::Json& r : records_) {
+        const std::string kind = r.value("kind", std::string());
+        if (event) {
+            if (kind != "appevents") continue;
+            const auto n = r.find("name");
+            if (n == r.end() || !n->is_string()) continue;
+            if (*n != c.name) {
+                if (std::find(names.begin(), names.end(), n->get<std::string>()) == names.end()) names.push_back(*n);
+                continue;
+            }
+            static const engine::Json kEmpty = engine::Json::object();
+            const auto p = r.find("parameters");
+            if (fieldsMatch(p != r.end() ? *p : kEmpty, c.fields)) return true;
+            sameName.push_back(summarizeEvent(r));
+        } else {
+            if (kind != c.name) continue;
+            if (fieldsMatch(r, c.fields)) return true;
+            ++sameKind;
+            lastOfKind = &r;
+        }
+    }
+    if (!event) {
+        why = sameKind == 0 ? "the trace holds no " + quoted(c.name) + " record"
+                            : "none of the " + std::to_string(sameKind) + " " + quoted(c.name) +
+                                  " records matches (the last: " + lastOfKind->dump() + ")";
+        return false;
+    }
+    if (!sameName.empty()) {
+        why = "no " + quoted(c.name) + " event matches; seen:";
+        for (size_t i = 0; i < sameName.size() && i < 5; ++i) why += (i ? ", " : " ") + sameName[i];
+        if (sameName.size() > 5) why += ", ...";
+        return false;
+    }
+    why = "no " + quoted(c.name) + " event was logged";
+    if (!names.empty()) {
+        why += " (events seen:";
+        for (size_t i = 0; i < names.size(); ++i) why += (i ? ", " : " ") + names[i];
+        why += ")";
+    }
+    return false;
+}
+
+}  // namespace getaway::script

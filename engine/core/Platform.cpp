@@ -1,0 +1,12 @@
+#include "engine/core/Platform.h"
+
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+void Platform::openUrl(const std::string& url) {
+    if (trace_ && trace_->enabled()) trace_->emit("open_url", {{"url", url}});
+    doOpenUrl(url);
+}
+
+}  // namespace engine

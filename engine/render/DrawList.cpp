@@ -1,0 +1,99 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/ParticleBurst.h"
+
+namespace engine {
+
+void shapeBounds(MeshShape shape, Vec3& min, Vec3& max) {
+    switch (shape) {
+    case MeshShape::Box: min = Vec3(-0.5f); max = Vec3(0.5f); return;
+    case MeshShape::Sphere: min = Vec3(-0.5f); max = Vec3(0.5f); return;
+    case MeshShape::Capsule:
+    case MeshShape::Cylinder: min = Vec3(-0.5f, -1.0f, -0.5f); max = Vec3(0.5f, 1.0f, 0.5f); return;
+    case MeshShape::Cone: min = Vec3(-0.5f); max = Vec3(0.5f); return;
+    case MeshShape::Plane: min = Vec3(-5.0f, 0.0f, -5.0f); max = Vec3(5.0f, 0.0f, 5.0f); return;
+    }
+    min = max = Vec3(0.0f);
+}
+
+void DrawList::clear() {
+    opaque.clear();
+    transparent.clear();
+    lines.clear();
+    bursts.clear();
+    hasCasters = hasScene = false;
+}
+
+void DrawList::gather(Runtime& rt, const Mat4& view) {
+    clear();
+    for (const Object* root : rt.roots())
+        if (root->activeInHierarchy() && !root->destroyRequested()) visit(*root, view);
+    sort();
+}
+
+void DrawList::visit(const Object& o, const Mat4& view) {
+    bool haveMatrix = false;
+    Mat4 model(1.0f);
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (!haveMatrix) {
+                model = o.worldMatrix();
+                haveMatrix = true;
+            }
+            const Vec3 centre = Vec3(model[3]);
+            const float depth = -(view * Vec4(centre, 1.0f)).z;
+            const Material& m = mr->material();
+            // A plane is ground: it takes shadows but throws none worth a shadow-map slot.
+            const bool casts = mr->castShadows && mr->mesh != MeshShape::Plane && m.color.a >= 1.0f;
+            MeshDraw d{mr->mesh, model, &m, depth, casts, unsigned(opaque.size() + transparent.size())};
+            (m.color.a < 1.0f ? transparent : opaque).push_back(d);
+            Vec3 lo, hi;
+            shapeBounds(mr->mesh, lo, hi);
+            addBounds(model, lo, hi, casts);
+        } else if (auto* lr = dynamic_cast<const LineRenderer*>(c.get())) {
+            if (lr->points.size() >= 2) lines.push_back(lr);
+        } else if (auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
+            if (!pb->particles().empty()) bursts.push_back(pb);
+        }
+    }
+    for (const Object* child : o.children())
+        if (child->activeSelf() && !child->destroyRequested()) visit(*child, view);
+}
+
+void DrawList::addBounds(const Mat4& model, Vec3 lo, Vec3 hi, bool caster) {
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        const Vec3 w = Vec3(model * Vec4(corner, 1.0f));
+        if (!hasScene) {
+            sceneMin = sceneMax = w;
+            hasScene = true;
+        }
+        sceneMin = glm::min(sceneMin, w);
+        sceneMax = glm::max(sceneMax, w);
+        if (caster) {
+            if (!hasCasters) {
+                castersMin = castersMax = w;
+                hasCasters = true;
+            }
+            castersMin = glm::min(castersMin, w);
+            castersMax = glm::max(castersMax, w);
+        }
+    }
+}
+
+void DrawList::sort() {
+    // std::sort with the walk order as tie-break: as steady as a stable sort, without its buffer.
+    std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.viewDepth != b.viewDepth ? a.viewDepth < b.viewDepth : a.order < b.order;
+    });
+    std::sort(transparent.begin(), transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.viewDepth != b.viewDepth ? a.viewDepth > b.viewDepth : a.order < b.order;
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// The renderer: draws the live scene through its main camera, then the UI and the ad overlay.
+// It is a System whose drawing step runs in the frame's drawing phase (windowed runs only); the
+// window creates it once an OpenGL 3.3 core context is current, and ends it before the context
+// goes away.
+//
+// [SECTION] Passes, in order
+//   shadow map from the key light (casters only) -> sky gradient -> opaque meshes, nearest first
+//   -> line ribbons -> translucent meshes, farthest first -> particles -> UI draw list -> ads
+//   -> resolve of the multisampled target into the window's back buffer
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Ribbon.h"
+
+namespace engine {
+
+class TextureLibrary;
+class UiPainter;
+
+struct RendererOptions {
+    /// Samples of the anti-aliased target; 0 or 1 draw straight into the window. Falls back to
+    /// fewer (or none) when the driver offers less.
+    int msaaSamples = 4;
+    /// Side of the square shadow map, texels; 0 turns shadows off.
+    int shadowMapSize = 1024;
+};
+
+/// Counts of the last frame, for benchmarks and diagnostics.
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int lines = 0;
+    int particles = 0;
+    int uiCommands = 0;
+};
+
+class Renderer : public System {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    /// Compiles the shaders and builds meshes and textures in the current OpenGL context; false
+    /// with `error` set when the context cannot do it.
+    bool init(const RendererOptions& options, std::string& error);
+    /// Frees every GPU object; call while the context is still current. Drawing stops.
+    void shutdown();
+    bool ready() const { return ready_; }
+
+    /// Draws the frame into the window's back buffer, sized by the platform's screen size.
+    void onRender(Runtime& rt) override;
+
+    /// The window's back buffer as RGBA, top row first (read after drawing, before the swap).
+    bool readBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    /// Samples actually used for anti-aliasing (0 when none).
+    int samples() const { return samples_; }
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct LitUniforms {
+        int model, normalMatrix, viewProjection, lightViewProjection, uvTransform, shadowNormalOffset;
+        int color, emission, unlit, shadowsOn, shadowTexel, lightDirection, lightColor, skyColor, groundColor;
+        int cameraPosition, fogColor, fogRange, texture, shadowMap;
+    };
+    struct ParticleVertex {
+        float x, y, z, r, g, b, a, cx, cy;
+    };
+
+    void createMeshes();
+    void createDynamicBuffers();
+    bool ensureTarget(int width, int height);
+    void releaseTarget();
+    void computeLight(const Vec3& cameraPosition);
+    void drawShadowMap();
+    void drawSky(const Color& background);
+    void setFrameUniforms(const Vec3& cameraPosition, const Color& background, float farPlane);
+    void drawMesh(const MeshDraw& d, Runtime& rt);
+    void drawLines(Runtime& rt);
+    void drawParticles(const Mat4& view);
+    void drawUi(Runtime& rt, Vec2 screen);
+    void drawAds(Runtime& rt, Vec2 screen);
+
+    bool ready_ = false;
+    RendererOptions options_;
+    int samples_ = 0;
+    int maxSamples_ = 0;
+
+    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+    LitUniforms lit_{};
+    int shadowMvp_ = -1, skyTop_ = -1, skyBottom_ = -1, particleViewProjection_ = -1;
+    unsigned emptyVao_ = 0;
+    GpuMesh meshes_[6];
+
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowsThisFrame_ = false;
+    Mat4 lightViewProjection_{1.0f};
+    Vec3 lightDirection_{0.0f, 1.0f, 0.0f};
+
+    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    bool targetFailed_ = false;
+
+    unsigned ribbonVao_ = 0, ribbonVbo_ = 0, ribbonIbo_ = 0;
+    std::vector<RibbonVertex> ribbonVertices_;
+    std::vector<uint32_t> ribbonIndices_;
+    std::vector<size_t> ribbonRanges_;
+
+    unsigned particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+    size_t particleIndexCapacity_ = 0;
+    std::vector<ParticleVertex> particleVertices_;
+    std::vector<uint32_t> particleIndices_;
+
+    Mat4 viewProjection_{1.0f};
+    DrawList list_;
+    std::unique_ptr<TextureLibrary> textures_;
+    std::unique_ptr<UiPainter> ui_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// A line renderer's ribbon: a flat strip through its points, facing up, lifted off the ground,
+// with mitred corners and texture coordinates that run along the whole line.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class LineRenderer;
+
+struct RibbonVertex {
+    Vec3 position;
+    Vec2 uv;
+};
+
+/// Appends the ribbon of `line` (its points in world space, or taken through `objectToWorld`).
+/// u = distance along the line / its length * scale.x + offset.x (the texture spans the line
+/// scale.x times); v runs 0..1 across it, times scale.y plus offset.y. Fewer than two distinct
+/// points give nothing. Returns the number of indices appended.
+size_t appendRibbon(const LineRenderer& line, const Mat4& objectToWorld, std::vector<RibbonVertex>& vertices,
+                    std::vector<uint32_t>& indices);
+
+/// The same for bare points (world space), for callers without a component.
+size_t appendRibbon(const std::vector<Vec3>& points, const Mat4* objectToWorld, float width, float lift,
+                    Vec2 textureScale, Vec2 textureOffset, std::vector<RibbonVertex>& vertices,
+                    std::vector<uint32_t>& indices);
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+#pragma once
+// The renderer's GLSL. Written for GLSL 330 core with only constructs GLSL ES 3.0 also has
+// (explicit precisions, in/out, texture()), so a phone build needs only a different first line.
+
+namespace engine::shaders {
+
+#define GETAWAY_GLSL_HEADER "#version 330 core\nprecision highp float;\n"
+
+/// Meshes and ribbons: a warm key light with soft shadows, sky and ground ambient, a little
+/// specular and rim, emission, distance haze. Unlit surfaces keep their colour.
+inline constexpr const char* kLitVertex = GETAWAY_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec4 uUvTransform;   // scale.xy, offset.xy
+uniform float uShadowNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vShadow;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    // Pushing the lookup out along the normal keeps lit faces from shadowing themselves.
+    vec4 s = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+    vShadow = s.xyz / s.w * 0.5 + 0.5;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = GETAWAY_GLSL_HEADER R"(
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vShadow;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform float uEmission;
+uniform float uUnlit;
+uniform float uShadowsOn;
+uniform vec2 uShadowTexel;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;        // start, end (world units from the camera)
+out vec4 fragColor;
+
+float shadowAt(vec3 p) {
+    if (uShadowsOn < 0.5 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+    // Five filtered taps: each is already a 2 x 2 comparison, so the edge is a few texels soft.
+    vec2 t = uShadowTexel * 1.3;
+    float s = texture(uShadowMap, p) * 0.28;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z)) * 0.18;
+    s += texture(uShadowMap, vec3(p.xy + vec2( t.x, -t.y), p.z)) * 0.18;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-t.x,  t.y), p.z)) * 0.18;
+    s += texture(uShadowMap, vec3(p.xy + vec2( t.x,  t.y), p.z)) * 0.18;
+    return s;
+}
+
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 color;
+    if (uUnlit > 0.5) {
+        color = base.rgb * mix(0.72, 1.0, shadowAt(vShadow));
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPosition - vWorld);
+        float ndl = max(dot(n, uLightDirection), 0.0);
+        float shadow = shadowAt(vShadow);
+        vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+        vec3 h = normalize(uLightDirection + v);
+        float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * shadow;
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+        color = base.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * spec + uSkyColor * rim * 0.6;
+        color += base.rgb * uEmission;
+    }
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
+    color = mix(color, uFogColor, fog * 0.85);
+    fragColor = vec4(color, base.a);
+}
+)";
+
+/// Depth only, from the key light.
+inline constexpr const char* kShadowVertex = GETAWAY_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightModelViewProjection;
+void main() { gl_Position = uLightModelViewProjection * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = GETAWAY_GLSL_HEADER R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+/// The sky behind everything: a soft vertical gradient over one screen-covering triangle.
+inline constexpr const char* kSkyVertex = GETAWAY_GLSL_HEADER R"(
+out float vHeight;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = GETAWAY_GLSL_HEADER R"(
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+)";
+
+/// Particles: camera-facing quads shaded like little balls, soft at the rim.
+inline constexpr const char* kParticleVertex = GETAWAY_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aCorner;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+    vColor = aColor;
+    vCorner = aCorner;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = GETAWAY_GLSL_HEADER R"(
+in vec4 vColor;
+in vec2 vCorner;
+out vec4 fragColor;
+void main() {
+    float r2 = dot(vCorner, vCorner);
+    if (r2 > 1.0) discard;
+    vec3 n = vec3(vCorner.x, vCorner.y, sqrt(1.0 - r2));
+    float light = 0.72 + 0.38 * max(dot(n, normalize(vec3(-0.4, 0.6, 0.7))), 0.0);
+    float edge = 1.0 - smoothstep(0.82, 1.0, sqrt(r2));
+    fragColor = vec4(vColor.rgb * light, vColor.a * edge);
+}
+)";
+
+/// The UI: rounded rectangles by signed distance (optionally textured) and glyphs from an atlas,
+/// in window pixels.
+inline constexpr const char* kUiVertex = GETAWAY_GLSL_HEADER R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec3 aShape;   // half width, half height, corner radius
+layout(location = 3) in float aMode;   // 0 rect, 1 textured rect, 2 glyph
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec3 vShape;
+out float vMode;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vLocal = aLocal;
+    vShape = aShape;
+    vMode = aMode;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = GETAWAY_GLSL_HEADER R"(
+in vec2 vLocal;
+in vec3 vShape;
+in float vMode;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    if (vMode > 1.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+        return;
+    }
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float cover = clamp(0.5 - d, 0.0, 1.0);
+    vec4 c = vColor;
+    if (vMode > 0.5) c *= texture(uTexture, vUv);
+    fragColor = vec4(c.rgb, c.a * cover);
+}
+)";
+
+#undef GETAWAY_GLSL_HEADER
+
+}  // namespace engine::shaders

@@ -1,0 +1,68 @@
+#pragma once
+// Draws the UI's draw list (and the ad overlay) in window pixels: rounded rectangles by signed
+// distance, text from glyph atlases baked from the UI's fonts, all alpha-blended in order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class Log;
+class TextureLibrary;
+
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+    /// Needs a current OpenGL context; false with `error` when the shader fails.
+    bool create(std::string& error);
+    void destroy();
+
+    /// Starts a pass over a `screen`-pixel target; blending on, depth off.
+    void begin(Vec2 screen, TextureLibrary& textures, Log& log);
+    /// A rectangle with rounded corners, optionally textured (tinted by `color`).
+    void rect(Vec2 min, Vec2 max, const Color& color, float cornerRadius, const std::string& texture = {});
+    /// Lays out and draws a text command with `font` (nothing when null).
+    void text(const UiTextCommand& t, const Font* font);
+    /// Everything in the list, back to front; texts use `regular` or `bold`.
+    void drawList(const UiDrawList& list, const Font* regular, const Font* bold);
+    /// Sends what is queued to the GPU.
+    void end();
+
+    /// Glyph atlas sizes are baked on first use at the nearest of these pixel heights (at or
+    /// above the asked size), then scaled down a little.
+    static float atlasSizeFor(float pixelSize);
+
+private:
+    struct Vertex {
+        float x, y, lx, ly, hw, hh, radius, mode, r, g, b, a, u, v;
+    };
+    struct Atlas {
+        const Font* font;
+        float size;
+        GlyphAtlas glyphs;
+        unsigned texture = 0;
+    };
+    Atlas* atlasFor(const Font& font, float pixelSize);
+    void quad(const Vertex& topLeft, const Vertex& bottomRight);
+    void use(unsigned rectTexture, unsigned atlas);
+    void flush();
+
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int uScreen_ = -1;
+    size_t indexCapacity_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<unsigned> indices_;
+    std::vector<std::unique_ptr<Atlas>> atlases_;
+    std::vector<TextLine> lines_;
+    unsigned boundTexture_ = 0, boundAtlas_ = 0;
+    TextureLibrary* textures_ = nullptr;
+    Log* log_ = nullptr;
+    Vec2 screen_{0.0f};
+};
+
+}  // namespace engine

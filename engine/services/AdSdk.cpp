@@ -1,0 +1,230 @@
+#include "engine/services/AdSdk.h"
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kHeadlessAutoClose = 3.0;
+constexpr double kTimeEpsilon = 1e-9;
+
+bool wantsInterstitial(int types) { return (types & AdSdk::kInterstitial) != 0; }
+bool wantsBanner(int types) { return (types & (AdSdk::kBanner | AdSdk::kBannerBottom)) != 0; }
+
+const char* callbackName(int e) {
+    static const char* const names[] = {
+        "onInterstitialLoaded", "onInterstitialFailedToLoad", "onInterstitialShowFailed", "onInterstitialShown",
+        "onInterstitialClosed", "onInterstitialClicked",      "onInterstitialExpired",    "onBannerLoaded",
+        "onBannerFailedToLoad", "onBannerShown",              "onBannerClicked",          "onBannerExpired"};
+    return names[e];
+}
+
+}  // namespace
+
+bool AdSdk::isWellFormedAppKey(const std::string& key) {
+    if (key.size() != 48) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+void AdSdk::attach(Runtime& rt) {
+    rt_ = &rt;
+    // Callbacks alternate between two buffers, so a steady frame reuses their storage.
+    queue_.reserve(16);
+    delivering_.reserve(16);
+}
+
+double AdSdk::now() const { return rt_ ? rt_->time().time : 0.0; }
+
+void AdSdk::traceCall(const char* call, int types, bool result) {
+    if (rt_ && rt_->trace().enabled()) rt_->trace().emit("ads", {{"call", call}, {"types", types}, {"result", result}});
+}
+
+void AdSdk::initialize(const std::string& appKey, int adTypes, bool consent) {
+    ++initializeCalls_;
+    if (rt_ && rt_->trace().enabled())
+        rt_->trace().emit("ads", {{"call", "initialize"}, {"types", adTypes}, {"consent", consent}, {"ignored", initialized_}});
+    if (initialized_) return;
+    if (!isWellFormedAppKey(appKey)) {
+        if (rt_) rt_->log().error("ads: the application key is not 48 lowercase hexadecimal characters; the ad service stays off");
+        return;
+    }
+    initialized_ = true;
+    consent_ = consent;
+    types_ = adTypes;
+    if (wantsInterstitial(adTypes)) startInterstitialLoad(options.interstitialLoadDelay);
+    if (wantsBanner(adTypes)) startBannerLoad(options.bannerLoadDelay);
+}
+
+void AdSdk::setInterstitialListener(InterstitialListener* listener) {
+    interstitialListener_ = listener;
+    traceCall("setInterstitialListener", kInterstitial, listener != nullptr);
+}
+
+void AdSdk::setBannerListener(BannerListener* listener) {
+    bannerListener_ = listener;
+    traceCall("setBannerListener", kBanner, listener != nullptr);
+}
+
+bool AdSdk::isLoaded(int adTypes) const {
+    return (wantsInterstitial(adTypes) && interstitial_ == Slot::Loaded) ||
+           (wantsBanner(adTypes) && banner_ == Slot::Loaded);
+}
+
+bool AdSdk::show(int adTypes) {
+    bool taken = false;
+    if (initialized_ && wantsInterstitial(adTypes) && interstitial_ == Slot::Loaded) {
+        taken = true;
+        if (options.showFailures > 0) {
+            --options.showFailures;
+            queue(Event::InterstitialShowFailed);
+            startInterstitialLoad(options.interstitialLoadDelay);
+        } else {
+            interstitial_ = Slot::Showing;
+            shownAt_ = now();
+            closeVisibleAt_ = shownAt_ + options.closeButtonDelay;
+            closeVisible_ = options.closeButtonDelay <= 0.0;
+            queue(Event::InterstitialShown);
+        }
+    }
+    if (initialized_ && wantsBanner(adTypes) && banner_ == Slot::Loaded) {
+        taken = true;
+        if (!bannerVisible_) {
+            bannerVisible_ = true;
+            bannerRefreshAt_ = now() + options.bannerRefreshInterval;
+            queue(Event::BannerShown);
+        }
+    }
+    traceCall("show", adTypes, taken);
+    return taken;
+}
+
+void AdSdk::hide(int adTypes) {
+    if (wantsBanner(adTypes)) bannerVisible_ = false;
+    traceCall("hide", adTypes, true);
+}
+
+AdSdk::Overlay AdSdk::overlay() const {
+    Overlay o;
+    o.interstitial = interstitial_ == Slot::Showing;
+    o.closeVisible = o.interstitial && closeVisible_;
+    o.banner = bannerVisible_;
+    return o;
+}
+
+void AdSdk::closeAd() {
+    const bool closing = interstitial_ == Slot::Showing && closeVisible_;
+    traceCall("closeAd", kInterstitial, closing);
+    if (closing) closeInterstitial();
+}
+
+void AdSdk::clickInterstitial() {
+    if (interstitial_ == Slot::Showing) queue(Event::InterstitialClicked);
+}
+
+void AdSdk::clickBanner() {
+    if (bannerVisible_) queue(Event::BannerClicked);
+}
+
+void AdSdk::expireInterstitial() {
+    if (interstitial_ != Slot::Loaded) return;
+    queue(Event::InterstitialExpired);
+    startInterstitialLoad(options.interstitialLoadDelay);
+}
+
+void AdSdk::expireBanner() {
+    if (banner_ != Slot::Loaded) return;
+    bannerVisible_ = false;
+    queue(Event::BannerExpired);
+    startBannerLoad(options.bannerLoadDelay);
+}
+
+void AdSdk::startInterstitialLoad(double delay) {
+    interstitial_ = Slot::Loading;
+    interstitialDueAt_ = now() + delay;
+    closeVisible_ = false;
+}
+
+void AdSdk::startBannerLoad(double delay) {
+    banner_ = Slot::Loading;
+    bannerDueAt_ = now() + delay;
+}
+
+void AdSdk::closeInterstitial() {
+    queue(Event::InterstitialClosed);
+    startInterstitialLoad(options.interstitialLoadDelay);
+}
+
+void AdSdk::queue(Event e) { queue_.push_back(e); }
+
+void AdSdk::deliverDue() {
+    if (!rt_) return;
+    const double t = now() + kTimeEpsilon;
+    if (initialized_) {
+        if (interstitial_ == Slot::Loading && t >= interstitialDueAt_) {
+            const bool fails = !options.interstitialFill || options.interstitialLoadFailures > 0;
+            if (options.interstitialLoadFailures > 0) --options.interstitialLoadFailures;
+            if (fails) {
+                queue(Event::InterstitialFailedToLoad);
+                startInterstitialLoad(options.interstitialLoadDelay);
+            } else {
+                interstitial_ = Slot::Loaded;
+                queue(Event::InterstitialLoaded);
+            }
+        }
+        if (interstitial_ == Slot::Showing) {
+            if (!closeVisible_ && t >= closeVisibleAt_) {
+                closeVisible_ = true;
+                if (rt_->trace().enabled()) rt_->trace().emit("ads", {{"state", "closeVisible"}});
+            }
+            std::optional<double> autoClose = options.autoCloseAfter;
+            if (!autoClose && !rt_->rendering()) autoClose = kHeadlessAutoClose;
+            if (closeVisible_ && autoClose && t >= shownAt_ + *autoClose) closeInterstitial();
+        }
+        if (banner_ == Slot::Loading && t >= bannerDueAt_) {
+            const bool fails = !options.bannerFill || options.bannerLoadFailures > 0;
+            if (options.bannerLoadFailures > 0) --options.bannerLoadFailures;
+            if (fails) {
+                queue(Event::BannerFailedToLoad);
+                if (options.bannerRefreshInterval > 0.0) startBannerLoad(options.bannerRefreshInterval);
+                else banner_ = Slot::Idle;
+            } else {
+                banner_ = Slot::Loaded;
+                queue(Event::BannerLoaded);
+            }
+        }
+        // A visible banner is swapped for a fresh one now and then; the swap is reported as a load.
+        if (banner_ == Slot::Loaded && bannerVisible_ && options.bannerRefreshInterval > 0.0 && t >= bannerRefreshAt_) {
+            bannerRefreshAt_ = now() + options.bannerRefreshInterval;
+            queue(Event::BannerLoaded);
+        }
+    }
+    if (queue_.empty()) return;
+    delivering_.swap(queue_);
+    for (Event e : delivering_) deliver(e);
+    delivering_.clear();
+}
+
+void AdSdk::deliver(Event e) {
+    if (rt_ && rt_->trace().enabled()) rt_->trace().emit("ads", {{"callback", callbackName(int(e))}});
+    InterstitialListener* i = interstitialListener_;
+    BannerListener* b = bannerListener_;
+    switch (e) {
+        case Event::InterstitialLoaded: if (i) i->onInterstitialLoaded(false); break;
+        case Event::InterstitialFailedToLoad: if (i) i->onInterstitialFailedToLoad(); break;
+        case Event::InterstitialShowFailed: if (i) i->onInterstitialShowFailed(); break;
+        case Event::InterstitialShown: if (i) i->onInterstitialShown(); break;
+        case Event::InterstitialClosed: if (i) i->onInterstitialClosed(); break;
+        case Event::InterstitialClicked: if (i) i->onInterstitialClicked(); break;
+        case Event::InterstitialExpired: if (i) i->onInterstitialExpired(); break;
+        case Event::BannerLoaded: if (b) b->onBannerLoaded(options.bannerHeight, false); break;
+        case Event::BannerFailedToLoad: if (b) b->onBannerFailedToLoad(); break;
+        case Event::BannerShown: if (b) b->onBannerShown(); break;
+        case Event::BannerClicked: if (b) b->onBannerClicked(); break;
+        case Event::BannerExpired: if (b) b->onBannerExpired(); break;
+    }
+}
+
+}  // namespace engine

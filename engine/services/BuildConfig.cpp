@@ -1,0 +1,58 @@
+#include "engine/services/BuildConfig.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Runtime.h"
+#include "engine/services/AdSdk.h"
+
+namespace engine {
+
+bool BuildConfig::load(Runtime& rt, const std::string& file) {
+    *this = BuildConfig();
+    const std::filesystem::path path = std::filesystem::path(rt.assetsDir()) / file;
+    std::ifstream in(path);
+    if (!in) {
+        rt.log().error(file + ": cannot open the build settings; ads stay off and links are empty");
+        return false;
+    }
+    Json j;
+    try {
+        j = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        rt.log().error(file + ": not valid JSON (" + std::string(e.what()) + "); ads stay off and links are empty");
+        return false;
+    }
+    if (!j.is_object()) {
+        rt.log().error(file + ": the build settings must be a JSON object");
+        return false;
+    }
+    auto text = [&](const char* field, std::string& out) {
+        if (!j.contains(field)) {
+            rt.log().error(file + ": field '" + field + "' is missing");
+            return;
+        }
+        if (!j[field].is_string()) {
+            rt.log().error(file + ": field '" + field + "' must be a string");
+            return;
+        }
+        out = j[field].get<std::string>();
+    };
+    auto key = [&](const char* field, std::string& out, bool& wellFormed) {
+        text(field, out);
+        wellFormed = AdSdk::isWellFormedAppKey(out);
+        if (!wellFormed && j.contains(field) && j[field].is_string())
+            rt.log().error(file + ": field '" + field + "' is not 48 lowercase hexadecimal characters");
+    };
+    key("ANDROID_APP_KEY", androidAppKey, androidAppKeyWellFormed);
+    key("IOS_APP_KEY", iosAppKey, iosAppKeyWellFormed);
+    text("packageId", packageId);
+    text("storeUrl", storeUrl);
+    text("privacyPolicyUrl", privacyPolicyUrl);
+    text("RateURL", rateUrl);
+    text("MoreURL", moreUrl);
+    loaded = true;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/FieldReader.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void Button::click() {
+    if (!interactable) return;
+    Runtime& rt = runtime();
+    // Handlers may add listeners or switch objects off; walk what was there when the click began.
+    const size_t actions = onClick.size();
+    for (size_t i = 0; i < actions; ++i) {
+        const Action& a = onClick[i];
+        Object* target = a.target.get();
+        if (!target) {
+            rt.log().error("button '" + object().name() + "': click target '" + a.targetName + "' no longer exists");
+            continue;
+        }
+        Component* c = nullptr;
+        for (auto& comp : target->components())
+            if (comp->typeName() == a.component) {
+                c = comp.get();
+                break;
+            }
+        if (!c) {
+            rt.log().error("button '" + object().name() + "': object '" + target->name() + "' has no component '" +
+                           a.component + "'");
+            continue;
+        }
+        if (!rt.registry().invoke(*c, a.handler))
+            rt.log().error("button '" + object().name() + "': component '" + a.component + "' has no handler '" +
+                           a.handler + "'");
+    }
+    const size_t count = listeners.size();
+    for (size_t i = 0; i < count; ++i)
+        if (listeners[i]) listeners[i]();
+}
+
+void Button::load(FieldReader& f) {
+    f.readColor("color", color);
+    if (!f.readColor("pressedColor", pressedColor))
+        pressedColor = Color(Vec3(color) * 0.78f, color.a);
+    f.read("cornerRadius", cornerRadius);
+    f.read("texture", texture);
+    f.read("interactable", interactable);
+    if (!f.has("onClick")) return;
+    const Json& list = f.raw("onClick");
+    if (!list.is_array()) {
+        f.report("onClick", "must be a list of {\"target\", \"component\", \"handler\"}");
+        return;
+    }
+    // The slots must not move once the reader holds them: size the list before reading.
+    onClick.clear();
+    onClick.resize(list.size());
+    const ComponentRegistry& reg = runtime().registry();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& e = list[i];
+        Action& a = onClick[i];
+        const std::string where = "onClick[" + std::to_string(i) + "]";
+        if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("component") ||
+            !e["component"].is_string() || !e.contains("handler") || !e["handler"].is_string()) {
+            f.report(where, "must be {\"target\": object, \"component\": type, \"handler\": name}");
+            continue;
+        }
+        a.targetName = e["target"].get<std::string>();
+        a.component = e["component"].get<std::string>();
+        a.handler = e["handler"].get<std::string>();
+        FieldReader entry(f.context(), e, object().name(), "Button " + where);
+        entry.readObject("target", a.target);
+        if (!reg.hasHandler(a.component, a.handler))
+            f.report(where, "no handler '" + a.handler + "' is registered for component '" + a.component + "'");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Where a UI object sits inside its parent's rect.
+//
+// Canvas units, y down: `position` is the offset of the object's pivot from its anchor point.
+// anchor [0,0] is the parent's top-left corner, [1,1] its bottom-right, [0.5,0.5] its centre.
+// The object's local scale scales its rect about its pivot, and children inherit that scale (a
+// popup whose scale animates from 0 to 1 grows with everything in it).
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class UiRect : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position{0.0f};
+    Vec2 size{100.0f, 100.0f};
+    /// Fill the parent's rect, inset by `margin`; `size`, `anchor` and `position` are then unused.
+    bool stretch = false;
+    /// left, top, right, bottom; canvas units.
+    Vec4 margin{0.0f};
+
+    /// The rect on screen in window pixels, with the local scales of this object and its
+    /// ancestors applied. Empty when the object is not under a canvas.
+    Rect screenRect() const;
+    /// Pixels per canvas unit of this object's content (canvas scale times inherited scales).
+    Vec2 pixelScale() const;
+    /// Width and height in canvas units, ignoring scales (what the layout asked for).
+    Vec2 layoutSize() const;
+
+    /// "anchor", "pivot", "position", "size": [x, y]; "stretch": bool; "margin": number or
+    /// [left, top, right, bottom].
+    void load(FieldReader& f) override;
+};
+
+/// The placement of one UI object, resolved against its parent.
+struct UiPlacement {
+    Rect rect;          ///< pixels
+    Vec2 pixelScale{1}; ///< pixels per canvas unit for children
+    Vec2 layoutSize{0}; ///< canvas units, scales ignored
+};
+
+/// The canvas an object belongs to (on its root), or null.
+class Canvas;
+Canvas* canvasOf(const Object& o);
+/// Places `o` inside its parent's placement, applying `extraScale` (visual only) on top of the
+/// object's local scale. Objects without a UiRect fill their parent.
+UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extraScale = Vec2(1.0f));
+/// The placement of a canvas root: the canvas area at the runtime's screen size.
+UiPlacement rootPlacement(const Canvas& c);
+/// Resolves an object's placement by walking up to its canvas; false when it has none.
+bool placementOf(const Object& o, UiPlacement& out);
+
+}  // namespace engine

@@ -1,0 +1,327 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/RecyclingList.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextInput.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+T* liveComponent(const Object& o) {
+    T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+/// The list a press on `o` may turn into a drag of: `o` itself or its nearest list ancestor.
+ListAdapterBase* listAround(Object* o) {
+    for (; o; o = o->parent())
+        if (ListAdapterBase* l = liveComponent<ListAdapterBase>(*o)) return l;
+    return nullptr;
+}
+
+int alignIndex(TextAlign a) { return a == TextAlign::Left ? 0 : a == TextAlign::Right ? 2 : 1; }
+
+}  // namespace
+
+UiSystem::UiSystem(Runtime& rt) : rt_(&rt), fontPath_(kDefaultFontPath), boldFontPath_(kDefaultBoldFontPath) {}
+UiSystem::~UiSystem() = default;
+
+// --- layout walk ----------------------------------------------------------------
+
+void UiSystem::collectCanvases() {
+    canvases_.clear();
+    for (Object* r : rt_->roots())
+        if (r->activeInHierarchy() && !r->destroyRequested())
+            if (Canvas* c = liveComponent<Canvas>(*r)) canvases_.push_back(c);
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+}
+
+void UiSystem::gather(bool visual) {
+    collectCanvases();
+    entries_.clear();
+    for (Canvas* c : canvases_) {
+        const UiPlacement root = rootPlacement(*c);
+        entries_.push_back({&c->object(), root, root.rect, false});
+        for (Object* child : c->object().children()) gatherFrom(*child, root, root.rect, false, visual);
+    }
+}
+
+void UiSystem::gatherFrom(Object& o, const UiPlacement& parent, const Rect& clip, bool clipped, bool visual) {
+    if (!o.activeSelf()) return;
+    Vec2 extra(1.0f);
+    if (visual)
+        if (Button* b = liveComponent<Button>(o); b && b->pressed()) extra = Vec2(kPressedScale);
+    const UiPlacement p = placeInParent(o, parent, extra);
+    entries_.push_back({&o, p, clip, clipped});
+    Rect childClip = clip;
+    bool childClipped = clipped;
+    if (liveComponent<ListAdapterBase>(o)) {
+        childClip = clip.intersect(p.rect);
+        childClipped = true;
+    }
+    for (Object* child : o.children()) gatherFrom(*child, p, childClip, childClipped, visual);
+}
+
+Object* UiSystem::hitTest(Vec2 pixels) {
+    gather(false);
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        if (!e.clip.contains(pixels) || !e.placement.rect.contains(pixels)) continue;
+        const Object& o = *e.object;
+        if (liveComponent<Button>(o) || liveComponent<TextInput>(o) || liveComponent<ListAdapterBase>(o))
+            return e.object;
+        if (Panel* p = liveComponent<Panel>(o); p && p->blocksTouches()) return e.object;
+    }
+    return nullptr;
+}
+
+bool UiSystem::contains(Object& o, Vec2 pixels) const {
+    if (!o.activeInHierarchy()) return false;
+    UiPlacement p;
+    return placementOf(o, p) && p.rect.contains(pixels);
+}
+
+Vec2 UiSystem::centerOf(Object& o) const {
+    UiPlacement p;
+    return placementOf(o, p) ? p.rect.center() : Vec2(-1.0f);
+}
+
+// --- input ------------------------------------------------------------------------
+
+void UiSystem::setFocus(TextInput* input) {
+    TextInput* old = focused_.get();
+    if (old == input) return;
+    if (old) old->focused_ = false;
+    focused_ = input;
+    if (input) input->focused_ = true;
+    const bool want = input != nullptr;
+    if (want != textInputOn_) {
+        textInputOn_ = want;
+        if (want) rt_->platform().startTextInput();
+        else rt_->platform().stopTextInput();
+    }
+}
+
+void UiSystem::onInput(Runtime& rt) {
+    rt_ = &rt;
+    Input& in = rt.input();
+
+    if (!focused_ && textInputOn_) setFocus(nullptr);  // the field went away while focused
+    if (TextInput* f = focused_.get(); f && !f->isActiveAndEnabled()) setFocus(nullptr);
+    for (const TextEvent& e : in.textEvents()) {
+        TextInput* f = focused_.get();
+        if (!f) break;
+        f->apply(e);
+    }
+
+    const Vec2 pos = in.pointerPosition();
+    if (in.wheel() != 0.0f)
+        if (ListAdapterBase* l = listAround(hitTest(pos))) l->wheel(in.wheel());
+
+    if (in.rawBegan()) {
+        pressedButton_.reset();
+        pressedInput_.reset();
+        dragList_.reset();
+        dragStarted_ = false;
+        pressPosition_ = lastPosition_ = pos;
+        Object* hit = hitTest(pos);
+        TextInput* input = hit ? liveComponent<TextInput>(*hit) : nullptr;
+        if (focused_ && input != focused_.get()) setFocus(nullptr);  // a tap elsewhere ends editing
+        if (!hit) return;
+        in.takeForUi();
+        if (Button* b = liveComponent<Button>(*hit); b && b->interactable) {
+            pressedButton_ = b;
+            b->setPressed(true);
+        }
+        if (input && input->interactable) pressedInput_ = input;
+        dragList_ = listAround(hit);
+        return;
+    }
+
+    if (in.rawHeld() && in.takenByUi()) {
+        if (ListAdapterBase* l = dragList_.get()) {
+            if (!dragStarted_ && glm::length(pos - pressPosition_) > kDragThreshold) {
+                // The finger is scrolling the list, not pressing a row's control.
+                dragStarted_ = true;
+                l->beginDrag();
+                if (Button* b = pressedButton_.get()) b->setPressed(false);
+                pressedButton_.reset();
+                pressedInput_.reset();
+            }
+            if (dragStarted_) l->dragBy(pos.y - lastPosition_.y, float(rt.time().deltaTime));
+        }
+        if (Button* b = pressedButton_.get()) b->setPressed(contains(b->object(), pos));
+        lastPosition_ = pos;
+    }
+
+    if (in.rawEnded()) {
+        if (Button* b = pressedButton_.get()) {
+            b->setPressed(false);
+            if (b->isActiveAndEnabled() && contains(b->object(), pos)) b->click();
+        }
+        if (TextInput* t = pressedInput_.get(); t && t->isActiveAndEnabled() && contains(t->object(), pos))
+            setFocus(t);
+        if (ListAdapterBase* l = dragList_.get(); l && dragStarted_) l->endDrag();
+        pressedButton_.reset();
+        pressedInput_.reset();
+        dragList_.reset();
+        dragStarted_ = false;
+    }
+}
+
+bool UiSystem::tap(Object& control) {
+    if (!control.activeInHierarchy()) return false;
+    UiPlacement p;
+    if (!placementOf(control, p) || p.rect.empty()) return false;
+    const Vec2 c = p.rect.center();
+    rt_->input().queue({PointerEvent::Kind::Press, c});
+    rt_->input().queue({PointerEvent::Kind::Release, c});
+    return true;
+}
+
+bool UiSystem::click(Object& control) {
+    if (Button* b = liveComponent<Button>(control)) {
+        b->click();
+        return true;
+    }
+    if (TextInput* t = liveComponent<TextInput>(control)) {
+        t->setFocused(true);
+        return true;
+    }
+    return false;
+}
+
+void UiSystem::onSceneLoaded(Runtime&) {
+    pressedButton_.reset();
+    pressedInput_.reset();
+    dragList_.reset();
+    dragStarted_ = false;
+    if (!focused_) setFocus(nullptr);
+}
+
+// --- fonts ------------------------------------------------------------------------
+
+void UiSystem::setFontPaths(std::string regular, std::string bold) {
+    fontPath_ = std::move(regular);
+    boldFontPath_ = std::move(bold);
+    regular_.reset();
+    bold_.reset();
+    fontsTried_ = false;
+}
+
+void UiSystem::loadFonts() {
+    if (fontsTried_) return;
+    fontsTried_ = true;
+    std::string error;
+    regular_ = Font::load(fontPath_, &error);
+    if (!regular_) {
+        rt_->log().error("UI font: " + error + " (install fonts-dejavu-core); text is not drawn");
+        return;
+    }
+    bold_ = Font::load(boldFontPath_, &error);
+    if (!bold_) rt_->log().error("UI bold font: " + error + "; bold text uses the regular face");
+}
+
+const Font* UiSystem::font(bool bold) {
+    loadFonts();
+    if (bold && bold_) return bold_.get();
+    return regular_.get();
+}
+
+// --- draw list --------------------------------------------------------------------
+
+void UiSystem::onLateUpdate(Runtime& rt) {
+    rt_ = &rt;
+    if (rt.rendering()) buildDrawList();
+}
+
+UiDrawCommand& UiSystem::nextCommand(UiDrawCommand::Kind kind, const Entry& e) {
+    // Commands (and their strings) are reused from frame to frame so a steady frame allocates nothing.
+    if (used_ == drawList_.commands.size()) drawList_.commands.push_back({kind, {}, {}});
+    UiDrawCommand& c = drawList_.commands[used_++];
+    c.kind = kind;
+    c.clipped = e.clipped;
+    c.clipMin = e.clip.min;
+    c.clipMax = e.clip.max;
+    return c;
+}
+
+void UiSystem::emit(const Entry& e) {
+    const Rect& r = e.placement.rect;
+    if (r.empty() || e.clip.intersect(r).empty()) return;
+    const Object& o = *e.object;
+    const Vec2 k = e.placement.pixelScale;
+    const float radiusScale = std::min(k.x, k.y);
+    const bool haveFont = font(false) != nullptr;
+    for (const auto& comp : o.components()) {
+        if (!comp->enabled()) continue;
+        Component* c = comp.get();
+        if (auto* p = dynamic_cast<Panel*>(c)) {
+            if (p->color.a <= 0.0f) continue;
+            UiRectCommand& cmd = nextCommand(UiDrawCommand::Kind::Rect, e).rect;
+            cmd.min = r.min, cmd.max = r.max, cmd.color = p->color;
+            cmd.cornerRadius = p->cornerRadius * radiusScale;
+            cmd.texture = p->texture;
+        } else if (auto* b = dynamic_cast<Button*>(c)) {
+            Color col = b->pressed() ? b->pressedColor : b->color;
+            if (!b->interactable) col = Color(Vec3(col) * 0.6f + Vec3(0.4f * 0.6f), col.a);  // greyed out
+            if (col.a <= 0.0f) continue;
+            UiRectCommand& cmd = nextCommand(UiDrawCommand::Kind::Rect, e).rect;
+            cmd.min = r.min, cmd.max = r.max, cmd.color = col;
+            cmd.cornerRadius = b->cornerRadius * radiusScale;
+            cmd.texture = b->texture;
+        } else if (auto* t = dynamic_cast<Text*>(c)) {
+            if (!haveFont || t->text().empty() || t->color().a <= 0.0f) continue;
+            UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
+            cmd.min = r.min, cmd.max = r.max;
+            cmd.text = t->text();
+            cmd.color = t->color();
+            cmd.pixelSize = t->fontSize * k.y;
+            cmd.align = alignIndex(t->align);
+            cmd.bold = t->bold;
+            cmd.wrap = t->wrap;
+            cmd.caret = false;
+        } else if (auto* in = dynamic_cast<TextInput*>(c)) {
+            if (!haveFont) continue;
+            const bool empty = in->getText().empty();
+            // The caret blinks twice a second while the field is being edited.
+            const bool caret = in->focused() && std::fmod(rt_->time().time, 1.0) < 0.5;
+            if (empty && in->placeholder.empty() && !caret) continue;
+            UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
+            const Vec2 pad(in->padding * k.x, 0.0f);
+            cmd.min = r.min + pad, cmd.max = glm::max(r.max - pad, r.min + pad);
+            if (empty && !in->focused()) {
+                cmd.text = in->placeholder;
+                cmd.color = in->placeholderColor;
+            } else {
+                cmd.text = in->getText();
+                cmd.color = in->textColor;
+            }
+            cmd.pixelSize = in->fontSize * k.y;
+            cmd.align = alignIndex(in->align);
+            cmd.bold = false;
+            cmd.wrap = false;
+            cmd.caret = caret;
+        }
+    }
+}
+
+void UiSystem::buildDrawList() {
+    loadFonts();
+    gather(true);
+    used_ = 0;
+    for (const Entry& e : entries_) emit(e);
+    drawList_.commands.resize(used_, UiDrawCommand{UiDrawCommand::Kind::Rect, {}, {}});
+}
+
+}  // namespace engine

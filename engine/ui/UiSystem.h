@@ -1,0 +1,103 @@
+#pragma once
+// The UI's part of the frame: which control a press belongs to, button clicks, text-field focus
+// and typing, list drags, and the draw list the renderer reads.
+//
+// Touch order: canvases by ascending `order`, and within a canvas, children over their parent
+// and later siblings over earlier ones; the topmost control under a press takes it (buttons,
+// text fields, lists, and panels that block touches). A taken press is not a gameplay press
+// (Input::pointerBegan() reads false for it).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class ListAdapterBase;
+class TextInput;
+
+class UiSystem : public System {
+public:
+    explicit UiSystem(Runtime& rt);
+    ~UiSystem() override;
+
+    void onInput(Runtime& rt) override;
+    /// Rebuilds the draw list, only when the runtime draws.
+    void onLateUpdate(Runtime& rt) override;
+    void onSceneLoaded(Runtime& rt) override;
+
+    /// What to draw this frame, back to front, in window pixels.
+    const UiDrawList& drawList() const { return drawList_; }
+    /// Fills the draw list from the live canvases now (headless too).
+    void buildDrawList();
+
+    /// The UI object that would take a press at `pixels`, or null (gameplay gets it).
+    Object* hitTest(Vec2 pixels);
+    /// Centre of an object's rect in window pixels; (-1, -1) when it is not on a canvas.
+    Vec2 centerOf(Object& o) const;
+    /// Queues a press and a release at the control's centre, through the real input path (the
+    /// click lands two frames later); false when the object is not on screen.
+    bool tap(Object& control);
+    /// Clicks a button or focuses a text field at once, without input; false for other objects.
+    bool click(Object& control);
+
+    /// The text field being edited, or null.
+    TextInput* focusedInput() const { return focused_.get(); }
+    void setFocus(TextInput* input);
+
+    /// The faces text is measured and drawn with; null when the font file is missing (text is
+    /// then left out of the draw list). Loaded on first use.
+    const Font* font(bool bold);
+    /// Font files to use instead of the DejaVu defaults (before the first use).
+    void setFontPaths(std::string regular, std::string bold);
+
+    /// Fraction of the original size a held button is drawn at.
+    static constexpr float kPressedScale = 0.95f;
+    /// Pixels a press inside a list may move before it becomes a drag of the list.
+    static constexpr float kDragThreshold = 12.0f;
+
+private:
+    struct Entry {
+        Object* object;
+        UiPlacement placement;
+        Rect clip;           ///< the area that shows (lists clip their rows)
+        bool clipped;        ///< `clip` is narrower than the canvas
+    };
+    void collectCanvases();
+    /// Places every active object under the live canvases, in draw order.
+    void gather(bool visual);
+    void gatherFrom(Object& o, const UiPlacement& parent, const Rect& clip, bool clipped, bool visual);
+    void emit(const Entry& e);
+    UiDrawCommand& nextCommand(UiDrawCommand::Kind kind, const Entry& e);
+    bool contains(Object& o, Vec2 pixels) const;
+    void loadFonts();
+
+    Runtime* rt_;
+    UiDrawList drawList_;
+    size_t used_ = 0;  ///< commands filled in this build; the rest are reused next time
+    std::vector<Canvas*> canvases_;
+    std::vector<Entry> entries_;
+
+    Handle<Button> pressedButton_;
+    Handle<TextInput> pressedInput_;
+    Handle<TextInput> focused_;
+    Handle<ListAdapterBase> dragList_;
+    bool dragStarted_ = false;
+    Vec2 pressPosition_{0.0f}, lastPosition_{0.0f};
+
+    std::string fontPath_, boldFontPath_;
+    std::unique_ptr<Font> regular_, bold_;
+    bool fontsTried_ = false;
+    bool textInputOn_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "game/gameplay/GameManager.h"
+
+#include <string>
+
+#include "engine/core/FieldReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/PathCreator.h"
+#if __has_include("game/services/AdController.h")  // TEMP until the ad controller lands
+#include "game/services/AdController.h"
+#define HAVE_AD_CONTROLLER 1
+#endif
+#include "game/services/AnalyticsController.h"
+
+engine::Handle<GameManager> GameManager::instance;
+
+namespace {
+
+// Twenty-four full stops between the two copies of the count.
+constexpr const char* kCountSeparator = "........................";
+
+void show(const engine::ObjectHandle& o, bool on) {
+    if (engine::Object* obj = o.get()) obj->setActive(on);
+}
+
+}  // namespace
+
+void GameManager::load(engine::FieldReader& f) {
+    f.readComponent("LevelText", LevelText);
+    f.readObject("GameOverUI", GameOverUI);
+    f.readObject("GameWinUI", GameWinUI);
+    f.readObject("Tutorial", Tutorial);
+    f.readObject("RedAlert", RedAlert);
+    // A level file that cannot be read is reported by the reader and left out of its set.
+    if (f.require("NormalLevels")) f.readTemplates("NormalLevels", NormalLevels);
+    if (f.require("HardLevels")) f.readTemplates("HardLevels", HardLevels);
+}
+
+void GameManager::awake() {
+    if (!instance) {
+        instance = this;
+        return;
+    }
+    if (instance.get() != this) runtime().destroy(&object());
+}
+
+void GameManager::start() {
+    if (!claimed()) return;
+    engine::Runtime& rt = runtime();
+
+    const bool easy = rt.settings().getString("MODE") == "EASY";
+    Levels = easy ? NormalLevels : HardLevels;
+
+    show(RedAlert, false);
+    runnerCount_ = 0;
+    levelEnded_ = false;
+    show(GameOverUI, false);
+    show(GameWinUI, false);
+
+    levelIndex_ = rt.settings().getInt("Level", 0);
+    const int32_t last = int32_t(Levels.size()) - 1;
+    if (levelIndex_ > last) levelIndex_ = last;
+    if (levelIndex_ < 0) {
+        // No writer stores a negative index; playing the first level keeps the player going, and
+        // the stored value is left for the next win to overwrite.
+        if (!Levels.empty())
+            rt.log().error("GameManager: stored \"Level\" is " + std::to_string(rt.settings().getInt("Level", 0)) +
+                           ", below 0; playing the first level");
+        levelIndex_ = 0;
+    }
+
+    if (LevelText) LevelText->setText("Level " + std::to_string(levelIndex_ + 1));
+
+    if (Levels.empty()) {
+        // Nothing to place: the scene stays up so that its retry and menu buttons still work.
+        rt.log().error(std::string("GameManager: the level set for mode \"") + rt.settings().getString("MODE") +
+                       "\" (" + (easy ? "NormalLevels" : "HardLevels") +
+                       ") holds no loadable level; nothing to play");
+        return;
+    }
+
+    rt.instantiate(Levels[size_t(levelIndex_)]);
+
+    if (levelIndex_ == 0) {
+        show(Tutorial, true);
+        startRoutine(EndTutorial());
+    }
+
+    AnalyticsController::sendEvent("LevelStart");
+
+#ifdef HAVE_AD_CONTROLLER
+    if (levelIndex_ >= 1) AdController::ShowInterstitial();
+#endif
+}
+
+void GameManager::update() {
+    if (!claimed()) return;
+    PathCreator* path = PathCreator::instance.get();
+    if (path && path->Ready && runnerCount_ == score_) LevelCompleted();
+}
+
+void GameManager::TotalPrisonerCount(int32_t count) {
+    runnerCount_ = count;
+    runtime().log().info(std::to_string(count) + kCountSeparator + std::to_string(count));
+}
+
+void GameManager::UpdateScore() { ++score_; }
+
+void GameManager::GameOver() {
+    levelEnded_ = true;
+    show(RedAlert, true);
+    startRoutine(GameOverSceen());
+}
+
+void GameManager::LevelCompleted() {
+    if (levelEnded_) return;
+    AnalyticsController::sendEvent("LevelComplete");
+    ++levelIndex_;
+    runtime().settings().setInt("Level", levelIndex_);
+    runtime().loadScene("GameWin");
+    levelEnded_ = true;
+}
+
+void GameManager::RetryLevel() { runtime().loadScene("LoadGame"); }
+
+void GameManager::LoadMenu() { runtime().loadScene("Menu"); }
+
+engine::Routine GameManager::EndTutorial() {
+    co_await engine::WaitSeconds{4.0f};
+    show(Tutorial, false);
+    AnalyticsController::sendEvent("TutorialEnd");
+}
+
+engine::Routine GameManager::GameOverSceen() {
+    co_await engine::WaitSeconds{2.0f};
+    runtime().loadScene("GameOver");
+}

@@ -1,0 +1,138 @@
+#include "game/gameplay/PathCreator.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/motion/WaypointPath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/gameplay/GameManager.h"
+
+engine::Handle<PathCreator> PathCreator::instance;
+
+namespace {
+
+/// Sampled points are kept only when further than this from the last one (world units).
+constexpr float kMinPointSpacing = 0.5f;
+/// What a sent runner's animation controller is told.
+constexpr float kRunnerMoveSpeed = 0.8f;
+
+}  // namespace
+
+void PathCreator::load(engine::FieldReader& f) {
+    if (f.require("Paint")) f.readObject("Paint", Paint);
+    f.readObject("PathLine", PathLine);
+}
+
+void PathCreator::awake() {
+    if (!instance) {
+        instance = this;
+    } else if (instance.get() != this) {
+        runtime().destroy(&object());
+        return;
+    }
+    // Paint is usually hidden at this point, so its line is looked up among inactive objects too.
+    if (engine::Object* p = Paint.get()) paintLine_ = p->getComponentInChildren<engine::LineRenderer>(true);
+    if (engine::Object* l = PathLine.get()) pathLine_ = l->getComponentInChildren<engine::LineRenderer>(true);
+}
+
+void PathCreator::start() {
+    candraw = false;
+    Ready = false;
+}
+
+void PathCreator::update() {
+    if (!claimed()) return;
+    engine::Input& in = runtime().input();
+
+    if (in.pointerBegan()) {
+        points.clear();
+        engine::RaycastHit hit;
+        if (castPointerRay(hit) && hit.object && hit.object->compareTag("Stay")) {
+            startName = hit.object->name();
+            if (engine::Object* p = Paint.get()) p->setActive(true);
+            candraw = true;
+        }
+    }
+
+    if (!candraw) return;
+
+    if (in.pointerHeld()) {
+        engine::RaycastHit hit;
+        if (!castPointerRay(hit)) return;
+        const float d = DistanceToLastPoint(hit.point);
+        if (d > kMinPointSpacing) points.push_back(hit.point);
+        showFeedback(hit.point);
+    } else if (candraw && in.pointerEnded()) {
+        BuildPath();
+        candraw = false;
+        if (engine::Object* p = Paint.get()) p->setActive(false);
+    }
+}
+
+float PathCreator::DistanceToLastPoint(const engine::Vec3& point) const {
+    if (points.empty()) return INFINITY;
+    return glm::distance(point, points.back());
+}
+
+void PathCreator::BuildPath() {
+    engine::Runtime& rt = runtime();
+    const std::string name = startName + "Path";
+    engine::Object* pathObject = rt.createObject(name);
+    auto* path = pathObject->addComponent<engine::WaypointPath>();
+    engine::ComponentRegistry::stamp(*path, "WaypointPath");
+
+    const std::vector<engine::Vec3> copied = points;
+    const size_t n = copied.size();
+    std::vector<engine::Object*> waypoints(n);
+    for (size_t i = 0; i < n; ++i) {
+        engine::Object* w = rt.createObject("Waypoint " + std::to_string(i));
+        waypoints[i] = w;
+        w->setPosition(copied[i]);
+    }
+    path->create(waypoints, true);
+    Ready = true;
+
+    if (engine::LineRenderer* line = pathLine_.get()) {
+        line->points = copied;
+        if (engine::Object* o = PathLine.get()) o->setActive(true);
+    }
+}
+
+bool PathCreator::Escape(engine::Object& runner) {
+    engine::Runtime& rt = runtime();
+    engine::Object* pathObject = rt.find(startName + "Path");
+    if (!pathObject || !pathObject->getComponent<engine::WaypointPath>()) return false;
+    engine::WaypointPath* path = engine::WaypointPath::find(pathObject->name());
+
+    if (auto* mover = runner.getComponent<engine::SplineMover>())
+        mover->setPath(path);
+    else
+        rt.log().error("PathCreator: runner '" + runner.name() + "' has no SplineMover; it cannot leave");
+    if (auto* animator = runner.getComponent<engine::Animator>())
+        animator->setFloat("MoveSpeed", kRunnerMoveSpeed);
+    else
+        rt.log().error("PathCreator: runner '" + runner.name() + "' has no Animator for \"MoveSpeed\"");
+    return true;
+}
+
+void PathCreator::CarStopped(bool stopped) {
+    if (stopped) return;
+    if (GameManager* gm = GameManager::instance.get()) gm->GameOver();
+}
+
+bool PathCreator::castPointerRay(engine::RaycastHit& hit) const {
+    engine::Runtime& rt = runtime();
+    engine::Camera* camera = engine::Camera::main(rt);
+    if (!camera) return false;
+    return engine::Physics::raycast(rt, camera->screenPointToRay(rt.input().pointerPosition()), hit);
+}
+
+void PathCreator::showFeedback(const engine::Vec3& underFinger) {
+    if (engine::Object* p = Paint.get()) p->setPosition(underFinger);
+    // The vectors keep their capacity, so a long drag settles into copying without allocating.
+    if (engine::LineRenderer* line = paintLine_.get()) line->points = points;
+}

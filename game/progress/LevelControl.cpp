@@ -1,0 +1,58 @@
+#include "game/progress/LevelControl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/FieldReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/AppEventsSdk.h"
+#include "engine/ui/Text.h"
+#include "game/progress/SettingsKeys.h"
+
+void LevelControl::load(engine::FieldReader& f) {
+    f.readComponent("txtLevel", txtLevel);
+    f.readComponent("txtNextLevel", txtNextLevel);
+    f.read("level", level);
+}
+
+void LevelControl::start() {
+    if (engine::Text* t = txtLevel.get()) t->setText(std::to_string(level));
+    engine::Text* next = txtNextLevel.get();
+    if (!next) return;
+    level = runtime().settings().getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
+    next->setText(std::to_string(level + 1));
+    LogLevel_achievedEvent(level + 1, 0.0);
+}
+
+void LevelControl::TouchStartGame() {
+    engine::Settings& store = runtime().settings();
+    // An editor value of 0 would otherwise store -1, an index no level set has.
+    store.setInt(SettingsKeys::kLevel, std::max(level - 1, 0));
+    store.save();
+    runtime().loadScene("LoadGame");
+}
+
+void LevelControl::NextGame() {
+    engine::Runtime& rt = runtime();
+    engine::Settings& store = rt.settings();
+    level = store.getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
+    if (level < kLevelsPerSet) {
+        rt.loadScene("LoadGame");
+        return;
+    }
+    if (store.getString(SettingsKeys::kMode, SettingsKeys::kModeDefault) == SettingsKeys::kModeEasy) {
+        // The hard set starts at its own first level, straight from the win screen.
+        store.setString(SettingsKeys::kMode, SettingsKeys::kModeHard);
+        store.setInt(SettingsKeys::kLevel, 0);
+        rt.loadScene("LoadGame");
+        return;
+    }
+    rt.loadScene("Menu");
+    store.setInt(SettingsKeys::kLevel, 1);
+    store.setString(SettingsKeys::kMode, SettingsKeys::kModeEasy);
+}
+
+void LevelControl::LogLevel_achievedEvent(int32_t level, double valueToSum) {
+    engine::EventParameters parameters{{"level", level}};
+    runtime().service<engine::AppEventsSdk>().logAppEvent("level_achieved", float(valueToSum), parameters);
+}

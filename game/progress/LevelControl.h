@@ -1,0 +1,35 @@
+#pragma once
+// The win screen's controller: shows the next level's number, reports the level reached, and
+// moves the player on (next level, the level just won again, or the next level set).
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Text;
+}
+
+class LevelControl : public engine::Component {
+public:
+    /// Levels to a set: a stored "Level" of this or more means the set is finished.
+    static constexpr int32_t kLevelsPerSet = 20;
+
+    /// Shows `level` as the scene gives it (optional).
+    engine::Handle<engine::Text> txtLevel;
+    /// Shows the next level's number (optional); when set, `level` comes from the store at start.
+    engine::Handle<engine::Text> txtNextLevel;
+    /// 1-based number of the level the start-game touch plays.
+    int32_t level = 0;
+
+    void load(engine::FieldReader& f) override;
+    /// Fills the texts and, with a next-level text, reports "level_achieved".
+    void start() override;
+
+    /// Plays the level `level` (in the win scene: the level just won) and saves at once.
+    void TouchStartGame();
+    /// Goes on to the next level, or past the end of a set to the next set.
+    void NextGame();
+    /// Logs "level_achieved" straight to the app-events service, with "level" and the value.
+    void LogLevel_achievedEvent(int32_t level, double valueToSum);
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The one catalogue of the settings keys the game reads and writes, with the defaults every
+// reader passes. No other key is used.
+//
+//   key               type    default  meaning
+//   "Level"           int32   0        0-based index, within the current set, of the level played next
+//   "MODE"            string  ""       the current level set, "EASY" or "HARD"
+//   "username"        string  ""       the display name; "" counts as no name
+//   "result_gdpr"     int32   0        the consent question has been answered
+//   "result_gdpr_sdk" int32   —        the consent answer (1 yes, 0 no); stored, never read
+//   "SESSIONS_COUNT"  int32   0        sessions counted on this device
+//   "USER_GROUP_AD"   int32   -1       never stored; only logged by the ad controller
+#include <cstdint>
+
+namespace SettingsKeys {
+
+inline constexpr const char* kLevel = "Level";
+inline constexpr const char* kMode = "MODE";
+inline constexpr const char* kUsername = "username";
+inline constexpr const char* kResultGdpr = "result_gdpr";
+inline constexpr const char* kResultGdprSdk = "result_gdpr_sdk";
+inline constexpr const char* kSessionsCount = "SESSIONS_COUNT";
+inline constexpr const char* kUserGroupAd = "USER_GROUP_AD";
+
+inline constexpr int32_t kLevelDefault = 0;
+inline constexpr const char* kModeDefault = "";
+inline constexpr int32_t kResultGdprDefault = 0;
+inline constexpr int32_t kSessionsCountDefault = 0;
+inline constexpr int32_t kUserGroupAdDefault = -1;
+
+/// The values "MODE" holds once the menu has started.
+inline constexpr const char* kModeEasy = "EASY";
+inline constexpr const char* kModeHard = "HARD";
+
+}  // namespace SettingsKeys

@@ -1,0 +1,14 @@
+#pragma once
+// One leaderboard row.
+#include <cstdint>
+#include <string>
+
+class RankItemModel {
+public:
+    /// Position on the leaderboard, shown as the row's "ID".
+    int32_t rankIndex = 0;
+    /// The row's player; compared with the player's own id to highlight the own row.
+    std::string userId;
+    std::string userName;
+    int32_t userLevel = 0;
+};

@@ -1,0 +1,97 @@
+#include "game/ranking/RankPopup.h"
+
+#include <string>
+
+#include "engine/core/FieldReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
+#include "game/progress/PlayerProfile.h"
+#include "game/ranking/NotificationPopup.h"
+#include "game/ranking/RankBasicListAdapter.h"
+
+engine::Handle<RankPopup> RankPopup::instance;
+
+void RankPopup::load(engine::FieldReader& f) {
+    loadPopup(f);
+    f.require("notificationPopup") && f.readComponent("notificationPopup", notificationPopup);
+    f.require("txtMyIndex") && f.readComponent("txtMyIndex", txtMyIndex);
+    f.require("txtMyName") && f.readComponent("txtMyName", txtMyName);
+    f.require("txtmyLevel") && f.readComponent("txtmyLevel", txtmyLevel);
+    f.require("loading") && f.readObject("loading", loading);
+    f.require("rankBasicListAdapter") && f.readComponent("rankBasicListAdapter", rankBasicListAdapter);
+}
+
+void RankPopup::awake() {
+    if (!instance) {
+        instance = this;
+    } else if (instance.get() != this) {
+        runtime().destroy(&object());
+    }
+}
+
+void RankPopup::onFirstActivation() {
+    ShowMyInfo();
+    SendUpdateMyRank();
+}
+
+void RankPopup::TouchClose() { ClosePopup(); }
+
+void RankPopup::ShowMyInfo() {
+    if (txtMyIndex) txtMyIndex->setText("---");
+    if (txtMyName) txtMyName->setText(PlayerProfile::GetPlayerName());
+    if (txtmyLevel) txtmyLevel->setText(std::to_string(runtime().settings().getInt("Level", 0)));
+}
+
+void RankPopup::ShowMyInfo_Rank(int32_t rank) {
+    if (txtMyIndex) txtMyIndex->setText(std::to_string(rank));
+}
+
+void RankPopup::SendUpdateMyRank() {
+    const int32_t level = runtime().settings().getInt("Level", 0);
+    if (level == PlayerProfile::lastReportedLevel) return;
+    PlayerProfile::lastReportedLevel = level;
+    startRoutine(RequestAddNewMyRank());
+}
+
+engine::Routine RankPopup::RequestAddNewMyRank() {
+    runtime().log().info("RequestAddNewMyRankRequestAddNewMyRank");
+    co_await engine::EndOfFrame{};
+    checkLoadingRoutine = startRoutine(CheckLoading());
+    buildSubmission();
+}
+
+engine::Routine RankPopup::RequestUpdateMyRank() {
+    co_await engine::EndOfFrame{};
+    buildSubmission();
+}
+
+void RankPopup::buildSubmission() {
+    engine::Runtime& rt = runtime();
+    // No leaderboard service exists: the form is put together and goes nowhere.
+    engine::Json form = engine::Json::object();
+    form[PlayerProfile::kSubmitNameField] = PlayerProfile::GetPlayerName();
+    form[PlayerProfile::kSubmitLevelField] = rt.settings().getInt("Level", 0);
+    rt.log().info(PlayerProfile::userId);
+}
+
+engine::Routine RankPopup::CheckUserMyRank() {
+    co_await engine::EndOfFrame{};
+    runtime().log().info("CheckUserMyRankCheckUserMyRankCheckUserMyRank");
+    checkLoadingRoutine = startRoutine(CheckLoading());
+}
+
+engine::Routine RankPopup::CheckLoading() {
+    co_await engine::WaitSeconds{PlayerProfile::kLeaderboardTimeout};
+    HideLoading();
+    if (NotificationPopup* n = notificationPopup.get()) n->ShowInfo(kConnectionMessage);
+}
+
+void RankPopup::ShowLoading() {
+    if (loading) loading->setActive(true);
+}
+
+void RankPopup::HideLoading() {
+    if (loading) loading->setActive(false);
+}
+
+void RankPopup::ShowListRank() {}

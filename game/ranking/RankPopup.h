@@ -1,0 +1,62 @@
+#pragma once
+// The leaderboard popup: the player's own row, the rank list, a loading indicator and a close
+// button. At its first opening in a menu visit it checks whether the level changed since it was
+// last reported and, if so, prepares a submission and starts the connection watchdog.
+#include "engine/core/Routine.h"
+#include "game/ranking/PopupBase.h"
+
+namespace engine {
+class Text;
+}
+namespace moon {
+class RankBasicListAdapter;
+}
+class NotificationPopup;
+
+class RankPopup : public PopupBase {
+public:
+    /// Where the watchdog's message is shown.
+    engine::Handle<NotificationPopup> notificationPopup;
+    /// The own row: position, display name, level.
+    engine::Handle<engine::Text> txtMyIndex;
+    engine::Handle<engine::Text> txtMyName;
+    engine::Handle<engine::Text> txtmyLevel;
+    /// The loading indicator.
+    engine::ObjectHandle loading;
+    /// The rows; for a leaderboard reply to fill (nothing here reads it).
+    engine::Handle<moon::RankBasicListAdapter> rankBasicListAdapter;
+    /// The watchdog started last, so that a reply could stop it before its message.
+    engine::RoutineHandle checkLoadingRoutine;
+
+    /// The single live leaderboard popup; empty once its object is destroyed.
+    static engine::Handle<RankPopup> instance;
+
+    /// The message the watchdog shows.
+    static constexpr const char* kConnectionMessage = "Check your internet connection and try again!";
+
+    /// Claims `instance`; a second popup while one lives removes its own object.
+    void awake() override;
+
+    void TouchClose();
+    /// Own row: "---", the display name, and the stored level index (not the number shown).
+    void ShowMyInfo();
+    void ShowMyInfo_Rank(int32_t rank);
+    /// Starts the add-new-rank request when the stored level differs from the last reported one.
+    void SendUpdateMyRank();
+    engine::Routine RequestAddNewMyRank();
+    engine::Routine RequestUpdateMyRank();
+    engine::Routine CheckUserMyRank();
+    /// Waits the leaderboard's time-out, then hides the indicator and shows the connection message.
+    engine::Routine CheckLoading();
+    void ShowLoading();
+    void HideLoading();
+    void ShowListRank();
+
+    void load(engine::FieldReader& f) override;
+
+protected:
+    void onFirstActivation() override;
+
+private:
+    void buildSubmission();
+};

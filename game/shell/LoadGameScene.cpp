@@ -1,0 +1,5 @@
+#include "game/shell/LoadGameScene.h"
+
+void LoadGameScene::start() { startRoutine(loadGame()); }
+
+engine::Routine LoadGameScene::loadGame() { return loadInBackground("Game"); }

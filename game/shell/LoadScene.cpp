@@ -1,0 +1,35 @@
+#include "game/shell/LoadScene.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/services/AppEventsSdk.h"
+
+namespace {
+
+// A class-wide operation, so the completion needs no component: the splash may be gone by then.
+void activateApp() { engine::Runtime::current().service<engine::AppEventsSdk>().activateApp(); }
+
+}  // namespace
+
+void LoadScene::awake() {
+    engine::Runtime& rt = runtime();
+    rt.log().setEnabled(false);
+    rt.time().targetFrameRate = 60;
+    bringUpAppEvents();
+}
+
+void LoadScene::start() { startRoutine(loadMenu()); }
+
+void LoadScene::onApplicationPause(bool paused) {
+    if (paused) return;
+    bringUpAppEvents();
+}
+
+engine::Routine LoadScene::loadMenu() { return loadInBackground("Menu"); }
+
+void LoadScene::bringUpAppEvents() {
+    engine::AppEventsSdk& sdk = runtime().service<engine::AppEventsSdk>();
+    if (sdk.isInitialized())
+        sdk.activateApp();
+    else
+        sdk.initialize(&activateApp);
+}

@@ -1,0 +1,132 @@
+// Scene switches, kept objects, background loads and data-file diagnostics.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Probe.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+class Scenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gJournal = &journal;
+        rt.registry().add<Probe>("Probe");
+        dir = fs::temp_directory_path() / ("getaway-scenes-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "scenes");
+        rt.setAssetsDir(dir.string());
+        write("scenes/a.json", R"({"name": "A", "objects": [
+            {"name": "Keeper", "components": [{"type": "Probe"}]},
+            {"name": "Local", "components": [{"type": "Probe"}]}]})");
+        write("scenes/b.json", R"({"name": "B", "objects": [{"name": "InB", "components": [{"type": "Probe"}]}]})");
+        rt.scenes().addFolder(rt, "scenes");
+        rt.trace().setSink([this](const Json& r) {
+            if (r["kind"] == "error") errors_.push_back(r["line"].get<std::string>());
+        });
+    }
+    void TearDown() override {
+        gJournal = nullptr;
+        fs::remove_all(dir);
+    }
+    void write(const std::string& rel, const std::string& text) {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+    Journal journal;
+    Runtime rt;
+    fs::path dir;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(Scenes, SwitchHappensAtTheEndOfTheFrameAndKeepsOnlyKeptObjects) {
+    rt.loadSceneNow("A");
+    rt.keepAcrossScenes(rt.find("Keeper"));
+    rt.runFrames(1);
+    rt.loadScene("B");
+    EXPECT_EQ(rt.sceneName(), "A");  // still the old scene until the frame ends
+    EXPECT_NE(rt.find("Local"), nullptr);
+    rt.runFrames(1);
+    EXPECT_EQ(rt.sceneName(), "B");
+    EXPECT_EQ(rt.find("Local"), nullptr);
+    EXPECT_NE(rt.find("Keeper"), nullptr);
+    EXPECT_NE(rt.find("InB"), nullptr);
+    EXPECT_TRUE(journal.has("destroy Local"));
+    EXPECT_FALSE(journal.has("destroy Keeper"));
+    EXPECT_EQ(rt.roots().size(), 2u);
+}
+
+TEST_F(Scenes, UnknownSceneIsReportedAndNothingChanges) {
+    rt.loadSceneNow("A");
+    rt.loadScene("Nowhere");
+    rt.runFrames(1);
+    EXPECT_EQ(rt.sceneName(), "A");
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_NE(errors_.back().find("Nowhere"), std::string::npos);
+}
+
+TEST_F(Scenes, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
+    rt.loadSceneNow("A");
+    auto load = rt.loadSceneAsync("B");
+    load->allowSceneActivation = false;
+    float last = -1;
+    for (int i = 0; i < 20; ++i) {
+        rt.runFrames(1);
+        EXPECT_GE(load->progress(), last);
+        last = load->progress();
+        EXPECT_LE(load->progress(), 0.9f);
+        EXPECT_EQ(rt.sceneName(), "A");
+    }
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_FALSE(load->isDone());
+    load->allowSceneActivation = true;
+    rt.runFrames(1);
+    EXPECT_EQ(rt.sceneName(), "B");
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+}
+
+TEST_F(Scenes, BrokenDataFilesNameTheFileObjectAndField) {
+    write("scenes/bad.json", R"({"name": "Bad", "objects": [
+        {"name": "Thing", "position": [1, 2], "components": [{"type": "Nope"}, {"type": "Probe", "label": 5}]}]})");
+    write("levels/broken.json", "{ this is not json");
+    rt.scenes().addFile("Bad", "scenes/bad.json");
+    rt.loadSceneNow("Bad");
+    ASSERT_GE(errors_.size(), 3u);
+    auto mentions = [&](const std::string& a, const std::string& b) {
+        for (auto& e : errors_)
+            if (e.find(a) != std::string::npos && e.find(b) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentions("scenes/bad.json", "'position'"));
+    EXPECT_TRUE(mentions("Thing", "unknown component type 'Nope'"));
+    EXPECT_TRUE(mentions("Thing", "field 'label'"));
+    EXPECT_NE(rt.find("Thing"), nullptr);  // the rest of the object still loads
+    EXPECT_EQ(rt.loadTemplate("levels/broken.json"), nullptr);
+    EXPECT_TRUE(mentions("levels/broken.json", "not valid JSON"));
+}
+
+TEST_F(Scenes, ObjectReferencesResolveWithinTheFile) {
+    struct Linker : Component {
+        ObjectHandle target;
+        Handle<Probe> probe;
+        void load(FieldReader& f) override {
+            f.readObject("target", target);
+            f.readComponent("probe", probe);
+        }
+    };
+    rt.registry().add<Linker>("Linker");
+    write("scenes/c.json", R"({"name": "C", "objects": [
+        {"name": "L", "components": [{"type": "Linker", "target": "Box/Lid", "probe": "P"}]},
+        {"name": "Box", "children": [{"name": "Lid"}]},
+        {"name": "P", "components": [{"type": "Probe"}]}]})");
+    rt.scenes().addFile("C", "scenes/c.json");
+    rt.loadSceneNow("C");
+    auto* l = rt.find("L")->getComponent<Linker>();
+    ASSERT_TRUE(l->target);
+    EXPECT_EQ(l->target->name(), "Lid");
+    EXPECT_TRUE(l->probe);
+    EXPECT_TRUE(errors_.empty());
+}

@@ -1,0 +1,147 @@
+// The settings store: defaults, visibility, durability across a killed process, damaged files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+#include "engine/store/SqliteSettings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("getaway-store-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "settings.db").string();
+        log.setEcho(false);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    std::string path;
+    Log log;
+};
+
+TEST_F(Store, DefaultsVisibilityAndTypes) {
+    SqliteSettings s(path, log);
+    EXPECT_EQ(s.getInt("Level"), 0);
+    EXPECT_EQ(s.getInt("USER_GROUP_AD", -1), -1);
+    EXPECT_EQ(s.getString("MODE"), "");
+    s.setInt("Level", 4);
+    s.setString("MODE", "EASY");
+    EXPECT_EQ(s.getInt("Level"), 4);
+    EXPECT_EQ(s.getString("MODE"), "EASY");
+    // A key holding the other type reads as the default.
+    EXPECT_EQ(s.getInt("MODE", 7), 7);
+    EXPECT_EQ(s.getString("Level", "x"), "x");
+}
+
+TEST_F(Store, KeysAndValuesAreDataNotSql) {
+    const std::string key = "it's\"; DROP TABLE settings; --";
+    const std::string value = "Robert'); DELETE FROM settings; --\xC3\xA9";
+    {
+        SqliteSettings s(path, log);
+        s.setString(key, value);
+        s.setInt("Level", 3);
+        s.save();
+    }
+    SqliteSettings again(path, log);
+    EXPECT_EQ(again.getString(key), value);
+    EXPECT_EQ(again.getInt("Level"), 3);
+}
+
+TEST_F(Store, UnsavedWritesArePersistedOnTheStoresOwnSchedule) {
+    {
+        SqliteSettings s(path, log);
+        s.tick(10.0);
+        s.setInt("Level", 9);
+        s.tick(10.5);  // not yet due
+        SqliteSettings peek(path, log);
+        EXPECT_EQ(peek.getInt("Level"), 0);
+        s.tick(11.1);
+        SqliteSettings peek2(path, log);
+        EXPECT_EQ(peek2.getInt("Level"), 9);
+    }
+}
+
+TEST_F(Store, ASavedValueSurvivesAProcessKilledRightAfterSave) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log quiet;
+        quiet.setEcho(false);
+        SqliteSettings s(path, quiet);
+        s.setInt("Level", 12);
+        s.setString("username", "pirson123");
+        s.save();
+        s.setInt("Unsaved", 1);  // may or may not survive; must not damage anything
+        const char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    close(ready[0]);
+
+    SqliteSettings s(path, log);
+    EXPECT_EQ(s.getInt("Level"), 12);
+    EXPECT_EQ(s.getString("username"), "pirson123");
+    EXPECT_TRUE(s.movedAsidePath().empty());
+}
+
+TEST_F(Store, DamagedOrForeignFilesAreMovedAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes", [](const std::string& p) { std::ofstream(p) << "this is not a database at all, just text"; }},
+        {"another program's database",
+         [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE orders (id INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a truncated header",
+         [](const std::string& p) {
+             std::ofstream f(p, std::ios::binary);
+             f << "SQLite format 3";
+             f.put('\0');
+             for (int i = 0; i < 200; ++i) f.put(char(0xAB));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(path);
+        const auto before = fs::file_size(path);
+        SqliteSettings s(path, log);
+        ASSERT_FALSE(s.movedAsidePath().empty());
+        EXPECT_TRUE(fs::exists(s.movedAsidePath()));
+        EXPECT_EQ(fs::file_size(s.movedAsidePath()), before);  // kept as it was
+        EXPECT_EQ(s.getInt("Level", -5), -5);
+        s.setInt("Level", 2);
+        s.save();
+        SqliteSettings again(path, log);
+        EXPECT_EQ(again.getInt("Level"), 2);
+        EXPECT_TRUE(again.movedAsidePath().empty());
+    }
+}
