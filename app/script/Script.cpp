@@ -157,7 +157,7 @@ public:
         } else if (kind == "text") {
             c.kind = Condition::Kind::Text;
             c.name = name("the name of a text object");
-            c.value.text = string("the expected text in double quotes");
+            c.value.text = string("the text in double quotes");
         } else if (kind == "setting") {
             c.kind = Condition::Kind::Setting;
             c.name = name("a settings key");

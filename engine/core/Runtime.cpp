@@ -513,7 +513,7 @@ void Runtime::setAppPaused(bool paused) {
     snapshot_.assign(components_.begin(), components_.end());
     for (Component* c : snapshot_)
         if (c->alive() && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationPause(paused);
-    if (paused) settings_->save();
+    if (paused) settings_->persistPending();
 }
 
 }  // namespace engine

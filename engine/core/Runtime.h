@@ -182,7 +182,7 @@ public:
     /// Headless frames at exactly 1/60 s each.
     void runFrames(int count);
     void runSeconds(double seconds);
-    /// Sends the app to the background (true) or back (false); a pause also saves the settings.
+    /// Sends the app to the background (true) or back (false); a pause also persists pending settings.
     void setAppPaused(bool paused);
     bool appPaused() const { return appPaused_; }
     /// Ends the windowed loop after this frame.

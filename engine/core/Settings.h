@@ -25,6 +25,9 @@ public:
     virtual void save() = 0;
     /// Called by the runtime once per frame; persists pending writes when they are due.
     virtual void tick(double wallSeconds) {}
+    /// Persists pending writes now, as the store's own schedule does (app pause, quit); unlike
+    /// `save`, this is not a request of the game's.
+    virtual void persistPending() {}
 
     void setTrace(Trace* t) { trace_ = t; }
 

@@ -1,15 +1,143 @@
 #include "engine/platform/WindowedLoop.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
 #include "engine/core/Runtime.h"
+#include "engine/platform/GlWindow.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/platform/WindowInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 
 namespace engine {
 
-bool displayAvailable() { return false; }
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;
+
+bool isSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+bool saveScreenshot(const Renderer& renderer, const std::string& path, std::string& error) {
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!renderer.readBackBuffer(pixels, w, h)) {
+        error = "cannot read the window's picture back";
+        return false;
+    }
+    return writePng(path, pixels, w, h, error);
+}
+
+}  // namespace
+
+bool displayAvailable() {
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+std::string screenshotFileName(const std::string& dataDir) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", &local);
+    return (std::filesystem::path(dataDir.empty() ? "." : dataDir) / name).string();
+}
 
 int runWindowed(Runtime& rt, const WindowOptions& options) {
-    (void)options;
-    rt.log().error("this build has no window support yet");
-    return 1;
+    GlWindow window;
+    GlWindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.hidden = options.hidden;
+    wo.vsync = options.vsync;
+    std::string error;
+    if (!window.open(wo, error)) {
+        rt.log().error(error);
+        return 1;
+    }
+    // SDL types into a text field from the start on desktops; here only a focused field does.
+    SDL_StopTextInput();
+    rt.setPlatform(std::make_unique<SdlPlatform>(window.handle()));
+
+    Renderer* renderer = rt.addSystem(std::make_unique<Renderer>());
+    RendererOptions ro;
+    ro.msaaSamples = options.msaaSamples;
+    if (!renderer->init(ro, error)) {
+        rt.log().error("cannot draw in this OpenGL context (" + window.description() + "): " + error);
+        rt.setPlatform(std::make_unique<HeadlessPlatform>(window.drawableSize()));
+        return 1;
+    }
+
+    WindowInput input(rt, window, options);
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double nextFrameAt = double(last) / frequency;
+    int exitCode = 0;
+    bool running = true;
+    while (running && !rt.quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (!input.handle(e)) running = false;
+        if (!running) break;
+        if (rt.appPaused()) {
+            // In the background the game stands still, as it does on a phone.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            nextFrameAt = double(last) / frequency;
+            continue;
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(kMaxFrameTime, double(now - last) / frequency);
+        last = now;
+        rt.setRendering(true);
+        rt.frame(dt);
+
+        if (!options.screenshot.empty() && rt.time().time >= options.screenshotAfter) {
+            if (saveScreenshot(*renderer, options.screenshot, error)) {
+                std::printf("screenshot written to %s\n", options.screenshot.c_str());
+            } else {
+                rt.log().error("screenshot: " + error);
+                exitCode = 1;
+            }
+            running = false;
+        }
+        if (input.takeScreenshotRequest()) {
+            const std::string file = screenshotFileName(rt.dataDir());
+            if (saveScreenshot(*renderer, file, error)) std::printf("screenshot written to %s\n", file.c_str());
+            else rt.log().error("screenshot: " + error);
+        }
+        window.swap();
+        if (options.seconds >= 0 && rt.time().time >= options.seconds) running = false;
+
+        // Vsync may be missing (Xvfb), so frames are also paced by the clock.
+        const int rate = rt.time().targetFrameRate > 0 ? rt.time().targetFrameRate : 60;
+        nextFrameAt += 1.0 / rate;
+        const double t = double(SDL_GetPerformanceCounter()) / frequency;
+        if (nextFrameAt > t) SDL_Delay(Uint32((nextFrameAt - t) * 1000.0));
+        else if (t - nextFrameAt > kMaxFrameTime) nextFrameAt = t;  // far behind: do not rush to catch up
+    }
+
+    renderer->shutdown();
+    rt.setRendering(false);
+    rt.setPlatform(std::make_unique<HeadlessPlatform>(window.drawableSize()));
+    window.close();
+    return exitCode;
 }
 
 }  // namespace engine

@@ -1,21 +1,46 @@
 #pragma once
 // The windowed run: an SDL2 window with OpenGL drawing, paced to the target frame rate.
+//
+// Each frame: window and input events are turned into the runtime's pointer, wheel and text
+// queues, then one runtime frame advances game time by the real time since the last one (at
+// most 0.1 s), drawing included, then the picture is shown. While the app is in the background
+// (window minimised) no frames run.
+#include <functional>
 #include <string>
+
+#include "engine/core/Input.h"
 
 namespace engine {
 class Runtime;
 
 struct WindowOptions {
-    int width = 540;
+    int width = 540;               ///< window points; the drawable may be larger on high-DPI screens
     int height = 960;
     std::string screenshot;        ///< PNG written after `screenshotAfter` seconds, then the app quits
     double screenshotAfter = 1.0;
     double seconds = -1;           ///< stop after this much game time (< 0: run until closed)
     std::string record;            ///< write the player's input as a script here
+    bool hidden = false;           ///< no visible window (drawing still happens)
+    int msaaSamples = 4;           ///< anti-aliasing samples; fewer where the driver offers less
+    bool vsync = true;
+
+    // Hooks for recording a session; `frame` is the frame that will see the input.
+    /// Every pointer event the loop queues (presses taken by the ad overlay are not).
+    std::function<void(long frame, const PointerEvent&)> onPointerEvent;
+    /// Typed text, as queued for the text fields.
+    std::function<void(long frame, const std::string& text)> onText;
+    /// Editing keys (backspace, enter, escape) queued while a text field is being edited.
+    std::function<void(long frame, Key key)> onKey;
 };
 
-/// True when a display can be opened (SDL video initialises and a window can be made).
+/// True when a display can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL video starts
+/// with a real driver (not "dummy" or "offscreen").
 bool displayAvailable();
-/// Runs frames in a window until it is closed; returns the process exit code.
+/// Opens the window, sets the SDL platform on the runtime, adds the renderer and runs frames
+/// until the window is closed, the runtime quits, `seconds` pass or the screenshot is taken;
+/// returns the process exit code. Afterwards the runtime is back on a headless platform.
 int runWindowed(Runtime& rt, const WindowOptions& options);
+
+/// The file a key-press screenshot goes to: "<dataDir>/screenshot-YYYYMMDD-HHMMSS.png".
+std::string screenshotFileName(const std::string& dataDir);
 }  // namespace engine

@@ -39,7 +39,8 @@ Rgba checker(float u, float v, float texel) {
     const float dv = (wrapDistance(v * n * 0.5f) - 0.25f) / (texel * n * 0.5f);
     const float a = cover(du), b = cover(dv);
     const float t = a * b + (1 - a) * (1 - b);  // exclusive or, softened at the edges
-    return lerp(kShade, kWhite, t);
+    // Quieter than the other patterns: it covers whole floors.
+    return lerp(Rgba{0.88f, 0.90f, 0.92f, 1}, kWhite, t);
 }
 
 Rgba arrow(float u, float v, float texel) {
@@ -50,7 +51,7 @@ Rgba arrow(float u, float v, float texel) {
     const float along = x + std::abs(y) * 0.9f;  // constant along each arm of the chevron
     float d = std::abs(along - tip * 0.5f) - thickness * 0.5f;
     d = std::max(d, std::abs(y) - 0.36f);
-    const Rgba mark{0.55f, 0.58f, 0.64f, 1};
+    const Rgba mark{0.64f, 0.66f, 0.70f, 1};
     Rgba c = lerp(kWhite, mark, cover(d / texel));
     c.a = clamp01((0.5f - std::abs(y)) / (texel * 3.0f));
     return c;

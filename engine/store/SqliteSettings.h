@@ -30,6 +30,7 @@ public:
     void save() override;
     /// Commits pending writes once they are `kFlushDelay` seconds old.
     void tick(double wallSeconds) override;
+    void persistPending() override { commit(); }
 
     static constexpr double kFlushDelay = 1.0;
     const std::string& path() const { return path_; }

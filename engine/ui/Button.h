@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "engine/core/Math.h"
 
 namespace engine {

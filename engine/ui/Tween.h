@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
 

@@ -6,10 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/PathCreator.h"
-#if __has_include("game/services/AdController.h")  // TEMP until the ad controller lands
 #include "game/services/AdController.h"
-#define HAVE_AD_CONTROLLER 1
-#endif
 #include "game/services/AnalyticsController.h"
 
 engine::Handle<GameManager> GameManager::instance;
@@ -88,9 +85,7 @@ void GameManager::start() {
 
     AnalyticsController::sendEvent("LevelStart");
 
-#ifdef HAVE_AD_CONTROLLER
     if (levelIndex_ >= 1) AdController::ShowInterstitial();
-#endif
 }
 
 void GameManager::update() {

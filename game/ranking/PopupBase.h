@@ -3,7 +3,7 @@
 // switched on (its panel grows from nothing, overshooting a little) and closes by shrinking its
 // panel, after which its own object is switched off.
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 
 class PopupBase : public engine::Component {
 public:

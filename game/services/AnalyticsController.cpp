@@ -5,7 +5,7 @@
 #include "game/progress/SettingsKeys.h"
 
 engine::Handle<AnalyticsController> AnalyticsController::instance;
-bool AnalyticsController::awake = false;
+bool AnalyticsController::awakeFlag = false;
 std::vector<std::pair<std::string, engine::EventParameters>> AnalyticsController::unhosted;
 
 void AnalyticsController::sendEvent(const std::string& eventName, engine::EventParameters* parameters,
@@ -65,7 +65,7 @@ void AnalyticsController::awake() {
     engine::Settings& store = rt.settings();
     store.setInt(SettingsKeys::kSessionsCount,
                  store.getInt(SettingsKeys::kSessionsCount, SettingsKeys::kSessionsCountDefault) + 1);
-    awake = true;
+    awakeFlag = true;
 
     std::vector<std::pair<std::string, engine::EventParameters>> adopted;
     adopted.swap(unhosted);
@@ -74,6 +74,6 @@ void AnalyticsController::awake() {
 
 void AnalyticsController::resetClassState() {
     instance.reset();
-    awake = false;
+    awakeFlag = false;
     unhosted.clear();
 }

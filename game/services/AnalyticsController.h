@@ -35,7 +35,7 @@ public:
     /// The live sender, or null.
     static AnalyticsController* live() { return instance.get(); }
     /// True once a sender has claimed the slot in this run.
-    static bool isAwake() { return awake; }
+    static bool isAwake() { return awakeFlag; }
     /// Events held while no live sender could host them, oldest first.
     static size_t heldWithoutSender() { return unhosted.size(); }
 
@@ -46,7 +46,7 @@ private:
     static void hold(const std::string& eventName, engine::EventParameters parameters);
 
     static engine::Handle<AnalyticsController> instance;
-    static bool awake;
+    static bool awakeFlag;  // set once a sender has claimed the slot in this run
     // Events sent before the service was ready while no sender lived to hold them; the next
     // sender to claim the slot takes them over.
     static std::vector<std::pair<std::string, engine::EventParameters>> unhosted;

@@ -2,7 +2,7 @@
 // The consent screen for personalised advertising. The answer is stored, and only the fact that
 // one was given is read back (by the first scene); the ad service starts with consent either way.
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Text;

@@ -2,7 +2,7 @@
 // The progress bar of the splash and the loading screen: its fill follows the background load of
 // a loader component. Purely for the eye; the loaders do not depend on it.
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class UiRect;

@@ -95,10 +95,11 @@ TEST_F(TriggerTest, InsideTwoZonesGivesTwoContinueReportsPerStep) {
     // The two zones overlap each other too, but static against static is never a contact.
     EXPECT_EQ(log(a).enters, 1);
 
-    r->setPosition(Vec3(-2.2f, 0.0f, 0.0f));  // inside A only
+    r->setPosition(Vec3(-1.3f, 0.0f, 0.0f));  // inside A only
     step();
     EXPECT_EQ(log(r).exits, 1);
-    EXPECT_EQ(log(r).lines.back(), "stay:ParkA");
+    const std::vector<std::string> lastStep{"stay:ParkA", "exit:ParkB"};
+    EXPECT_EQ(std::vector<std::string>(log(r).lines.end() - 2, log(r).lines.end()), lastStep);
     EXPECT_EQ(log(b).exits, 1);
 }
 
@@ -187,9 +188,9 @@ TEST_F(TriggerTest, OverlapIsExactForEachShape) {
 
 TEST_F(TriggerTest, RotatedZoneAndGroundPlane) {
     Object* z = zone("Turned", Vec3(0.0f));
-    z->setRotation(quatFromEulerDegrees(Vec3(0, 45, 0)));  // a corner now reaches x = 1.414
+    z->setRotation(quatFromEulerDegrees(Vec3(0, 45, 0)));  // corners now reach x and z = 1.414
     Object* near = runner("Near", Vec3(1.8f, 0.0f, 0.0f));
-    Object* far = runner("Far", Vec3(2.0f, 0.0f, 0.0f));
+    Object* far = runner("Far", Vec3(0.0f, 0.0f, 2.0f));
 
     Object* ground = rt.createObject("Ground");
     ground->addComponent<GroundCollider>();

@@ -1,0 +1,28 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+void SdlPlatform::doOpenUrl(const std::string& url) { SDL_OpenURL(url.c_str()); }
+
+void SdlPlatform::setClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+std::string SdlPlatform::clipboard() const {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+Vec2 SdlPlatform::screenSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return Vec2(float(w), float(h));
+}
+
+void SdlPlatform::startTextInput() { SDL_StartTextInput(); }
+void SdlPlatform::stopTextInput() { SDL_StopTextInput(); }
+bool SdlPlatform::textInputActive() const { return SDL_IsTextInputActive() == SDL_TRUE; }
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// The device as SDL sees it: links open in the desktop's handler, the clipboard is the
+// desktop's, the screen is the window's drawable.
+#include <string>
+
+#include "engine/core/Platform.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class SdlPlatform : public Platform {
+public:
+    explicit SdlPlatform(SDL_Window* window) : window_(window) {}
+    void setClipboard(const std::string& text) override;
+    std::string clipboard() const override;
+    /// The window's drawable size in pixels (more than its points on high-DPI screens).
+    Vec2 screenSize() const override;
+    void startTextInput() override;
+    void stopTextInput() override;
+    bool textInputActive() const;
+
+protected:
+    void doOpenUrl(const std::string& url) override;
+
+private:
+    SDL_Window* window_;
+};
+
+}  // namespace engine

@@ -1,0 +1,588 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Runtime.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/ParticleBurst.h"
+#include "engine/render/AdOverlayLayout.h"
+#include "engine/render/Gl.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/render/UiPainter.h"
+#include "engine/services/AdSdk.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+// The look: a warm sun from the upper left behind the camera, a cool sky and a warm ground
+// bounce. Colours stay in display space so that the data's hex colours read as written.
+const Vec3 kTowardsLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.55f));
+const Vec3 kLightColor(0.60f, 0.56f, 0.48f);
+const Vec3 kSkyAmbient(0.60f, 0.64f, 0.72f);
+const Vec3 kGroundAmbient(0.42f, 0.39f, 0.36f);
+constexpr float kFogStart = 45.0f, kFogEnd = 140.0f;
+
+void setMatrix(int location, const Mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]); }
+void setColor3(int location, const Vec3& c) { glUniform3f(location, c.x, c.y, c.z); }
+
+Vec3 mixColor(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;  // GPU objects are freed by shutdown(), while a context exists
+
+bool Renderer::init(const RendererOptions& options, std::string& error) {
+    options_ = options;
+    litProgram_ = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
+    if (litProgram_) shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+    if (shadowProgram_) skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (skyProgram_)
+        particleProgram_ = gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error);
+    ui_ = std::make_unique<UiPainter>();
+    if (!particleProgram_ || !ui_->create(error)) {
+        shutdown();
+        return false;
+    }
+
+    const GLuint p = litProgram_;
+    auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
+    lit_ = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uLightViewProjection"), u("uUvTransform"),
+            u("uShadowNormalOffset"), u("uColor"), u("uEmission"), u("uUnlit"), u("uShadowsOn"), u("uShadowTexel"),
+            u("uLightDirection"), u("uLightColor"), u("uSkyColor"), u("uGroundColor"), u("uCameraPosition"),
+            u("uFogColor"), u("uFogRange"), u("uTexture"), u("uShadowMap")};
+    glUseProgram(litProgram_);
+    glUniform1i(lit_.texture, 0);
+    glUniform1i(lit_.shadowMap, 1);
+    shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightModelViewProjection");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
+    particleViewProjection_ = glGetUniformLocation(particleProgram_, "uViewProjection");
+
+    glGenVertexArrays(1, &emptyVao_);
+    createMeshes();
+    createDynamicBuffers();
+    textures_ = std::make_unique<TextureLibrary>();
+    textures_->create();
+
+    if (options_.shadowMapSize > 0) {
+        glGenTextures(1, &shadowTexture_);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options_.shadowMapSize, options_.shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTexture_);
+            shadowFbo_ = shadowTexture_ = 0;  // drawn without shadows
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    ready_ = true;
+    return true;
+}
+
+void Renderer::createMeshes() {
+    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule,
+                                MeshShape::Cylinder, MeshShape::Plane, MeshShape::Cone};
+    for (MeshShape s : shapes) {
+        const MeshData data = buildMesh(s);
+        GpuMesh& m = meshes_[int(s)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        const auto stride = GLsizei(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        m.indexCount = int(data.indices.size());
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::createDynamicBuffers() {
+    glGenVertexArrays(1, &ribbonVao_);
+    glGenBuffers(1, &ribbonVbo_);
+    glGenBuffers(1, &ribbonIbo_);
+    glBindVertexArray(ribbonVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ribbonIbo_);
+    const auto rs = GLsizei(sizeof(RibbonVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<const void*>(offsetof(RibbonVertex, position)));
+    glDisableVertexAttribArray(1);  // ribbons face up: the normal comes from the constant below
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<const void*>(offsetof(RibbonVertex, uv)));
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glGenBuffers(1, &particleIbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+    const auto ps = GLsizei(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<const void*>(offsetof(ParticleVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<const void*>(offsetof(ParticleVertex, r)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<const void*>(offsetof(ParticleVertex, cx)));
+    glBindVertexArray(0);
+
+    ribbonVertices_.reserve(2048);
+    ribbonIndices_.reserve(6144);
+    particleVertices_.reserve(4 * 256);
+}
+
+void Renderer::shutdown() {
+    if (ui_) ui_->destroy();
+    if (textures_) textures_->destroy();
+    for (GpuMesh& m : meshes_) {
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        m = GpuMesh{};
+    }
+    const unsigned buffers[] = {ribbonVbo_, ribbonIbo_, particleVbo_, particleIbo_};
+    for (unsigned b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    const unsigned arrays[] = {ribbonVao_, particleVao_, emptyVao_};
+    for (unsigned a : arrays)
+        if (a) glDeleteVertexArrays(1, &a);
+    ribbonVbo_ = ribbonIbo_ = particleVbo_ = particleIbo_ = ribbonVao_ = particleVao_ = emptyVao_ = 0;
+    particleIndexCapacity_ = 0;
+    const unsigned programs[] = {litProgram_, shadowProgram_, skyProgram_, particleProgram_};
+    for (unsigned p : programs)
+        if (p) glDeleteProgram(p);
+    litProgram_ = shadowProgram_ = skyProgram_ = particleProgram_ = 0;
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    shadowFbo_ = shadowTexture_ = 0;
+    releaseTarget();
+    ready_ = false;
+}
+
+// --- the anti-aliased target ---------------------------------------------------
+
+void Renderer::releaseTarget() {
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+    if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
+    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+    targetFbo_ = targetColor_ = targetDepth_ = 0;
+    samples_ = 0;
+}
+
+bool Renderer::ensureTarget(int width, int height) {
+    const int wanted = std::min(options_.msaaSamples, maxSamples_);
+    if (wanted <= 1 || targetFailed_) return false;
+    if (targetFbo_ && width == targetWidth_ && height == targetHeight_) return true;
+    releaseTarget();
+    glGenFramebuffers(1, &targetFbo_);
+    glGenRenderbuffers(1, &targetColor_);
+    glGenRenderbuffers(1, &targetDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        releaseTarget();
+        targetFailed_ = true;  // draw straight into the window from now on
+        return false;
+    }
+    samples_ = wanted;
+    return true;
+}
+
+// --- the frame -------------------------------------------------------------------
+
+void Renderer::onRender(Runtime& rt) {
+    if (!ready_) return;
+    stats_ = RenderStats{};
+    const Vec2 screen = rt.platform().screenSize();
+    const int width = int(screen.x), height = int(screen.y);
+    if (width <= 0 || height <= 0) return;
+    targetWidth_ = width;
+    targetHeight_ = height;
+    const bool msaa = ensureTarget(width, height);
+
+    Camera* camera = Camera::main(rt);
+    Color background = camera ? camera->background : Color(0.55f, 0.80f, 0.95f, 1.0f);
+    if (camera) {
+        const Mat4 view = camera->viewMatrix();
+        viewProjection_ = camera->projectionMatrix() * view;
+        list_.gather(rt, view);
+        computeLight(camera->object().position());
+        if (shadowsThisFrame_) drawShadowMap();
+    } else {
+        list_.clear();
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? targetFbo_ : 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawSky(background);
+
+    if (camera) {
+        const Vec3 eye = camera->object().position();
+        setFrameUniforms(eye, background, camera->farPlane);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        for (const MeshDraw& d : list_.opaque) drawMesh(d, rt);
+        drawLines(rt);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(litProgram_);
+        for (const MeshDraw& d : list_.transparent) drawMesh(d, rt);
+        drawParticles(camera->viewMatrix());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+    drawUi(rt, screen);
+
+    if (msaa) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+void Renderer::computeLight(const Vec3& cameraPosition) {
+    lightDirection_ = kTowardsLight;
+    shadowsThisFrame_ = shadowFbo_ && list_.hasCasters;
+    if (!shadowsThisFrame_) return;
+    Vec3 lo = list_.castersMin, hi = list_.castersMax;
+    if (list_.hasScene) lo.y = std::min(lo.y, list_.sceneMin.y);  // the ground the shadows fall on
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const float radius = glm::length(hi - lo) * 0.5f + 1.0f;
+    const Vec3 up = std::abs(kTowardsLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAt(centre + kTowardsLight * (radius + 5.0f), centre, up);
+    Vec3 vmin(1e9f), vmax(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        const Vec3 v = Vec3(view * Vec4(c, 1.0f));
+        vmin = glm::min(vmin, v);
+        vmax = glm::max(vmax, v);
+    }
+    // A square area whose size moves in whole units and whose corner sits on the texel grid, so
+    // that shadow edges do not crawl while runners move.
+    const float size = std::ceil(std::max(vmax.x - vmin.x, vmax.y - vmin.y) + 1.0f);
+    const float texel = size / float(options_.shadowMapSize);
+    const float x0 = std::floor((vmin.x - 0.5f) / texel) * texel;
+    const float y0 = std::floor((vmin.y - 0.5f) / texel) * texel;
+    const Mat4 proj = glm::ortho(x0, x0 + size, y0, y0 + size, -vmax.z - 1.0f, -vmin.z + 1.0f);
+    lightViewProjection_ = proj * view;
+    (void)cameraPosition;
+}
+
+void Renderer::drawShadowMap() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, options_.shadowMapSize, options_.shadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram_);
+    for (const MeshDraw& d : list_.opaque) {
+        if (!d.castShadows) continue;
+        const GpuMesh& m = meshes_[int(d.shape)];
+        setMatrix(shadowMvp_, lightViewProjection_ * d.model);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void Renderer::drawSky(const Color& background) {
+    const Vec3 bg(background);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    setColor3(skyTop_, bg * 0.88f);
+    setColor3(skyBottom_, mixColor(bg, Vec3(1.0f), 0.45f));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
+void Renderer::setFrameUniforms(const Vec3& eye, const Color& background, float farPlane) {
+    glUseProgram(litProgram_);
+    setMatrix(lit_.viewProjection, viewProjection_);
+    setMatrix(lit_.lightViewProjection, lightViewProjection_);
+    glUniform1f(lit_.shadowsOn, shadowsThisFrame_ ? 1.0f : 0.0f);
+    const float texel = shadowsThisFrame_ ? 1.0f / float(options_.shadowMapSize) : 0.0f;
+    glUniform2f(lit_.shadowTexel, texel, texel);
+    glUniform1f(lit_.shadowNormalOffset, 0.04f);
+    setColor3(lit_.lightDirection, lightDirection_);
+    setColor3(lit_.lightColor, kLightColor);
+    setColor3(lit_.skyColor, kSkyAmbient);
+    setColor3(lit_.groundColor, kGroundAmbient);
+    setColor3(lit_.cameraPosition, eye);
+    setColor3(lit_.fogColor, mixColor(Vec3(background), Vec3(1.0f), 0.45f));
+    const float fogEnd = std::min(kFogEnd, farPlane);
+    glUniform2f(lit_.fogRange, std::min(kFogStart, fogEnd * 0.5f), fogEnd);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_ ? shadowTexture_ : textures_->white());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::drawMesh(const MeshDraw& d, Runtime& rt) {
+    const GpuMesh& m = meshes_[int(d.shape)];
+    const Material& mat = *d.material;
+    setMatrix(lit_.model, d.model);
+    const glm::mat3 linear(d.model);
+    const float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f) return;  // scaled flat to nothing
+    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+    glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+    // The camera's view is mirrored (it looks along +Z), so outward faces wind clockwise on
+    // screen; a mirrored object flips that once more.
+    glFrontFace(det > 0.0f ? GL_CW : GL_CCW);
+    glUniform4f(lit_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform1f(lit_.emission, mat.emission);
+    glUniform1f(lit_.unlit, mat.unlit ? 1.0f : 0.0f);
+    glUniform4f(lit_.uvTransform, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
+    glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.meshes;
+}
+
+void Renderer::drawLines(Runtime& rt) {
+    if (list_.lines.empty()) return;
+    ribbonVertices_.clear();
+    ribbonIndices_.clear();
+    ribbonRanges_.clear();
+    for (const LineRenderer* line : list_.lines)
+        ribbonRanges_.push_back(appendRibbon(*line, line->object().worldMatrix(), ribbonVertices_, ribbonIndices_));
+    if (ribbonIndices_.empty()) return;
+    glBindVertexArray(ribbonVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbonVertices_.size() * sizeof(RibbonVertex)), ribbonVertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ribbonIndices_.size() * sizeof(uint32_t)), ribbonIndices_.data(),
+                 GL_STREAM_DRAW);
+    glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+
+    glUseProgram(litProgram_);
+    const Mat4 identity(1.0f);
+    const glm::mat3 normal(1.0f);
+    setMatrix(lit_.model, identity);
+    glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+    glUniform4f(lit_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);  // the ribbon's own coordinates carry them
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    size_t first = 0;
+    for (size_t i = 0; i < list_.lines.size(); ++i) {
+        const size_t count = ribbonRanges_[i];
+        if (!count) continue;
+        const Material& mat = list_.lines[i]->material();
+        glUniform4f(lit_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform1f(lit_.emission, mat.emission);
+        glUniform1f(lit_.unlit, mat.unlit ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+        first += count;
+        ++stats_.drawCalls;
+        ++stats_.lines;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Renderer::drawParticles(const Mat4& view) {
+    if (list_.bursts.empty()) return;
+    // The camera's right and up in world space are the view's first two rows.
+    const Vec3 right(view[0][0], view[1][0], view[2][0]);
+    const Vec3 up(view[0][1], view[1][1], view[2][1]);
+    particleVertices_.clear();
+    for (const ParticleBurst* b : list_.bursts)
+        for (const ParticleBurst::Particle& p : b->particles()) {
+            const float f = p.life > 0.0f ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
+            const float half = p.size * 0.5f * (1.0f - f * f * f * 0.6f);
+            const float alpha = p.color.a * (1.0f - std::max(0.0f, (f - 0.7f) / 0.3f));
+            const Vec3 rx = right * half, uy = up * half;
+            const float cs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& c : cs) {
+                const Vec3 q = p.position + rx * c[0] + uy * c[1];
+                particleVertices_.push_back({q.x, q.y, q.z, p.color.r, p.color.g, p.color.b, alpha, c[0], c[1]});
+            }
+        }
+    const size_t quads = particleVertices_.size() / 4;
+    if (!quads) return;
+    glBindVertexArray(particleVao_);
+    if (quads * 6 > particleIndexCapacity_) {
+        particleIndexCapacity_ = std::max(particleIndexCapacity_ * 2, std::max<size_t>(quads * 6, 6 * 256));
+        particleIndices_.resize(particleIndexCapacity_);
+        for (size_t q = 0; q < particleIndexCapacity_ / 6; ++q) {
+            const auto v = uint32_t(q * 4);
+            const uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+            std::copy(pattern, pattern + 6, particleIndices_.begin() + ptrdiff_t(q * 6));
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(particleIndices_.size() * sizeof(uint32_t)),
+                     particleIndices_.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(ParticleVertex)),
+                 particleVertices_.data(), GL_STREAM_DRAW);
+    glUseProgram(particleProgram_);
+    setMatrix(particleViewProjection_, viewProjection_);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    stats_.particles = int(quads);
+}
+
+void Renderer::drawUi(Runtime& rt, Vec2 screen) {
+    UiSystem* ui = rt.system<UiSystem>();
+    const Font* regular = ui ? ui->font(false) : nullptr;
+    const Font* bold = ui ? ui->font(true) : nullptr;
+    ui_->begin(screen, *textures_, rt.log());
+    if (ui) {
+        ui_->drawList(ui->drawList(), regular, bold);
+        stats_.uiCommands = int(ui->drawList().commands.size());
+    }
+    ui_->end();
+    drawAds(rt, screen);
+}
+
+void Renderer::drawAds(Runtime& rt, Vec2 screen) {
+    AdSdk* ads = rt.findService<AdSdk>();
+    if (!ads) return;
+    const AdSdk::Overlay o = ads->overlay();
+    if (!o.interstitial && !o.banner) return;
+    UiSystem* ui = rt.system<UiSystem>();
+    const Font* regular = ui ? ui->font(false) : nullptr;
+    const Font* bold = ui ? ui->font(true) : nullptr;
+    const AdOverlayLayout l = adOverlayLayout(screen, ads->options.bannerHeight);
+    const float unit = std::max(1.0f, std::min(screen.x, screen.y * 9.0f / 16.0f) / 360.0f);
+    ui_->begin(screen, *textures_, rt.log());
+    auto label = [&](Vec2 min, Vec2 max, const char* text, float size, Color color, int align, bool strong) {
+        UiTextCommand t;
+        t.min = min;
+        t.max = max;
+        t.text = text;
+        t.color = color;
+        t.pixelSize = size;
+        t.align = align;
+        ui_->text(t, strong && bold ? bold : regular);
+    };
+    const Color ink(0.16f, 0.18f, 0.24f, 1.0f), muted(0.45f, 0.48f, 0.55f, 1.0f);
+    const Color accent(1.0f, 0.62f, 0.16f, 1.0f), badge(0.98f, 0.80f, 0.22f, 1.0f);
+    if (o.banner && !o.interstitial) {
+        const Rect& b = l.banner;
+        ui_->rect(b.min, b.max, Color(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+        ui_->rect(b.min, Vec2(b.max.x, b.min.y + std::max(1.0f, unit)), Color(0.82f, 0.85f, 0.90f, 1.0f), 0.0f);
+        const float h = b.height();
+        const Vec2 bMin(b.min.x + 10 * unit, b.min.y + h * 0.28f), bMax(bMin.x + 26 * unit, b.max.y - h * 0.28f);
+        ui_->rect(bMin, bMax, badge, 4 * unit);
+        label(bMin, bMax, "Ad", 12 * unit, ink, 1, true);
+        label(Vec2(bMax.x + 10 * unit, b.min.y), Vec2(b.max.x - 10 * unit, b.max.y), "Advertisement", 15 * unit, ink, 0,
+              true);
+    }
+    if (o.interstitial) {
+        ui_->rect(Vec2(0.0f), screen, Color(0.05f, 0.07f, 0.12f, 0.72f), 0.0f);
+        const Rect& c = l.card;
+        ui_->rect(c.min, c.max, Color(1.0f, 1.0f, 1.0f, 1.0f), 18 * unit);
+        const Vec2 artMin(c.min.x + 16 * unit, c.min.y + 64 * unit), artMax(c.max.x - 16 * unit, c.center().y + 40 * unit);
+        ui_->rect(artMin, artMax, Color(0.55f, 0.80f, 0.98f, 1.0f), 14 * unit, "stripes");
+        label(Vec2(c.min.x + 20 * unit, c.min.y + 12 * unit), Vec2(c.max.x - 60 * unit, c.min.y + 52 * unit),
+              "Advertisement", 20 * unit, ink, 0, true);
+        const Vec2 bMin(artMin.x + 10 * unit, artMin.y + 10 * unit), bMax(bMin.x + 30 * unit, bMin.y + 20 * unit);
+        ui_->rect(bMin, bMax, badge, 5 * unit);
+        label(bMin, bMax, "Ad", 13 * unit, ink, 1, true);
+        label(Vec2(c.min.x, artMax.y + 16 * unit), Vec2(c.max.x, artMax.y + 60 * unit), "Your ad could be here", 22 * unit,
+              ink, 1, true);
+        label(Vec2(c.min.x, artMax.y + 58 * unit), Vec2(c.max.x, artMax.y + 88 * unit), "A simulated interstitial",
+              15 * unit, muted, 1, false);
+        const Vec2 ctaMin(c.min.x + 40 * unit, c.max.y - 84 * unit), ctaMax(c.max.x - 40 * unit, c.max.y - 32 * unit);
+        ui_->rect(ctaMin, ctaMax, accent, 26 * unit);
+        label(ctaMin, ctaMax, "Learn more", 19 * unit, Color(1.0f), 1, true);
+        if (o.closeVisible) {
+            const Rect& x = l.closeButton;
+            ui_->rect(x.min, x.max, Color(0.92f, 0.93f, 0.96f, 1.0f), x.width() * 0.5f);
+            label(x.min, x.max, "\xC3\x97", 24 * unit, ink, 1, true);  // the multiplication sign as a cross
+        }
+    }
+    ui_->end();
+}
+
+bool Renderer::readBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!ready_ || targetWidth_ <= 0 || targetHeight_ <= 0) return false;
+    width = targetWidth_;
+    height = targetHeight_;
+    rgba.resize(size_t(width) * height * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // OpenGL's rows run bottom to top; images run top to bottom.
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + ptrdiff_t(size_t(y) * row), rgba.begin() + ptrdiff_t(size_t(y + 1) * row),
+                         rgba.begin() + ptrdiff_t(size_t(height - 1 - y) * row));
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+// Sounds the game plays (crash, park, tap) and the global pause the ad controller sets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+/// Counts what reaches the speakers.
+class CountingBackend : public AudioBackend {
+public:
+    explicit CountingBackend(int* heard, bool* paused) : heard_(heard), paused_(paused) {}
+    void play(int, float) override { ++*heard_; }
+    void setPaused(bool p) override { *paused_ = p; }
+    const char* name() const override { return "counting"; }
+
+private:
+    int* heard_;
+    bool* paused_;
+};
+
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() {
+        rt.registry().add<AudioSource>("AudioSource");
+        audio = rt.addSystem(std::make_unique<AudioSystem>(rt, std::make_unique<CountingBackend>(&heard, &devicePaused)));
+        rt.trace().setSink([this](const Json& r) {
+            if (r["kind"] == "sound") sounds.push_back(r);
+        });
+    }
+    AudioSource* source(const std::string& name, const std::string& clip) {
+        auto* s = rt.createObject(name)->addComponent<AudioSource>();
+        s->clip = clip;
+        return s;
+    }
+
+    Runtime rt;
+    AudioSystem* audio = nullptr;
+    int heard = 0;
+    bool devicePaused = false;
+    std::vector<Json> sounds;
+};
+
+TEST_F(AudioTest, EveryPlayIsHeardRecordedAndTraced) {
+    source("AudioManager", "crash")->play();
+    source("AudioManager2", "park")->play();
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(audio->played(), (std::vector<std::string>{"crash", "park"}));
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0]["clip"], "crash");
+    EXPECT_EQ(sounds[0]["object"], "AudioManager");
+    EXPECT_FALSE(sounds[0].contains("paused"));
+}
+
+TEST_F(AudioTest, GlobalPauseSilencesEverythingUntilLifted) {
+    auto* tap = source("Button", "tap");
+    Audio::setPaused(rt, true);
+    EXPECT_TRUE(audio->paused());
+    EXPECT_TRUE(devicePaused);
+    tap->play();
+    tap->play();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(audio->played().size(), 2u);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[1]["paused"], true);
+
+    Audio::setPaused(rt, false);
+    EXPECT_FALSE(devicePaused);
+    tap->play();
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(AudioTest, UnknownClipIsReportedAndSilent) {
+    source("Odd", "whistle")->play();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(audio->played(), std::vector<std::string>{"whistle"});
+}
+
+TEST_F(AudioTest, ClipsAreMadeInCodeAndAudible) {
+    for (const char* name : {"crash", "park", "tap"}) {
+        SCOPED_TRACE(name);
+        const int i = audio->clipIndex(name);
+        ASSERT_GE(i, 0);
+        const auto& samples = audio->clips()[size_t(i)].samples;
+        ASSERT_FALSE(samples.empty());
+        float peak = 0;
+        for (float s : samples) peak = std::max(peak, std::abs(s));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 1.0f);
+    }
+}
+
+TEST(AudioModule, SilentWhenAskedAndMixerWhenADeviceOpens) {
+    {
+        setenv("GETAWAY_AUDIO", "silent", 1);
+        Runtime rt;
+        installAudio(rt);
+        ASSERT_NE(rt.system<AudioSystem>(), nullptr);
+        EXPECT_STREQ(rt.system<AudioSystem>()->backendName(), "silent");
+        unsetenv("GETAWAY_AUDIO");
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Runtime rt;
+    installAudio(rt);
+    installAudio(rt);  // a second install keeps the one system
+    auto* audio = rt.system<AudioSystem>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_STREQ(audio->backendName(), "sdl");
+    auto* s = rt.createObject("AudioManager")->addComponent<AudioSource>();
+    s->clip = "crash";
+    s->play();
+    audio->setPaused(true);
+    s->play();
+    audio->setPaused(false);
+    EXPECT_EQ(audio->played().size(), 2u);
+}
+
+}  // namespace

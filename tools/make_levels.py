@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""Writes the shared level pieces (data/templates/) and the 40 levels (data/levels/easy|hard/NN.json).
+
+Run from the repository root: python3 tools/make_levels.py
+The layouts below are the designs; everything else (runner queues, fences, scenery, names) is laid
+out the same way in every level so that the levels read alike. See docs/levels.md.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+DATA = os.path.join(ROOT, "data")
+
+# ---------------------------------------------------------------------------------------------
+# Look
+# ---------------------------------------------------------------------------------------------
+JUMPSUIT = "#ff7a1a"
+SKIN = "#f2c49b"
+CONCRETE = "#9a9ea6"
+CONCRETE_TOP = "#b9bcc2"
+BAY = "#19e6b3"
+YARD = "#6f7681"
+GUARD = "#233a6e"
+LIGHT = "#fff3a0"
+CAR_COLOURS = ["#d62828", "#1d70d6", "#f4c20d", "#2a9d4b", "#f1f1f1", "#8e44ad"]
+CRATE_COLOURS = ["#b5793a", "#8c5a2b", "#c99a5b", "#6f8f3a"]
+
+
+def mesh(shape, color, **extra):
+    m = {"color": color}
+    m.update(extra)
+    return {"type": "MeshRenderer", "mesh": shape, "material": m}
+
+
+def obj(name, position=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def placed(template, name, position, **extra):
+    o = {"template": template, "name": name, "position": [round(v, 3) for v in position]}
+    o.update(extra)
+    return o
+
+
+# ---------------------------------------------------------------------------------------------
+# Shared pieces (data/templates/)
+# ---------------------------------------------------------------------------------------------
+def figure():
+    """The orange-suited prisoner, cosmetic only; its feet are at the runner's position."""
+    return obj("Figure", [0, 0, 0], children=[
+        obj("Shadow", [0, 0.01, 0], [mesh("cylinder", "#00000055", unlit=True)], scale=[0.7, 0.005, 0.7]),
+        obj("Legs", [0, 0.35, 0], [mesh("capsule", "#d9600f")], scale=[0.42, 0.3, 0.34]),
+        obj("Suit", [0, 0.85, 0], [mesh("capsule", JUMPSUIT, texture="stripes", textureScale=[1, 4])],
+            scale=[0.55, 0.36, 0.42]),
+        obj("Head", [0, 1.38, 0], [mesh("sphere", SKIN)], scale=[0.38, 0.38, 0.38]),
+        obj("Cap", [0, 1.52, 0.02], [mesh("sphere", "#ff8f3a")], scale=[0.36, 0.16, 0.36]),
+    ])
+
+
+def body():
+    return obj("Body", [0, 0, 0], [
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.6, "center": [0, 0.5, 0],
+         "trigger": True, "body": "kinematic"},
+        {"type": "parked", "necessaryTime": 1, "blast": "templates/blast.json"},
+    ])
+
+
+def runner_components():
+    return [
+        {"type": "SplineMover", "speed": 3.5, "face": True, "end": "stop"},
+        {"type": "Animator", "parameters": {"MoveSpeed": 0}},
+        {"type": "WalkBob", "target": "Figure", "height": 0.12, "rate": 3},
+    ]
+
+
+def hint():
+    """The bouncing arrow over the first prisoner: "this one goes first"."""
+    return obj("Hint", [0, 2.1, 0], [
+        {"type": "Animator", "parameters": {"MoveSpeed": 1}},
+        {"type": "WalkBob", "target": "Arrow", "height": 0.25, "rate": 1.5},
+    ], [obj("Arrow", [0, 0, 0], [mesh("cone", "#ffe14a", emission=0.8)], rotation=[180, 0, 0],
+            scale=[0.45, 0.55, 0.45])], active=False)
+
+
+def templates():
+    t = {}
+    t["runner.json"] = obj("Prisoner", components=runner_components(), children=[body(), figure()])
+    t["runner_lead.json"] = obj("Prisoner", components=runner_components(), children=[hint(), body(), figure()])
+    t["zone.json"] = obj("Bay", tag="park", components=[
+        {"type": "BoxCollider", "size": [1, 0.2, 1], "center": [0, 0.1, 0], "trigger": True, "body": "static"},
+    ], children=[
+        obj("Floor", [0, 0.02, 0], [mesh("box", BAY + "99", texture="stripes", emission=0.6, textureScale=[3, 1])],
+            scale=[1, 0.04, 1]),
+        obj("Glow", [0, 0.05, 0], [mesh("box", "#7dffe0", unlit=True, emission=1)], scale=[0.55, 0.01, 0.55]),
+    ])
+    t["wall.json"] = obj("Wall", tag="Obstacle", components=[
+        {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
+    ], children=[
+        obj("Block", [0, 0.5, 0], [mesh("box", CONCRETE)]),
+        obj("Cap", [0, 1.0, 0], [mesh("box", CONCRETE_TOP)], scale=[1.04, 0.06, 1.04]),
+    ])
+    t["barrier.json"] = obj("Barrier", tag="Obstacle", components=[
+        {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
+    ], children=[
+        obj("Block", [0, 0.5, 0], [mesh("box", "#e63b2e", texture="hazard", textureScale=[3, 1])]),
+    ])
+    t["crate.json"] = obj("Crates", tag="Obstacle", components=[
+        {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
+    ], children=[
+        obj("Box", [0, 0.5, 0], [mesh("box", CRATE_COLOURS[0], texture="checker"),
+                                 {"type": "ChangeMaterial", "materials": [
+                                     {"color": c, "texture": "checker"} for c in CRATE_COLOURS]}]),
+    ])
+    t["guard.json"] = obj("Guard", [0, 0, 0], children=[
+        obj("Pool", [0, 0.03, 0], [mesh("cylinder", LIGHT + "88", unlit=True, emission=1)], scale=[1.4, 0.01, 1.4]),
+        obj("Legs", [0, 0.35, 0], [mesh("capsule", "#1a2440")], scale=[0.42, 0.3, 0.34]),
+        obj("Coat", [0, 0.85, 0], [mesh("capsule", GUARD)], scale=[0.56, 0.36, 0.44]),
+        obj("Head", [0, 1.36, 0], [mesh("sphere", SKIN)], scale=[0.36, 0.36, 0.36]),
+        obj("Hat", [0, 1.52, 0], [mesh("cylinder", "#101a33")], scale=[0.42, 0.05, 0.42]),
+        obj("Torch", [0.3, 1.0, 0.2], [mesh("cone", LIGHT, emission=1)], rotation=[90, 0, 0],
+            scale=[0.18, 0.3, 0.18]),
+    ])
+    t["start.json"] = obj("Start", tag="Stay", components=[
+        {"type": "BoxCollider", "size": [1.6, 0.1, 1.6], "center": [0, 0.05, 0], "trigger": True, "body": "static"},
+    ], children=[
+        obj("Pad", [0, 0.05, 0], [mesh("box", "#ffb347", texture="dots", emission=0.35, textureScale=[4, 4])],
+            scale=[1.6, 0.1, 1.6]),
+        obj("Ring", [0, 0.11, 0], [mesh("cylinder", "#fff1c9", unlit=True, emission=1)], scale=[0.7, 0.005, 0.7]),
+    ])
+    t["car.json"] = obj("Car", [0, 0, 0], children=[
+        obj("Chassis", [0, 0.45, 0], [mesh("box", CAR_COLOURS[0]), {"type": "ChangeMaterial", "materials": [
+            {"color": c} for c in CAR_COLOURS]}], scale=[1.5, 0.5, 2.6]),
+        obj("Cabin", [0, 0.9, -0.15], [mesh("box", "#2b3340")], scale=[1.3, 0.45, 1.3]),
+        obj("Wheel FL", [-0.72, 0.25, 0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
+        obj("Wheel FR", [0.72, 0.25, 0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
+        obj("Wheel BL", [-0.72, 0.25, -0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
+        obj("Wheel BR", [0.72, 0.25, -0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
+    ])
+    t["tower.json"] = obj("Guard Tower", [0, 0, 0], children=[
+        obj("Leg", [0, 1.5, 0], [mesh("cylinder", "#5b616b")], scale=[0.5, 1.5, 0.5]),
+        obj("Cabin", [0, 3.2, 0], [mesh("box", "#3f4650")], scale=[1.3, 0.8, 1.3]),
+        obj("Roof", [0, 3.75, 0], [mesh("cone", "#2b3038")], scale=[1.8, 0.5, 1.8]),
+        obj("Searchlight", [0, 3.2, 0], [{"type": "LookAtOther"}], children=[
+            obj("Lamp", [0, 0, 0.75], [mesh("cylinder", "#30343a")], rotation=[90, 0, 0], scale=[0.35, 0.15, 0.35]),
+            obj("Lens", [0, 0, 0.92], [mesh("cylinder", LIGHT, emission=1, unlit=True)], rotation=[90, 0, 0],
+                scale=[0.3, 0.02, 0.3]),
+        ]),
+    ])
+    t["fence.json"] = obj("Fence", tag="Obstacle", components=[
+        {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
+    ], children=[
+        obj("Rail", [0, 0.75, 0], [mesh("box", "#4d5866")], scale=[1, 0.08, 1]),
+        obj("Mesh", [0, 0.4, 0], [mesh("box", "#7d8a99aa", texture="checker", textureScale=[1, 8])],
+            scale=[0.3, 0.8, 1]),
+    ])
+    return t
+
+
+# ---------------------------------------------------------------------------------------------
+# Layouts
+# ---------------------------------------------------------------------------------------------
+def wall(x1, z1, x2, z2, kind="wall", h=None):
+    """An axis-aligned block from corner (x1, z1) to corner (x2, z2)."""
+    return {"kind": kind, "x": (x1 + x2) / 2, "z": (z1 + z2) / 2, "w": abs(x2 - x1), "d": abs(z2 - z1), "h": h}
+
+
+def hwall(z, x1, x2, kind="wall", t=0.5, h=None):
+    return wall(x1, z - t / 2, x2, z + t / 2, kind, h)
+
+
+def vwall(x, z1, z2, kind="wall", t=0.5, h=None):
+    return wall(x - t / 2, z1, x + t / 2, z2, kind, h)
+
+
+def bay(x, z, w=2.0, d=2.0):
+    return (x, z, w, d)
+
+
+def patrol(route, speed, end="pingpong"):
+    return {"route": route, "speed": speed, "end": end}
+
+
+KIND_TEMPLATE = {"wall": "templates/wall.json", "barrier": "templates/barrier.json", "crate": "templates/crate.json"}
+KIND_HEIGHT = {"wall": 0.9, "barrier": 0.6, "crate": 0.8}
+KIND_NAME = {"wall": "Wall", "barrier": "Barrier", "crate": "Crates"}
+
+
+def level(runners, bays, blocks=(), patrols=(), start=(0.0, -6.0), arrow=None, tower="left", cars=True):
+    return {"runners": runners, "bays": list(bays), "blocks": list(blocks), "patrols": list(patrols),
+            "start": start, "arrow": arrow, "tower": tower, "cars": cars}
+
+
+EASY = [
+    # 1: straight up: learn to draw.
+    level(1, [bay(0, 4, 2.4, 2.4)], arrow=[(0, -4.6), (0, 2.4)]),
+    # 2: one wall in the way.
+    level(1, [bay(0, 5)], [hwall(0, -2, 2)], arrow=[(0, -4.6), (-2.8, -1), (-2.8, 1.5), (0, 3.6)]),
+    # 3: around the long wall on the left.
+    level(2, [bay(-3, 5)], [hwall(1, -2.2, 5), wall(2.5, 4, 3.5, 5, "crate")], arrow=[(0, -4.6), (-3, 0), (-3, 3.6)]),
+    # 4: the open side is on the right.
+    level(2, [bay(3, 5)], [hwall(-1, -5, 2), hwall(3.5, -2, 0.5, "barrier", 0.4)]),
+    # 5: through the gap.
+    level(2, [bay(-2.5, 5.5)], [hwall(0.5, -5, 1.5), hwall(0.5, 3.5, 5)]),
+    # 6: a bay tucked into a pocket, entered from the top.
+    level(3, [bay(0, 5.2, 2, 1.8)], [vwall(-1.5, 3.6, 6.6), vwall(1.5, 3.6, 6.6), hwall(3.6, -1.75, 1.75)]),
+    # 7: zigzag.
+    level(3, [bay(2.5, 6)], [hwall(-2, -5, 2), hwall(2, -2, 5)]),
+    # 8: hazard slalom.
+    level(3, [bay(-3, 6)], [wall(-1.5, -3, 1.5, -2.4, "barrier"), wall(-5, -0.3, -1.2, 0.3, "barrier"),
+                            wall(0.8, -0.3, 5, 0.3, "barrier"), wall(-2.2, 3, 1, 3.6, "barrier")]),
+    # 9: one narrow gap, two bays behind it.
+    level(3, [bay(-3, 5), bay(3, 5)], [hwall(1, -5, -0.8), hwall(1, 0.8, 5), wall(-0.7, 4.2, 0.7, 5.8, "crate")]),
+    # 10: an S bend.
+    level(4, [bay(-3.3, 6)], [hwall(-2.5, -5, 2.2), hwall(1.5, -2.2, 5), wall(-1.2, 4.6, -0.4, 7.2, "crate")]),
+    # 11: a side bay behind walls.
+    level(4, [bay(3.8, 1, 1.6, 2)], [vwall(2.6, -1.2, 3), hwall(-1.2, 2.35, 5), wall(-3, -1, -1.5, 0.5, "crate")]),
+    # 12: the first guard: wait for the gap.
+    level(4, [bay(0, 5)], [], [patrol([(-3.5, 1), (3.5, 1)], 1.5)]),
+    # 13: a guard walks across the gap.
+    level(4, [bay(-3, 5.5)], [hwall(0, -5, -1.1), hwall(0, 1.1, 5)], [patrol([(-2.2, 1.6), (2.2, 1.6)], 1.6)]),
+    # 14: guard by the bays.
+    level(4, [bay(3, 5.5), bay(-3.3, 6.2, 1.6, 1.6)], [hwall(-1, -2, 5), wall(-4.5, 2.5, -3, 3.5, "crate")],
+          [patrol([(-1.5, 2.5), (4.3, 2.5)], 2.0)], start=(-1.0, -6.0)),
+    # 15: out of the corridor, past the guard.
+    level(5, [bay(0, 6.3)], [vwall(-1.1, -3.5, 3), vwall(1.1, -3.5, 3), wall(-4, -2, -2.5, -0.5, "crate")],
+          [patrol([(-3.2, 4.3), (3.2, 4.3)], 2.0)]),
+    # 16: a guard circling the block.
+    level(5, [bay(0, 6.5)], [wall(-1.3, 0, 1.3, 2.2, "wall")],
+          [patrol([(-2.5, -1.4), (-2.5, 3.7), (2.5, 3.7), (2.5, -1.4)], 2.2, "loop")]),
+    # 17: two guards, two rhythms.
+    level(5, [bay(2, 6.5)], [wall(-5, -3, -2.5, -2.4, "barrier"), wall(2.5, 1.4, 5, 2, "barrier")],
+          [patrol([(-3.5, -1.2), (3.5, -1.2)], 1.6), patrol([(-3.5, 3.5), (3.5, 3.5)], 2.4)]),
+    # 18: zigzag with a guard in the middle gap.
+    level(5, [bay(-3, 6.3)], [hwall(-2.5, -5, 1.5), hwall(2.2, -1.5, 5)],
+          [patrol([(2.2, -0.2), (4.4, -0.2), (4.4, 0.8), (-1.0, 0.8)], 1.8, "loop")]),
+    # 19: pocket bay, guards on both sides of the path.
+    level(5, [bay(0, 5.4, 1.8, 1.8)], [vwall(-1.4, 4.0, 6.7), vwall(1.4, 4.0, 6.7), hwall(4.0, -1.65, 1.65)],
+          [patrol([(-4.2, 1.5), (4.2, 1.5)], 2.2), patrol([(-3.8, -2.2), (-3.8, 7.2)], 2.0)]),
+    # 20: narrow gaps and two guards.
+    level(5, [bay(2.5, 6.4, 1.8, 1.8)], [hwall(-2, -5, -0.3), hwall(-2, 1.3, 5), hwall(2.5, -5, 1.0), hwall(2.5, 2.6, 5)],
+          [patrol([(-3.0, 0.3), (3.0, 0.3)], 2.0), patrol([(1.8, 4.2), (4.3, 4.2)], 1.3)]),
+]
+
+HARD = [
+    # 1: a narrow corridor, a guard at each end.
+    level(4, [bay(0, 6.2, 2, 1.6)], [vwall(-0.95, -3.4, 2.6), vwall(0.95, -3.4, 2.6),
+                                     wall(-5, -1, -2.5, -0.4, "barrier"), wall(2.5, -1, 5, -0.4, "barrier")],
+          [patrol([(-3.2, 3.9), (3.2, 3.9)], 2.4), patrol([(-2.8, -3.9), (2.8, -3.9)], 1.8)]),
+    # 2: two corridors; the right one leads to the bay.
+    level(4, [bay(3, 6.4, 1.8, 1.6)], [vwall(-0.4, -3.5, 4.5), vwall(1.9, -3.5, 4.5), vwall(4.2, -3.5, 4.5),
+                                       hwall(-3.8, -0.4, 1.9)],
+          [patrol([(-3.6, 0), (-1.4, 0)], 2.0), patrol([(0.9, 5.5), (-4, 5.5)], 2.4)]),
+    # 3: a long detour to the far corner.
+    level(4, [bay(-3.6, 6.6, 1.6, 1.6)], [hwall(-2.8, -5, 2.6), hwall(1.5, -2.6, 5), vwall(-2.0, 4.2, 8)],
+          [patrol([(-3.6, -1.4), (-3.6, 0.4)], 1.2), patrol([(4.3, -1.6), (4.3, 3.4)], 2.6),
+           patrol([(-3.6, 3.3), (-0.6, 3.3)], 1.7)]),
+    # 4: a guard loop and a corridor.
+    level(5, [bay(0, 6.7, 2, 1.4)], [vwall(-0.95, 3.2, 5.5), vwall(0.95, 3.2, 5.5)],
+          [patrol([(-3, -2.5), (-3, 1.8), (3, 1.8), (3, -2.5)], 2.6, "loop"), patrol([(-0.3, 6.0), (-4.3, 6.0)], 1.0)],
+          start=(0.0, -6.2)),
+    # 5: three gates, one guard each.
+    level(5, [bay(-2.8, 6.6, 1.8, 1.6)], [hwall(-2.6, -5, 0.4), hwall(-2.6, 1.8, 5), hwall(0.8, -5, -2.0),
+                                          hwall(0.8, -0.6, 5), hwall(4.2, -1.4, 5)],
+          [patrol([(1.1, -1.6), (4.2, -1.6)], 1.5), patrol([(-4.4, 1.8), (-0.6, 1.8)], 2.2),
+           patrol([(-4.3, 5.2), (-1.6, 5.2)], 1.3)]),
+    # 6: the maze.
+    level(5, [bay(3.6, 6.7, 1.6, 1.4)], [vwall(-1.6, -4.2, 3.8), vwall(1.6, -2.0, 6.0), hwall(-1.9, 1.6, 4.0),
+                                         hwall(3.9, -5, -1.6)],
+          [patrol([(-0.3, -3.2), (-0.3, 4.6)], 2.5), patrol([(2.5, -3.6), (4.4, -3.6)], 1.2),
+           patrol([(-3.4, 5.4), (0.4, 5.4)], 1.8)]),
+    # 7: twin guards crossing one lane.
+    level(5, [bay(0, 6.6, 2, 1.5)], [vwall(-1.0, -3.2, 4.6), vwall(1.0, -3.2, 4.6)],
+          [patrol([(-3.8, -2.2), (-3.8, 5.6), (3.8, 5.6), (3.8, -2.2)], 3.0, "loop"),
+           patrol([(0.0, -1.6), (0.0, 3.6)], 1.4)]),
+    # 8: the long zigzag.
+    level(5, [bay(3.4, 6.8, 1.8, 1.2)], [hwall(-3.0, -5, 2.7), hwall(0.2, -2.7, 5), hwall(3.4, -5, 2.3),
+                                         vwall(1.8, 5.6, 8)],
+          [patrol([(-4.2, -1.4), (-4.2, -0.8)], 0.6), patrol([(4.3, 1.2), (1.6, 1.2)], 1.9),
+           patrol([(-4.2, 4.8), (-1.2, 4.8)], 2.3)]),
+    # 9: corridor, then a guard loop around the bay block.
+    level(5, [bay(-3.6, 6.7, 1.5, 1.4)], [vwall(-0.9, -3.5, 1.4), vwall(0.9, -3.5, 1.4), wall(-2.3, 4.2, 1.1, 5.0)],
+          [patrol([(-3.2, 2.6), (2.4, 2.6)], 2.6), patrol([(-4.4, 3.3), (-2.3, 3.3)], 1.1),
+           patrol([(2.6, -3.2), (2.6, 5.6)], 2.0)]),
+    # 10: crossfire at the gap.
+    level(5, [bay(2.8, 6.7, 2, 1.4)], [hwall(0.2, -5, 0.9), hwall(0.2, 2.6, 5)],
+          [patrol([(-4.3, -1.2), (4.3, -1.2)], 2.8), patrol([(1.75, -2.4), (1.75, 3.6)], 1.6),
+           patrol([(-4.2, 4.0), (4.2, 4.0)], 2.2)]),
+    # 11: six prisoners through one lane.
+    level(6, [bay(0, 6.7, 2, 1.4)], [vwall(-0.85, -3.6, 5.4), vwall(0.85, -3.6, 5.4)],
+          [patrol([(-3.2, -2.6), (-3.2, 4.4), (3.2, 4.4), (3.2, -2.6)], 2.4, "loop")]),
+    # 12: side pocket behind two guards.
+    level(5, [bay(3.9, 0.8, 1.4, 2.0)], [vwall(2.7, -1.6, 3.0), hwall(-1.6, 2.45, 5), hwall(3.2, 2.45, 5),
+                                         vwall(-1.0, -3.4, 1.8)],
+          [patrol([(1.8, -2.8), (1.8, 5.8)], 2.4), patrol([(-3.9, 4.4), (4.2, 4.4)], 1.5),
+           patrol([(-0.1, -3.6), (-0.1, 2.6)], 1.2)]),
+    # 13: the narrow dog-leg.
+    level(5, [bay(-3.4, 6.6, 1.8, 1.6)], [vwall(-0.75, -3.8, 0.6), vwall(0.75, -3.8, -0.8), hwall(-1.05, 0.5, 5),
+                                          hwall(1.5, -5, -1.6), hwall(3.8, -2.0, 5)],
+          [patrol([(0.2, 0.4), (4.3, 0.4)], 2.0), patrol([(-4.3, 2.8), (1.8, 2.8)], 2.6),
+           patrol([(-1.6, 5.0), (-1.6, 7.4)], 1.0)]),
+    # 14: four guards, four rhythms.
+    level(5, [bay(0, 6.7, 2.2, 1.4)], [wall(-5, -3.6, -2.2, -3.0, "barrier"), wall(2.2, -3.6, 5, -3.0, "barrier")],
+          [patrol([(-4, -1.6), (4, -1.6)], 1.3), patrol([(4, 0.6), (-4, 0.6)], 2.1),
+           patrol([(-4, 2.8), (4, 2.8)], 2.9), patrol([(-1.8, 4.9), (1.8, 4.9)], 1.1)]),
+    # 15: the long way round.
+    level(6, [bay(-3.6, 6.6, 1.6, 1.6)], [hwall(-2.6, -5, 2.8), vwall(2.8, -2.6, 4.8), hwall(4.8, -1.8, 3.05),
+                                          vwall(-1.8, 2.2, 8)],
+          [patrol([(4.3, -2.0), (4.3, 6.6)], 2.4), patrol([(0.6, 6.5), (3.0, 6.5)], 1.3),
+           patrol([(-4.3, 4.0), (-2.7, 4.0)], 1.0)]),
+    # 16: two lanes, two loops.
+    level(6, [bay(-2.5, 6.7, 1.6, 1.4), bay(2.5, 6.7, 1.6, 1.4)], [vwall(0, -2.6, 5.5), hwall(-2.8, -5, -1.4),
+                                                                     hwall(-2.8, 1.4, 5)],
+          [patrol([(-4.3, -1.6), (-4.3, 4.6), (-1.0, 4.6), (-1.0, -1.6)], 2.2, "loop"),
+           patrol([(1.0, -1.6), (1.0, 4.6), (4.3, 4.6), (4.3, -1.6)], 3.0, "loop")]),
+    # 17: the gauntlet: a lane watched from both sides.
+    level(6, [bay(0, 6.8, 2, 1.2)], [vwall(-0.9, -3.2, 5.2), vwall(0.9, -3.2, 5.2)],
+          [patrol([(-0.05, -3.9), (-0.05, 5.7)], 3.2), patrol([(-3.6, 5.9), (3.6, 5.9)], 1.7)]),
+    # 18: closing doors.
+    level(6, [bay(3.6, 6.6, 1.6, 1.6)], [hwall(-2.2, -5, -1.4), hwall(-2.2, 1.4, 5), hwall(1.4, -5, 0.4),
+                                         hwall(1.4, 2.6, 5), vwall(2.3, 4.4, 8)],
+          [patrol([(-1.2, -2.2), (1.2, -2.2)], 1.0), patrol([(0.6, 1.4), (2.4, 1.4)], 0.8),
+           patrol([(-4.3, 3.2), (4.3, 3.2)], 2.6)]),
+    # 19: the spiral.
+    level(6, [bay(0.4, 2.4, 1.6, 1.4)], [hwall(-3.2, -3.0, 3.6), vwall(3.6, -3.2, 5.2), hwall(5.2, -3.0, 3.6),
+                                         vwall(-3.0, -1.2, 5.2), hwall(-1.2, -3.0, 1.6), vwall(1.6, -1.2, 3.4)],
+          [patrol([(-4.3, -4.0), (-4.3, 6.6)], 2.2), patrol([(4.3, -2.4), (4.3, 6.6)], 1.6),
+           patrol([(-2.2, 4.2), (2.8, 4.2)], 1.4)]),
+    # 20: the last yard.
+    level(6, [bay(3.6, 6.8, 1.6, 1.2)], [vwall(-1.2, -3.6, 3.4), vwall(1.2, -2.0, 5.4), hwall(3.4, -5, -1.2),
+                                         hwall(-2.0, 1.2, 3.6), hwall(5.6, 1.2, 2.6)],
+          [patrol([(-0.0, -3.4), (-0.0, 5.8)], 2.8), patrol([(-3.4, -2.6), (-3.4, 2.6)], 1.3),
+           patrol([(2.0, 0.4), (4.4, 0.4)], 1.1), patrol([(-4.3, 5.0), (-1.6, 5.0)], 2.0)]),
+]
+
+
+# ---------------------------------------------------------------------------------------------
+# Building one level
+# ---------------------------------------------------------------------------------------------
+def queue_positions(n, sx):
+    """Runner 0 behind the pad, the others alternating left and right of it."""
+    out = []
+    for i in range(n):
+        k = (i + 1) // 2
+        side = -1 if i % 2 == 1 else 1
+        out.append((sx + side * k * 0.8, -7.25))
+    return out
+
+
+def build_level(label, index, spec):
+    sx, sz = spec["start"]
+    children = []
+    children.append(obj("Yard", [0, 0, 0], [{"type": "GroundCollider"}], [
+        obj("Ground", [0, 0, 0.5], [mesh("plane", YARD, texture="checker", textureScale=[6, 10])],
+            scale=[1.2, 1, 1.8]),
+        obj("Road", [0, 0.005, 8.7], [mesh("box", "#3b3f46", texture="stripes", textureScale=[8, 1])],
+            scale=[12, 0.01, 1.4]),
+    ]))
+    children.append(placed("templates/fence.json", "Fence Left", [-5.3, 0, 0], scale=[0.3, 1, 16.4]))
+    children.append(placed("templates/fence.json", "Fence Right", [5.3, 0, 0], scale=[0.3, 1, 16.4]))
+    children.append(placed("templates/start.json", "Start", [sx, 0, sz]))
+
+    runners = []
+    for i, (x, z) in enumerate(queue_positions(spec["runners"], sx)):
+        t = "templates/runner_lead.json" if i == 0 else "templates/runner.json"
+        runners.append(placed(t, "Prisoner %d" % (i + 1), [x, 0, z]))
+    children.append(obj("Prisoners", [0, 0, 0], [{"type": "PrisonerControl"}], runners))
+
+    for i, (x, z, w, d) in enumerate(spec["bays"]):
+        children.append(placed("templates/zone.json", "Bay %d" % (i + 1), [x, 0, z], scale=[w, 1, d]))
+
+    counts = {}
+    for b in spec["blocks"]:
+        kind = b["kind"]
+        counts[kind] = counts.get(kind, 0) + 1
+        h = b["h"] or KIND_HEIGHT[kind]
+        children.append(placed(KIND_TEMPLATE[kind], "%s %d" % (KIND_NAME[kind], counts[kind]), [b["x"], 0, b["z"]],
+                               scale=[round(b["w"], 3), h, round(b["d"], 3)]))
+
+    for i, p in enumerate(spec["patrols"]):
+        route_name = "Patrol %d Route" % (i + 1)
+        x0, z0 = p["route"][0]
+        children.append(obj(route_name, [0, 0, 0], [
+            {"type": "WaypointPath", "waypoints": [[x, 0, z] for (x, z) in p["route"]]}]))
+        children.append(obj("Patrol %d" % (i + 1), [x0, 0, z0], [
+            {"type": "BoxCollider", "size": [0.9, 1.4, 0.9], "center": [0, 0.7, 0], "body": "kinematic"},
+            {"type": "SplineMover", "speed": p["speed"], "face": False, "end": p["end"], "path": route_name},
+        ], [{"template": "templates/guard.json"}], tag="Obstacle"))
+        # The beat, faintly painted on the ground, so the player can read the guard's round.
+        pts = [[x, 0, z] for (x, z) in p["route"]]
+        if p["end"] == "loop":
+            pts.append(pts[0])
+        children.append(obj("Patrol %d Beat" % (i + 1), [0, 0, 0], [
+            {"type": "LineRenderer", "points": pts, "width": 0.25, "world": True,
+             "material": {"color": "#ffe14a55", "texture": "stripes", "unlit": True}}]))
+
+    if spec["arrow"]:
+        pts = [[x, 0, z] for (x, z) in spec["arrow"]]
+        length = sum(math.dist(a, b) for a, b in zip(pts, pts[1:]))
+        children.append(obj("Hint Line", [0, 0, 0], [
+            {"type": "LineRenderer", "points": pts, "width": 0.45, "world": True,
+             "material": {"color": "#ffffffaa", "texture": "arrow", "unlit": True}},
+            {"type": "LineMaker", "newPosition": [round(length / 1.2, 2), 0]}]))
+    # The getaway road at the top: a flowing arrow line and the waiting cars.
+    children.append(obj("Getaway Line", [0, 0, 0], [
+        {"type": "LineRenderer", "points": [[-6, 0.02, 8.7], [6, 0.02, 8.7]], "width": 0.35, "world": True,
+         "material": {"color": "#ffffffcc", "texture": "arrow", "unlit": True}},
+        {"type": "LineMaker", "newPosition": [8, 0]}]))
+    if spec["cars"]:
+        for i, x in enumerate((-3.5, 3.5) if index % 2 == 0 else (-2.0, 4.0)):
+            children.append(placed("templates/car.json", "Getaway Car %d" % (i + 1), [x, 0, 8.7],
+                                   rotation=[0, 90, 0]))
+    tx = -5.9 if spec["tower"] == "left" or index % 2 == 0 else 5.9
+    children.append(placed("templates/tower.json", "Guard Tower", [tx, 0, 7.6]))
+
+    return obj("Level %s%02d" % (label, index + 1), [0, 0, 0], children=children)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    for name, t in templates().items():
+        write(os.path.join(DATA, "templates", name), t)
+    for label, folder, specs in (("E", "easy", EASY), ("H", "hard", HARD)):
+        assert len(specs) == 20, folder
+        for i, spec in enumerate(specs):
+            write(os.path.join(DATA, "levels", folder, "%02d.json" % (i + 1)), build_level(label, i, spec))
+
+
+if __name__ == "__main__":
+    main()
