@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/HeadlessRun.h"
+#include "app/script/WindowSession.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Runtime.h"
 #include "engine/graphics/GraphicsModule.h"
@@ -151,8 +152,7 @@ int runApp(int argc, char** argv) {
     w.screenshotAfter = options.screenshotAfter;
     w.seconds = options.seconds;
     w.record = options.record;
-    rt.loadSceneNow(first);
-    return engine::runWindowed(rt, w);
+    return script::runWindowSession(rt, w, options, first);
 }
 
 }  // namespace getaway

@@ -34,12 +34,7 @@ std::string quoteString(const std::string& s) {
     return out + "\"";
 }
 
-Recorder::Recorder(engine::Vec2 screen, std::optional<unsigned long long> seed) {
-    header_ = "# recorded in a window; replay with: getaway --headless --script FILE";
-    if (seed) header_ += " --seed " + std::to_string(*seed);
-    header_ += " and a data folder in the state the session started from\n";
-    header_ += "screen " + formatNumber(screen.x) + " " + formatNumber(screen.y) + "\n";
-}
+Recorder::Recorder(engine::Vec2 screen, std::optional<unsigned long long> seed) : screen_(screen), seed_(seed) {}
 
 void Recorder::at(long frame) {
     if (frame > frame_) {
@@ -80,6 +75,11 @@ void Recorder::key(long frame, engine::Key key) {
     line(std::string("key ") + name);
 }
 
+void Recorder::appPause(long frame, bool paused) {
+    at(frame);
+    line(paused ? "pause" : "resume");
+}
+
 std::vector<std::string> Recorder::outcome(engine::Runtime& rt, const std::vector<std::string>& settingKeys) {
     std::vector<std::string> out;
     out.push_back("expect scene " + quoteString(rt.sceneName()));
@@ -94,7 +94,10 @@ std::vector<std::string> Recorder::outcome(engine::Runtime& rt, const std::vecto
 }
 
 std::string Recorder::script(long endFrame, const std::vector<std::string>& outcome) const {
-    std::string s = header_;
+    std::string s = "# recorded in a window; replay with: getaway --headless --script FILE";
+    if (seed_) s += " --seed " + std::to_string(*seed_);
+    s += " and a data folder in the state the session started from\n";
+    s += "screen " + formatNumber(screen_.x) + " " + formatNumber(screen_.y) + "\n";
     for (const std::string& l : lines_) s += l + "\n";
     if (endFrame > frame_) s += "wait " + std::to_string(endFrame - frame_) + " frames\n";
     if (!outcome.empty()) {

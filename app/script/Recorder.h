@@ -25,6 +25,8 @@ public:
     void pointer(long frame, const engine::PointerEvent& e);
     void text(long frame, const std::string& utf8);
     void key(long frame, engine::Key key);
+    /// The app went to the background (true) or came back; `frame` as for `pointer`.
+    void appPause(long frame, bool paused);
 
     /// The lines that check the end of the session: its scene and the given settings keys that
     /// are set.
@@ -35,6 +37,8 @@ public:
     bool save(const std::string& path, long endFrame, const std::vector<std::string>& outcome,
               std::string& error) const;
 
+    /// The window's drawable size changed (the `screen` line follows it).
+    void setScreen(engine::Vec2 screen) { screen_ = screen; }
     size_t eventCount() const { return events_; }
 
 private:
@@ -42,7 +46,8 @@ private:
     void line(std::string text, bool isMove = false);
 
     std::vector<std::string> lines_;
-    std::string header_;
+    engine::Vec2 screen_;
+    std::optional<unsigned long long> seed_;
     long frame_ = 0;           ///< frames already waited for in the script
     bool lastIsMove_ = false;  ///< the last line is a move of the current frame
     size_t events_ = 0;

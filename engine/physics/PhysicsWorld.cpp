@@ -172,7 +172,7 @@ struct PhysicsWorld::Impl {
 
 // --- bodies -------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Runtime&) : impl_(std::make_unique<Impl>()) {
     pairs_.reserve(1024);
     current_.reserve(1024);
     previous_.reserve(1024);
@@ -233,7 +233,7 @@ void PhysicsWorld::syncBodies() {
 
 // --- step ---------------------------------------------------------------------------------------
 
-void PhysicsWorld::onFixedStep(Runtime& rt, double dt) {
+void PhysicsWorld::onFixedStep(Runtime&, double dt) {
     syncBodies();
     impl_->world.stepSimulation(btScalar(dt), 0);
     // Dynamic bodies lead their objects.
@@ -247,7 +247,7 @@ void PhysicsWorld::onFixedStep(Runtime& rt, double dt) {
         o.setPosition(fromBt(t.getOrigin()) - rot * (r.raw->center * o.lossyScale()));
     }
     collectPairs();
-    reportPairs(rt);
+    reportPairs();
 }
 
 void PhysicsWorld::collectPairs() {
@@ -287,7 +287,7 @@ bool live(const Handle<Collider>& h) {
 }
 }  // namespace
 
-void PhysicsWorld::tell(Runtime&, const Handle<Collider>& self, const Handle<Collider>& other, int kind) {
+void PhysicsWorld::tell(const Handle<Collider>& self, const Handle<Collider>& other, int kind) {
     Collider* s = self.get();
     if (!s || !other.get() || !s->isActiveAndEnabled()) return;
     // Begin and end reach a side whenever the other collider still exists; continue only while
@@ -309,7 +309,7 @@ void PhysicsWorld::tell(Runtime&, const Handle<Collider>& self, const Handle<Col
     }
 }
 
-void PhysicsWorld::reportPairs(Runtime& rt) {
+void PhysicsWorld::reportPairs() {
     previous_.swap(pairs_);
     pairs_.clear();
     size_t i = 0, j = 0;
@@ -320,8 +320,8 @@ void PhysicsWorld::reportPairs(Runtime& rt) {
         const bool both = !takePrev && i < previous_.size() && previous_[i].key == current_[j].key;
         if (takePrev) {
             const Pair ended = previous_[i++];
-            tell(rt, ended.a, ended.b, kExit);
-            tell(rt, ended.b, ended.a, kExit);
+            tell(ended.a, ended.b, kExit);
+            tell(ended.b, ended.a, kExit);
             continue;
         }
         const Pair p = current_[j++];
@@ -333,11 +333,11 @@ void PhysicsWorld::reportPairs(Runtime& rt) {
             continue;
         }
         if (!both) {
-            tell(rt, p.a, p.b, kEnter);
-            tell(rt, p.b, p.a, kEnter);
+            tell(p.a, p.b, kEnter);
+            tell(p.b, p.a, kEnter);
         }
-        tell(rt, p.a, p.b, kStay);
-        tell(rt, p.b, p.a, kStay);
+        tell(p.a, p.b, kStay);
+        tell(p.b, p.a, kStay);
         pairs_.push_back(p);
     }
     previous_.clear();

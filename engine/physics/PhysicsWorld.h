@@ -44,6 +44,7 @@ public:
     /// Rays of an unlimited length reach this far (world units).
     static constexpr float kUnlimitedRayLength = 10000.0f;
 
+    /// Made by installPhysics; one per runtime.
     explicit PhysicsWorld(Runtime& rt);
     ~PhysicsWorld() override;
 
@@ -77,10 +78,9 @@ private:
     void remove(Collider& c);
     void syncBodies();
     void collectPairs();
-    void reportPairs(Runtime& rt);
-    void tell(Runtime& rt, const Handle<Collider>& self, const Handle<Collider>& other, int kind);
+    void reportPairs();
+    void tell(const Handle<Collider>& self, const Handle<Collider>& other, int kind);
 
-    Runtime& rt_;
     std::unique_ptr<Impl> impl_;
     std::vector<Pair> pairs_;      // last step's overlaps, sorted by key
     std::vector<Pair> current_;    // this step's, sorted by key

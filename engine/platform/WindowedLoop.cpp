@@ -103,7 +103,7 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         }
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(kMaxFrameTime, double(now - last) / frequency);
+        const double dt = options.fixedTimestep ? Time::kHeadlessFrame : std::min(kMaxFrameTime, double(now - last) / frequency);
         last = now;
         rt.setRendering(true);
         rt.frame(dt);

@@ -23,6 +23,9 @@ struct WindowOptions {
     bool hidden = false;           ///< no visible window (drawing still happens)
     int msaaSamples = 4;           ///< anti-aliasing samples; fewer where the driver offers less
     bool vsync = true;
+    /// Every frame advances game time by exactly 1/60 s, as headless runs do (recorded sessions
+    /// use it, so that they replay headless frame for frame).
+    bool fixedTimestep = false;
 
     // Hooks for recording a session; `frame` is the frame that will see the input.
     /// Every pointer event the loop queues (presses taken by the ad overlay are not).

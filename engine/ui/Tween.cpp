@@ -156,7 +156,9 @@ void TweenSystem::onLateUpdate(Runtime& rt) {
         }
         Running& r = tweens_[i];
         r.elapsed += dt;
-        const bool finished = r.elapsed + 1e-9 >= double(r.duration);
+        // Durations arrive as floats (0.2f is a little over 0.2): a microsecond of slack lets a
+        // tween end on the frame its duration names.
+        const bool finished = r.elapsed + 1e-6 >= double(r.duration);
         if (finished) {
             // The end value is written as given, not interpolated, so it is exact.
             write(r, r.to);

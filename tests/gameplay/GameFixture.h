@@ -110,6 +110,7 @@ protected:
         const fs::path shipped = GETAWAY_ASSETS_DIR;
         fs::copy(shipped / "scenes" / "game.json", assets / "scenes" / "game.json");
         fs::copy(shipped / "templates", assets / "templates", fs::copy_options::recursive);
+        if (fs::exists(shipped / "config")) fs::copy(shipped / "config", assets / "config", fs::copy_options::recursive);
         rt.setAssetsDir(assets.string());
         rt.log().setEcho(false);
 
@@ -161,9 +162,11 @@ protected:
         if (storeLevel) rt.settings().setInt("Level", level);
         rt.loadSceneNow("Game");
         sceneStart = rt.time().time;
+        firstGameRecord = records.size();
         rt.runFrames(1);
     }
     double sceneStart = 0.0;
+    size_t firstGameRecord = 0;  ///< records before this one came before the scene
 
     GameManager* gm() { return GameManager::instance.get(); }
     PathCreator* builder() { return PathCreator::instance.get(); }
@@ -226,10 +229,11 @@ protected:
             if (j["kind"] == "error" && j["line"].get<std::string>().find(part) != std::string::npos) ++n;
         return n;
     }
+    /// Writes of "Level" since the game scene was loaded.
     int countLevelWrites() const {
         int n = 0;
-        for (const Json& j : records)
-            if (j["kind"] == "settings_write" && j["key"] == "Level") ++n;
+        for (size_t i = firstGameRecord; i < records.size(); ++i)
+            if (records[i]["kind"] == "settings_write" && records[i]["key"] == "Level") ++n;
         return n;
     }
     /// Game times at which the scene was replaced by `name`.

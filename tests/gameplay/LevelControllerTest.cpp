@@ -94,6 +94,7 @@ TEST_F(LevelController, ARunnerParkedBeforeAnyPathCountsButTheWinWaitsForThePath
     EXPECT_EQ(rt.sceneName(), "Game");
     press({0, 0.1f, -6});
     release();
+    rt.runFrames(1);  // the controller may look before the builder in the release frame
     EXPECT_EQ(rt.sceneName(), "GameWin");
 }
 
@@ -141,7 +142,7 @@ TEST_F(LevelController, TwoObstacleContactsSwitchToGameOverTwoSecondsAfterTheFir
     ASSERT_EQ(switchesTo("GameOver").size(), 1u);
     EXPECT_NEAR(switchesTo("GameOver")[0] - alert, 2.0, 1.5 / 60);
     EXPECT_EQ(rt.settings().getInt("Level"), 6);
-    EXPECT_EQ(countLevelWrites(), 1);  // the test's own
+    EXPECT_EQ(countLevelWrites(), 0);
 }
 
 TEST_F(LevelController, TheRunnerGroupReportsItsSizeWithTheSeparatorLine) {
@@ -180,7 +181,7 @@ TEST_F(LevelController, ButtonsRetryThroughTheLoadingSceneAndGoToTheMenu) {
     ASSERT_TRUE(ui->click(*rt.find("MenuButton")));
     rt.runFrames(1);
     EXPECT_EQ(rt.sceneName(), "Menu");
-    EXPECT_EQ(countLevelWrites(), 1);
+    EXPECT_EQ(countLevelWrites(), 0);
 }
 
 // --- damaged data and odd stored values -------------------------------------------------------
@@ -207,7 +208,7 @@ TEST_F(LevelController, AnEmptyLevelSetPlacesNothingAndTheButtonsStillWork) {
     ASSERT_TRUE(rt.system<engine::UiSystem>()->click(*rt.find("RetryButton")));
     rt.runFrames(1);
     EXPECT_EQ(rt.sceneName(), "LoadGame");
-    EXPECT_EQ(countLevelWrites(), 1);  // the test's own
+    EXPECT_EQ(countLevelWrites(), 0);
 }
 
 TEST_F(LevelController, ALevelFileThatDoesNotParseIsNamedAndLeftOut) {
@@ -217,7 +218,7 @@ TEST_F(LevelController, ALevelFileThatDoesNotParseIsNamedAndLeftOut) {
     EXPECT_GE(countErrorsContaining("levels/easy/01.json"), 1);
     EXPECT_EQ(gm()->Levels.size(), 19u);
     EXPECT_NE(rt.find("Level E02"), nullptr);
-    EXPECT_EQ(countLevelWrites(), 1);  // the test's own
+    EXPECT_EQ(countLevelWrites(), 0);
 }
 
 TEST_F(LevelController, ALevelLackingARequiredFieldIsNamedWithTheFieldAndStillPlays) {

@@ -131,7 +131,7 @@ TEST_F(PathDrawing, PaintShowsWhileDrawingWithTheLineDrawnSoFarUnderTheFinger) {
     auto* line = paint->getComponent<engine::LineRenderer>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->points, builder()->points);
-    EXPECT_NEAR(paint->position().z, -4.8f, 1e-3f);
+    EXPECT_NEAR(paint->position().z, -4.8f, 0.01f);  // the finger sits on whole pixels
     release();
     EXPECT_FALSE(paint->activeSelf());
     engine::Object* drawn = rt.find("DrawnPath");

@@ -274,6 +274,23 @@ TEST_F(TriggerTest, SwitchedOffSideEndsTheContactForTheOther) {
     EXPECT_EQ(log(r).enters, 2);
 }
 
+/// Replaces the whole scene from inside a contact report, as a game-over handler might.
+class SceneSwitcher : public Component {
+public:
+    void onTriggerEnter(Collider&) override { runtime().loadSceneNow("Empty"); }
+};
+
+TEST_F(TriggerTest, SceneReplacedInsideAReportEndsTheReportsSafely) {
+    rt.scenes().addBuilder("Empty", [](Runtime&) {});
+    Object* park = zone("Park", Vec3(0.0f));
+    park->addComponent<SceneSwitcher>();
+    Object* r = runner("Runner", Vec3(0.0f));
+    (void)r;
+    step(3);
+    EXPECT_EQ(rt.system<PhysicsWorld>()->colliderCount(), 0u);
+    EXPECT_EQ(rt.system<PhysicsWorld>()->overlapCount(), 0u);
+}
+
 TEST_F(TriggerTest, DisabledListenerHearsNothingButTheOtherSideDoes) {
     Object* park = zone("Park", Vec3(0.0f));
     Object* r = runner("Runner", Vec3(0.0f));

@@ -45,7 +45,7 @@ TEST(ScriptRecorder, WritesFrameExactWaitsAndCoalescesMovesOfAFrame) {
     getaway::script::Script s;
     getaway::script::ParseError e;
     ASSERT_TRUE(getaway::script::parse(rec.script(100), "rec.gscript", s, e)) << e.text();
-    EXPECT_EQ(s.commands[8].name, "Al \"x\"\\");
+    EXPECT_EQ(s.commands[9].name, "Al \"x\"\\");
 }
 
 TEST(ScriptRecorder, NumbersReadBackToTheSameFloat) {

@@ -11,6 +11,7 @@ using getaway::script::kExitPassed;
 TEST_F(ScriptWorld, EveryConditionHoldsOnTheLiveGame) {
     const auto r = run(R"(
 expect scene First
+wait 1 frame  # start steps run in the first frame
 expect text Title "Hello"
 expect active Title
 expect inactive Hidden

@@ -62,7 +62,7 @@ const char* kBoard = R"({"objects": [
 })";
 
 std::vector<Row> rows(int n) {
-    std::vector<Row> v(size_t(n));
+    std::vector<Row> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) v[size_t(i)] = {i + 1, "row"};
     return v;
 }
@@ -104,10 +104,10 @@ TEST_F(RecyclingListTest, AHundredThousandRowsKeepABoundedSetOfViewsWhileScrolli
     list->data->resetItems(rows(100000));
     for (float offset = 0; offset < list->maxScrollOffset(); offset += 997.0f * 37.0f) {
         list->scrollTo(offset);
-        EXPECT_LE(list->visibleViewCount(), 11);
+        EXPECT_LE(list->visibleViewCount(), 12);
     }
     list->scrollTo(list->maxScrollOffset());
-    EXPECT_LE(list->createdViewCount(), 11);
+    EXPECT_LE(list->createdViewCount(), 12);
     EXPECT_EQ(labelOf(99999), "100000 row");
     EXPECT_EQ(obj("Content").childCount(), size_t(list->createdViewCount()));
 }

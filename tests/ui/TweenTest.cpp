@@ -71,8 +71,13 @@ TEST_F(TweenTest, OpeningPopupOvershootsToAboutOnePointOneAndEndsAtExactlyOne) {
         const Vec3 s = p->localScale();
         EXPECT_EQ(s.x, s.y);
         EXPECT_EQ(s.x, s.z);
-        if (s.x > peak) peak = s.x, peakAt = rt.time().time - start;
-        if (i < 29) EXPECT_EQ(completions, 0) << "frame " << i;
+        if (s.x > peak) {
+            peak = s.x;
+            peakAt = rt.time().time - start;
+        }
+        if (i < 29) {
+            EXPECT_EQ(completions, 0) << "frame " << i;
+        }
     }
     EXPECT_NEAR(peak, 1.1f, 0.005f);
     EXPECT_NEAR(peakAt, 0.29, 1.0 / 60.0);

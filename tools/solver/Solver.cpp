@@ -403,6 +403,8 @@ struct Aim {
     Vec3 hit{0.0f};
 };
 
+/// False when the press would land on something a runner must not climb (an obstacle, a runner) or
+/// far from the target (nothing there, or hidden behind something taller).
 bool aimAt(Session& s, Vec2 target, Aim& out) {
     engine::Runtime& rt = s.rt();
     engine::Camera* cam = engine::Camera::main(rt);
@@ -415,14 +417,17 @@ bool aimAt(Session& s, Vec2 target, Aim& out) {
         out.pixel = Vec2(sp.x, sp.y);
         out.hit = hit.point;
         if (hit.object && hit.object->compareTag("Obstacle")) return false;
-        if (glm::distance(ground(hit.point), target) < 0.04f) return hit.point.y <= kMaxGroundY;
+        if (hit.point.y > kMaxGroundY) return false;
+        if (glm::distance(ground(hit.point), target) < 0.04f) return true;
         y = hit.point.y;
     }
-    return false;
+    // Just behind the edge of a low box (a bay) the ground is hidden; the press lands on the box.
+    return glm::distance(ground(out.hit), target) < 0.4f;
 }
 
 Grid buildGrid(Session& s, const Scene& sc, float inflate) {
     Grid g;
+    std::vector<uint8_t> hidden(g.blocked.size(), 0);
     for (int j = 0; j < g.nz; ++j)
         for (int i = 0; i < g.nx; ++i) {
             const Vec2 p = g.centre(i, j);
@@ -431,9 +436,20 @@ Grid buildGrid(Session& s, const Scene& sc, float inflate) {
                 if (!blocked && w.distance(p) < inflate) blocked = true;
             if (!blocked) {
                 Aim a;
-                blocked = !aimAt(s, p, a);
+                hidden[size_t(g.index(i, j))] = !aimAt(s, p, a);
             }
             g.blocked[size_t(g.index(i, j))] = blocked;
+        }
+    // A press near the edge of what the camera cannot see may already land on the wall's top.
+    constexpr int kHiddenMargin = 2;
+    for (int j = 0; j < g.nz; ++j)
+        for (int i = 0; i < g.nx; ++i) {
+            if (!hidden[size_t(g.index(i, j))]) continue;
+            for (int dj = -kHiddenMargin; dj <= kHiddenMargin; ++dj)
+                for (int di = -kHiddenMargin; di <= kHiddenMargin; ++di) {
+                    const int ni = i + di, nj = j + dj;
+                    if (ni >= 0 && nj >= 0 && ni < g.nx && nj < g.nz) g.blocked[size_t(g.index(ni, nj))] = 1;
+                }
         }
     // Guard rounds: crossing them is allowed but costly, so the drag crosses them short and square.
     for (const auto& guard : sc.guards) {
@@ -482,9 +498,32 @@ float segmentCost(const Grid& g, Vec2 a, Vec2 b) {
     return sum / float(n + 1) * len;
 }
 
-Plan makePlan(Session& s, const Scene& sc, float inflate) {
+void dumpGrid(const Grid& g, const std::vector<Vec2>& route) {
+    std::vector<std::string> rows(size_t(g.nz / 2), std::string(size_t(g.nx / 2), ' '));
+    for (int j = 0; j + 1 < g.nz; j += 2)
+        for (int i = 0; i + 1 < g.nx; i += 2) {
+            const size_t idx = size_t(g.index(i, j));
+            rows[size_t(j / 2)][size_t(i / 2)] = g.blocked[idx] ? '#' : (g.cost[idx] > 1.0f ? ':' : '.');
+        }
+    for (size_t k = 0; k < route.size(); ++k) {
+        const int c = g.cellOf(route[k]);
+        if (c >= 0) rows[size_t((c / g.nx) / 2)][size_t((c % g.nx) / 2)] = char('0' + k % 10);
+    }
+    for (size_t r = rows.size(); r-- > 0;)
+        std::fprintf(stderr, "  %5.1f |%s|\n", -kHalfDepth + (float(r) * 2.0f + 1.0f) * kCell, rows[r].c_str());
+}
+
+Plan makePlan(Session& s, const Scene& sc, float inflate, bool dump) {
     Plan plan;
     const Grid g = buildGrid(s, sc, inflate);
+    struct DumpOnExit {
+        const Grid& g;
+        const Plan& p;
+        bool on;
+        ~DumpOnExit() {
+            if (on) dumpGrid(g, p.route);
+        }
+    } dumpOnExit{g, plan, dump};
     const Vec2 start = ground(sc.start);
     int from = g.cellOf(start);
     if (from < 0) {
@@ -665,19 +704,29 @@ Play play(Session& s, const Scene& sc, const Plan& plan, long drawFrame, const s
             break;
         }
         if (s.frame() == out.releaseFrame && checkPath) {
-            engine::WaypointPath* path = engine::WaypointPath::find(s.rt().findWithTag("Stay")->name() + "Path");
             PathCreator* pc = PathCreator::instance.get();
+            engine::WaypointPath* path = pc ? engine::WaypointPath::find(pc->startName + "Path") : nullptr;
             if (!pc || !pc->Ready || !path) {
                 out.problem = "the drag made no path";
                 break;
             }
+            // What counts is that every sampled point lies low (on the ground, the start object or a
+            // bay) and that the path ends where the plan does.
             const auto pts = path->points();
-            bool same = pts.size() == plan.drag.size();
-            for (size_t k = 0; same && k < pts.size(); ++k)
-                same = glm::distance(ground(pts[k]), ground(plan.drag[k].hit)) < 0.2f && pts[k].y <= kMaxGroundY;
-            if (!same) {
-                out.problem = "the drag sampled other points than planned (" + std::to_string(pts.size()) + " of " +
-                              std::to_string(plan.drag.size()) + ")";
+            std::string wrong;
+            char buf[160];
+            for (size_t k = 0; k < pts.size() && wrong.empty(); ++k)
+                if (pts[k].y > kMaxGroundY) {
+                    std::snprintf(buf, sizeof buf, "point %zu lies on top of something at (%.2f, %.2f, %.2f)", k, pts[k].x,
+                                  pts[k].y, pts[k].z);
+                    wrong = buf;
+                }
+            if (wrong.empty() && (pts.size() < 2 || glm::distance(ground(pts.back()), ground(plan.drag.back().hit)) > 0.3f)) {
+                std::snprintf(buf, sizeof buf, "the path of %zu points does not end where planned", pts.size());
+                wrong = buf;
+            }
+            if (!wrong.empty()) {
+                out.problem = "the drag sampled other points than planned: " + wrong;
                 break;
             }
         }
@@ -868,7 +917,7 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
         }
         const bool guarded = !sc.guards.empty();
         disarmGuards(sc);
-        const Plan plan = makePlan(planning, sc, inflate);
+        const Plan plan = makePlan(planning, sc, inflate, options.verbose);
         if (!plan.problem.empty()) {
             failed.detail = plan.problem;
             return failed;

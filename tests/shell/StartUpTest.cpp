@@ -1,0 +1,113 @@
+// The launch road: consent gate, consent screen, splash, menu.
+#include <regex>
+
+#include "engine/core/Platform.h"
+#include "game/services/GDPR.h"
+#include "tests/shell/AppRoad.h"
+
+using StartUp = AppRoad;
+
+TEST_F(StartUp, FirstLaunchAsksForConsent) {
+    launch();
+    rt().runFrames(1);
+    EXPECT_EQ(rt().sceneName(), "GDPR");
+    EXPECT_EQ(textOf("MainText"), GDPR::kConsentText);
+    EXPECT_TRUE(active("MainPanel"));
+    EXPECT_FALSE(active("YesPanel"));
+    EXPECT_FALSE(active("NoPanel"));
+}
+
+struct ConsentAnswer {
+    const char* button;
+    int storedAnswer;
+    const char* confirmation;
+    const char* other;
+};
+
+class ConsentAnswers : public AppRoad, public ::testing::WithParamInterface<ConsentAnswer> {};
+
+TEST_P(ConsentAnswers, AnswerIsStoredAndCloseLeadsThroughTheSplashToTheMenu) {
+    const ConsentAnswer& a = GetParam();
+    launch();
+    rt().runFrames(1);
+    ASSERT_EQ(rt().sceneName(), "GDPR");
+    click(a.button);
+    EXPECT_EQ(rt().settings().getInt("result_gdpr", 0), 1);
+    EXPECT_EQ(rt().settings().getInt("result_gdpr_sdk", -7), a.storedAnswer);
+    EXPECT_FALSE(active("MainPanel"));
+    EXPECT_TRUE(active(a.confirmation));
+    EXPECT_FALSE(active(a.other));
+
+    click("CloseButton");
+    rt().runFrames(1);
+    EXPECT_EQ(rt().sceneName(), "AppodealDemo");
+    EXPECT_FALSE(rt().log().enabled()) << "the splash switches the diagnostic log off";
+    EXPECT_EQ(rt().time().targetFrameRate, 60);
+    ASSERT_TRUE(runUntilScene("Menu", 60));
+    EXPECT_EQ(scenes_, (std::vector<std::string>{"Boot", "GDPR", "AppodealDemo", "Menu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, ConsentAnswers,
+                         ::testing::Values(ConsentAnswer{"YesButton", 1, "YesPanel", "NoPanel"},
+                                           ConsentAnswer{"NoButton", 0, "NoPanel", "YesPanel"}));
+
+TEST_F(StartUp, ClosingWithoutAnAnswerAsksAgainAtTheNextLaunch) {
+    launch();
+    rt().runFrames(1);
+    click("CloseButton");
+    ASSERT_TRUE(runUntilScene("Menu"));
+    launch();
+    rt().runFrames(1);
+    EXPECT_EQ(rt().sceneName(), "GDPR");
+}
+
+TEST_F(StartUp, LaterLaunchSkipsConsent) {
+    reachMenu();
+    launch();
+    rt().runFrames(1);
+    EXPECT_EQ(rt().sceneName(), "AppodealDemo");
+    ASSERT_TRUE(runUntilScene("Menu", 60));
+    EXPECT_EQ(scenes_, (std::vector<std::string>{"Boot", "AppodealDemo", "Menu"}));
+}
+
+TEST_F(StartUp, SplashBeginsLoadingTheMenuATenthOfASecondAfterItStarts) {
+    reachMenu();
+    launch();
+    double splashAt = -1, loadAt = -1;
+    rt().trace().setSink([&](const engine::Json& r) {
+        const std::string kind = r.value("kind", "");
+        if (kind == "scene" && r.value("scene", "") == "AppodealDemo") splashAt = r.value("t", -1.0);
+        if (kind == "scene_load_begin" && r.value("scene", "") == "Menu") loadAt = r.value("t", -1.0);
+    });
+    ASSERT_TRUE(runUntilScene("Menu", 60));
+    ASSERT_GE(splashAt, 0.0);
+    ASSERT_GE(loadAt, 0.0);
+    EXPECT_NEAR(loadAt - splashAt, 0.1, 1.0 / 60.0 + 1e-6);
+}
+
+TEST_F(StartUp, SplashOpensAnAppEventsSessionAndAnotherOnReturningFromTheBackground) {
+    reachMenu();
+    launch();
+    rt().runFrames(1);
+    ASSERT_EQ(rt().sceneName(), "AppodealDemo");
+    auto& sdk = rt().service<engine::AppEventsSdk>();
+    ASSERT_EQ(sdk.recordsOf("initialize").size(), 1u);
+    rt().runSeconds(0.05);
+    const size_t before = sdk.recordsOf("activateApp").size();
+    rt().setAppPaused(true);
+    EXPECT_EQ(sdk.recordsOf("activateApp").size(), before) << "going to the background calls nothing";
+    rt().setAppPaused(false);
+    rt().runFrames(2);
+    EXPECT_GT(sdk.recordsOf("activateApp").size(), before);
+}
+
+TEST_F(StartUp, PrivacyPolicyLinkOpensTheAddressOfTheBuildSettings) {
+    launch();
+    rt().runFrames(1);
+    click("PrivacyLink");
+    auto* device = dynamic_cast<engine::HeadlessPlatform*>(&rt().platform());
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->opened.size(), 1u);
+    EXPECT_EQ(device->opened[0], "https://getaway.example/privacy-policy");
+    EXPECT_EQ(rt().sceneName(), "GDPR");
+}
