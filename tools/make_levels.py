@@ -211,7 +211,7 @@ EASY = [
     # 5: through the gap.
     level(2, [bay(-2.5, 5.5)], [hwall(0.5, -5, 1.5), hwall(0.5, 3.5, 5)]),
     # 6: a bay tucked into a pocket, entered from the top.
-    level(3, [bay(0, 5.2, 2, 1.8)], [vwall(-1.5, 3.6, 6.6), vwall(1.5, 3.6, 6.6), hwall(3.6, -1.75, 1.75)]),
+    level(3, [bay(0, 4.6, 2, 1.6)], [vwall(-1.5, 3.0, 6.0), vwall(1.5, 3.0, 6.0), hwall(3.0, -1.75, 1.75)]),
     # 7: zigzag.
     level(3, [bay(2.5, 6)], [hwall(-2, -5, 2), hwall(2, -2, 5)]),
     # 8: hazard slalom.
@@ -243,7 +243,7 @@ EASY = [
     level(5, [bay(-3, 6.3)], [hwall(-2.5, -5, 1.5), hwall(2.2, -1.5, 5)],
           [patrol([(2.2, -0.2), (4.4, -0.2), (4.4, 0.8), (-1.0, 0.8)], 1.8, "loop")]),
     # 19: pocket bay, guards on both sides of the path.
-    level(5, [bay(0, 5.4, 1.8, 1.8)], [vwall(-1.4, 4.0, 6.7), vwall(1.4, 4.0, 6.7), hwall(4.0, -1.65, 1.65)],
+    level(5, [bay(0, 4.4, 1.8, 1.6)], [vwall(-1.4, 2.9, 5.9), vwall(1.4, 2.9, 5.9), hwall(2.9, -1.65, 1.65)],
           [patrol([(-4.2, 1.5), (4.2, 1.5)], 2.2), patrol([(-3.8, -2.2), (-3.8, 7.2)], 2.0)]),
     # 20: narrow gaps and two guards.
     level(5, [bay(2.5, 6.4, 1.8, 1.8)], [hwall(-2, -5, -0.3), hwall(-2, 1.3, 5), hwall(2.5, -5, 1.0), hwall(2.5, 2.6, 5)],

@@ -98,6 +98,8 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         inner.resolveFixups();
         // The placed copy's objects are visible to the outer unit by name too.
         for (Object* c : inner.created) ctx.created.push_back(c);
+        // A placed copy at the top of the unit is one of its roots, so it is awoken with them.
+        if (o && !parent) ctx.roots.push_back(o);
         return o;
     }
 

@@ -15,7 +15,8 @@ void Button::click() {
         const Action& a = onClick[i];
         Object* target = a.target.get();
         if (!target) {
-            rt.log().error("button '" + object().name() + "': click target '" + a.targetName + "' is missing or was destroyed");
+            rt.log().error("button '" + object().name() + "': click target '" + a.targetName +
+                           "' is missing or was destroyed");
             continue;
         }
         Component* c = nullptr;

@@ -11,12 +11,14 @@ namespace engine {
 
 // --- ItemViewsHolder ----------------------------------------------------------------
 
-void ItemViewsHolder::init(TemplateRef rowTemplate, Object* content, int index, bool activateRoot, bool callCollectViews) {
+void ItemViewsHolder::init(TemplateRef rowTemplate, Object* content, int index, bool activateRoot,
+                           bool callCollectViews) {
     Runtime& rt = content ? content->runtime() : Runtime::current();
     itemIndex = index;
     Object* made = rowTemplate ? rt.instantiate(rowTemplate, content) : nullptr;
     if (!made) {
-        rt.log().error(std::string("list row view: ") + (rowTemplate ? "the row template could not be built" : "no row template") +
+        rt.log().error(std::string("list row view: ") +
+                       (rowTemplate ? "the row template could not be built" : "no row template") +
                        "; an empty row is used");
         made = rt.createObject("Row", content);
     }
@@ -89,7 +91,8 @@ ItemViewsHolder* ListAdapterBase::viewOf(int itemIndex) const {
 }
 
 void ListAdapterBase::start() {
-    if (!content) runtime().log().error("list '" + object().name() + "': no content object; rows go under the list itself");
+    if (!content)
+        runtime().log().error("list '" + object().name() + "': no content object; rows go under the list itself");
     if (!rowTemplate) runtime().log().error("list '" + object().name() + "': no row template");
     built_ = true;
     clampOffset();

@@ -73,7 +73,8 @@ float evaluate(Ease ease, float t) {
 }
 
 TweenId Tween::scale(Object& target, Vec3 to, float duration, Ease ease, std::function<void()> onComplete) {
-    return startOn(target, TweenSystem::Property::Scale, Vec4(to, 0.0f), duration, ease, std::move(onComplete), nullptr);
+    return startOn(target, TweenSystem::Property::Scale, Vec4(to, 0.0f), duration, ease, std::move(onComplete),
+                   nullptr);
 }
 
 TweenId Tween::moveLocal(Object& target, Vec3 to, float duration, Ease ease, std::function<void()> onComplete) {

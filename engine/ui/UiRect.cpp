@@ -106,7 +106,8 @@ void UiRect::load(FieldReader& f) {
         const Json& m = f.raw("margin");
         if (m.is_number()) {
             margin = Vec4(m.get<float>());
-        } else if (m.is_array() && m.size() == 4 && std::all_of(m.begin(), m.end(), [](const Json& v) { return v.is_number(); })) {
+        } else if (m.is_array() && m.size() == 4 &&
+                   std::all_of(m.begin(), m.end(), [](const Json& v) { return v.is_number(); })) {
             margin = Vec4(m[0].get<float>(), m[1].get<float>(), m[2].get<float>(), m[3].get<float>());
         } else {
             f.report("margin", "must be a number or [left, top, right, bottom]");

@@ -43,7 +43,8 @@ void UiSystem::collectCanvases() {
     for (Object* r : rt_->roots())
         if (r->activeInHierarchy() && !r->destroyRequested())
             if (Canvas* c = liveComponent<Canvas>(*r)) canvases_.push_back(c);
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
 }
 
 void UiSystem::gather(bool visual) {

@@ -23,11 +23,12 @@ void show(const engine::ObjectHandle& o, bool on) {
 }  // namespace
 
 void GameManager::load(engine::FieldReader& f) {
-    f.readComponent("LevelText", LevelText);
-    f.readObject("GameOverUI", GameOverUI);
-    f.readObject("GameWinUI", GameWinUI);
-    f.readObject("Tutorial", Tutorial);
-    f.readObject("RedAlert", RedAlert);
+    // Every reference is required; a missing one is reported here and skipped where it is used.
+    if (f.require("LevelText")) f.readComponent("LevelText", LevelText);
+    if (f.require("GameOverUI")) f.readObject("GameOverUI", GameOverUI);
+    if (f.require("GameWinUI")) f.readObject("GameWinUI", GameWinUI);
+    if (f.require("Tutorial")) f.readObject("Tutorial", Tutorial);
+    if (f.require("RedAlert")) f.readObject("RedAlert", RedAlert);
     // A level file that cannot be read is reported by the reader and left out of its set.
     if (f.require("NormalLevels")) f.readTemplates("NormalLevels", NormalLevels);
     if (f.require("HardLevels")) f.readTemplates("HardLevels", HardLevels);

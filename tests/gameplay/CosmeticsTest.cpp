@@ -1,4 +1,6 @@
 // The looks-only components of the levels.
+#include <map>
+
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "game/gameplay/LookAtOther.h"

@@ -3,6 +3,9 @@
 // scene and templates copied into a scratch assets folder, and level files written by the test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>

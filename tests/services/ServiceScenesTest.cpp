@@ -36,9 +36,6 @@ TEST(ServiceTemplate, TheAdControllerStaysAcrossScenesAndTheSenderGoesWithItsSce
     run.rt->runFrames(2);
     EXPECT_EQ(run.errors(), 0);
     AdController* ads = AdController::live();
-    for (auto& r : run.trace)  std::printf("%s\n", r.dump().c_str());
-    for (auto* o : run.rt->roots()) std::printf("root %s kids %zu comps %zu active %d\n", o->name().c_str(), o->childCount(), o->components().size(), o->activeInHierarchy());
-    std::printf("frame %ld\n", run.rt->time().frame);
     AnalyticsController* sender = AnalyticsController::live();
     ASSERT_NE(ads, nullptr);
     ASSERT_NE(sender, nullptr);

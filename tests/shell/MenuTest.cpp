@@ -1,5 +1,5 @@
 // The main menu: labels, the stored level set, the change-name popup and the menu's touches.
-#include <regex>
+#include <cctype>
 
 #include "engine/core/Platform.h"
 #include "engine/services/ShareService.h"
@@ -10,14 +10,18 @@
 using Menu = AppRoad;
 
 namespace {
-const std::regex kGeneratedName("pirson[1-9][0-9][0-9]");
+// "pirson" and three digits from 100 to 999.
+bool isGeneratedName(const std::string& s) {
+    return s.size() == 9 && s.rfind("pirson", 0) == 0 && s[6] >= '1' && s[6] <= '9' && std::isdigit((unsigned char)s[7]) &&
+           std::isdigit((unsigned char)s[8]);
 }
+}  // namespace
 
 TEST_F(Menu, FreshMenuShowsTheFirstLevelAGeneratedNameAndStoresTheEasySet) {
     reachMenu();
     EXPECT_EQ(textOf("LevelText"), "LEVEL : 1");
     const std::string name = textOf("NameText");
-    EXPECT_TRUE(std::regex_match(name, kGeneratedName)) << name;
+    EXPECT_TRUE(isGeneratedName(name)) << name;
     EXPECT_EQ(rt().settings().getString("username", ""), name);
     EXPECT_EQ(rt().settings().getString("MODE", ""), "EASY");
     rt().runSeconds(1.0);
@@ -81,7 +85,7 @@ TEST_F(Menu, ConfirmingAnEmptyNameShowsANewlyMadeUpName) {
     object("NameInput")->getComponent<engine::TextInput>()->setText("   ");
     click("OkButton");
     const std::string shown = textOf("NameText");
-    EXPECT_TRUE(std::regex_match(shown, kGeneratedName)) << shown;
+    EXPECT_TRUE(isGeneratedName(shown)) << shown;
     EXPECT_EQ(rt().settings().getString("username", ""), shown);
 }
 

@@ -1,6 +1,4 @@
 // The launch road: consent gate, consent screen, splash, menu.
-#include <regex>
-
 #include "engine/core/Platform.h"
 #include "game/services/GDPR.h"
 #include "tests/shell/AppRoad.h"

@@ -899,7 +899,9 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
     const std::string ref = levelReference(levelFile, options.assetsDir.empty() ? GETAWAY_ASSETS_DIR : options.assetsDir);
     Outcome failed;
     for (float inflate : {0.5f, 0.6f, 0.72f}) {
-        Session planning(ref, options);
+        // Only one session may live at a time: the game's single-instance slots are class-wide.
+        auto planningSession = std::make_unique<Session>(ref, options);
+        Session& planning = *planningSession;
         if (!planning.ok()) {
             failed.detail = planning.problem();
             return failed;
@@ -940,6 +942,8 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
         Rounds rounds;
         recordRounds(planning, sc, options.horizonFrames, rounds);
         const long draw = drawingStart(rounds, plan, planning);
+        const float runnerRadius = sc.runnerRadius;
+        planningSession.reset();
         if (draw < 0) {
             failed.detail = "the guards always cross the drag";
             return failed;
@@ -948,17 +952,20 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
         const auto probePresses = pressesAfter(release, sc.runners.size());
 
         // The probe: the same drag with the guards disarmed, every runner sent at once.
-        Session probeSession(ref, options);
-        probeSession.runTo(kSettleFrames);
-        Scene probeScene = readScene(probeSession);
-        disarmGuards(probeScene);
-        const Play probe = play(probeSession, probeScene, plan, draw, probePresses, release + 60 * 60, true);
+        Play probe;
+        {
+            Session probeSession(ref, options);
+            probeSession.runTo(kSettleFrames);
+            Scene probeScene = readScene(probeSession);
+            disarmGuards(probeScene);
+            probe = play(probeSession, probeScene, plan, draw, probePresses, release + 60 * 60, true);
+            if (probe.lost) failed.detail = lossReport(probeSession, probeScene);
+        }
         if (!probe.problem.empty()) {
             failed.detail = probe.problem;
             return failed;
         }
         if (probe.lost) {
-            failed.detail = lossReport(probeSession, probeScene);
             note(options, "probe lost: " + failed.detail);
             continue;
         }
@@ -969,7 +976,7 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
 
         for (float clearance : {0.12f, 0.25f, 0.4f}) {
             std::string why;
-            const auto presses = schedule(rounds, probe, probePresses, sc.runnerRadius + clearance, why);
+            const auto presses = schedule(rounds, probe, probePresses, runnerRadius + clearance, why);
             if (presses.empty()) {
                 failed.detail = why;
                 note(options, "timing: " + why);
