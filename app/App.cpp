@@ -138,11 +138,12 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "getaway: %s\n", error.c_str());
         return 2;
     }
+    const bool windowed = !options.headless && options.script.empty() && engine::displayAvailable();
+    // Headless runs never touch a sound device.
+    if (!windowed) setenv("GETAWAY_AUDIO", "silent", 0);
     engine::Runtime rt;
     setUpRuntime(rt, options);
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
-
-    const bool windowed = !options.headless && options.script.empty() && engine::displayAvailable();
     if (!windowed) return runHeadless(rt, options, first);
 
     engine::WindowOptions w;

@@ -270,17 +270,17 @@ HARD = [
     # 5: three gates, one guard each.
     level(5, [bay(-2.8, 6.6, 1.8, 1.6)], [hwall(-2.6, -5, 0.4), hwall(-2.6, 1.8, 5), hwall(0.8, -5, -2.0),
                                           hwall(0.8, -0.6, 5), hwall(4.2, -1.4, 5)],
-          [patrol([(1.1, -1.6), (4.2, -1.6)], 1.5), patrol([(-4.4, 1.8), (-0.6, 1.8)], 2.2),
-           patrol([(-4.3, 5.2), (-1.6, 5.2)], 1.3)]),
+          [patrol([(1.4, -1.5), (4.3, -1.5)], 1.5), patrol([(-4.3, 2.0), (-0.4, 2.0)], 2.2),
+           patrol([(-4.3, 5.4), (-1.2, 5.4)], 1.3)]),
     # 6: the maze.
     level(5, [bay(3.6, 6.7, 1.6, 1.4)], [vwall(-1.6, -4.2, 3.8), vwall(1.6, -2.0, 6.0), hwall(-1.9, 1.6, 4.0),
                                          hwall(3.9, -5, -1.6)],
           [patrol([(-0.3, -3.2), (-0.3, 4.6)], 2.5), patrol([(2.5, -3.6), (4.4, -3.6)], 1.2),
            patrol([(-3.4, 5.4), (0.4, 5.4)], 1.8)]),
     # 7: twin guards crossing one lane.
-    level(5, [bay(0, 6.6, 2, 1.5)], [vwall(-1.0, -3.2, 4.6), vwall(1.0, -3.2, 4.6)],
-          [patrol([(-3.8, -2.2), (-3.8, 5.6), (3.8, 5.6), (3.8, -2.2)], 3.0, "loop"),
-           patrol([(0.0, -1.6), (0.0, 3.6)], 1.4)]),
+    level(5, [bay(0, 7.0, 2, 1.2)], [vwall(-1.0, -1.2, 4.6), vwall(1.0, -1.2, 4.6)],
+          [patrol([(-3.8, -2.2), (-3.8, 5.6), (3.8, 5.6), (3.8, -2.2)], 2.4, "loop"),
+           patrol([(-3.6, -3.4), (3.6, -3.4)], 1.6)]),
     # 8: the long zigzag.
     level(5, [bay(3.4, 6.8, 1.8, 1.2)], [hwall(-3.0, -5, 2.7), hwall(0.2, -2.7, 5), hwall(3.4, -5, 2.3),
                                          vwall(1.8, 5.6, 8)],
@@ -295,27 +295,25 @@ HARD = [
           [patrol([(-4.3, -1.2), (4.3, -1.2)], 2.8), patrol([(1.75, -2.4), (1.75, 3.6)], 1.6),
            patrol([(-4.2, 4.0), (4.2, 4.0)], 2.2)]),
     # 11: six prisoners through one lane.
-    level(6, [bay(0, 6.7, 2, 1.4)], [vwall(-0.85, -3.6, 5.4), vwall(0.85, -3.6, 5.4)],
+    level(6, [bay(0, 6.7, 2, 1.4)], [vwall(-0.95, -1.6, 3.4), vwall(0.95, -1.6, 3.4)],
           [patrol([(-3.2, -2.6), (-3.2, 4.4), (3.2, 4.4), (3.2, -2.6)], 2.4, "loop")]),
     # 12: side pocket behind two guards.
-    level(5, [bay(3.9, 0.8, 1.4, 2.0)], [vwall(2.7, -1.6, 3.0), hwall(-1.6, 2.45, 5), hwall(3.2, 2.45, 5),
-                                         vwall(-1.0, -3.4, 1.8)],
+    level(5, [bay(3.9, 0.8, 1.4, 2.0)], [vwall(2.7, -1.6, 2.6), hwall(-1.6, 2.45, 5), vwall(-1.0, -3.4, 1.8)],
           [patrol([(1.8, -2.8), (1.8, 5.8)], 2.4), patrol([(-3.9, 4.4), (4.2, 4.4)], 1.5),
            patrol([(-0.1, -3.6), (-0.1, 2.6)], 1.2)]),
     # 13: the narrow dog-leg.
-    level(5, [bay(-3.4, 6.6, 1.8, 1.6)], [vwall(-0.75, -3.8, 0.6), vwall(0.75, -3.8, -0.8), hwall(-1.05, 0.5, 5),
-                                          hwall(1.5, -5, -1.6), hwall(3.8, -2.0, 5)],
-          [patrol([(0.2, 0.4), (4.3, 0.4)], 2.0), patrol([(-4.3, 2.8), (1.8, 2.8)], 2.6),
-           patrol([(-1.6, 5.0), (-1.6, 7.4)], 1.0)]),
+    level(5, [bay(-3.4, 6.6, 1.8, 1.6)], [vwall(-0.95, -3.8, 1.7), vwall(0.95, -3.8, -0.85), hwall(-0.85, 0.95, 5),
+                                          hwall(1.7, -0.95, 2.8), hwall(4.4, -5, 2.8)],
+          [patrol([(-4.3, 3.05), (4.3, 3.05)], 2.6), patrol([(-4.3, 5.9), (1.0, 5.9)], 1.2),
+           patrol([(-2.6, -3.4), (-2.6, 1.2)], 1.8)]),
     # 14: four guards, four rhythms.
     level(5, [bay(0, 6.7, 2.2, 1.4)], [wall(-5, -3.6, -2.2, -3.0, "barrier"), wall(2.2, -3.6, 5, -3.0, "barrier")],
           [patrol([(-4, -1.6), (4, -1.6)], 1.3), patrol([(4, 0.6), (-4, 0.6)], 2.1),
            patrol([(-4, 2.8), (4, 2.8)], 2.9), patrol([(-1.8, 4.9), (1.8, 4.9)], 1.1)]),
     # 15: the long way round.
-    level(6, [bay(-3.6, 6.6, 1.6, 1.6)], [hwall(-2.6, -5, 2.8), vwall(2.8, -2.6, 4.8), hwall(4.8, -1.8, 3.05),
+    level(6, [bay(-3.6, 6.6, 1.6, 1.6)], [hwall(-2.6, -5, 2.8), vwall(2.8, -2.6, 4.8), hwall(4.8, -0.2, 3.05),
                                           vwall(-1.8, 2.2, 8)],
-          [patrol([(4.3, -2.0), (4.3, 6.6)], 2.4), patrol([(0.6, 6.5), (3.0, 6.5)], 1.3),
-           patrol([(-4.3, 4.0), (-2.7, 4.0)], 1.0)]),
+          [patrol([(-4.3, 0.2), (2.2, 0.2)], 1.9), patrol([(1.6, 5.5), (1.6, 7.6)], 1.1)]),
     # 16: two lanes, two loops.
     level(6, [bay(-2.5, 6.7, 1.6, 1.4), bay(2.5, 6.7, 1.6, 1.4)], [vwall(0, -2.6, 5.5), hwall(-2.8, -5, -1.4),
                                                                      hwall(-2.8, 1.4, 5)],
@@ -325,10 +323,10 @@ HARD = [
     level(6, [bay(0, 6.8, 2, 1.2)], [vwall(-0.9, -3.2, 5.2), vwall(0.9, -3.2, 5.2)],
           [patrol([(-0.05, -3.9), (-0.05, 5.7)], 3.2), patrol([(-3.6, 5.9), (3.6, 5.9)], 1.7)]),
     # 18: closing doors.
-    level(6, [bay(3.6, 6.6, 1.6, 1.6)], [hwall(-2.2, -5, -1.4), hwall(-2.2, 1.4, 5), hwall(1.4, -5, 0.4),
-                                         hwall(1.4, 2.6, 5), vwall(2.3, 4.4, 8)],
-          [patrol([(-1.2, -2.2), (1.2, -2.2)], 1.0), patrol([(0.6, 1.4), (2.4, 1.4)], 0.8),
-           patrol([(-4.3, 3.2), (4.3, 3.2)], 2.6)]),
+    level(6, [bay(3.6, 6.6, 1.6, 1.6)], [hwall(-2.2, -5, -1.6), hwall(-2.2, 1.6, 5), hwall(1.4, -5, 0.2),
+                                         hwall(1.4, 3.0, 5), vwall(2.3, 4.6, 8)],
+          [patrol([(-1.9, -2.2), (1.9, -2.2)], 1.2), patrol([(-0.1, 1.4), (3.3, 1.4)], 1.0),
+           patrol([(-4.3, 3.4), (4.3, 3.4)], 2.6)]),
     # 19: the spiral.
     level(6, [bay(0.4, 2.4, 1.6, 1.4)], [hwall(-3.2, -3.0, 3.6), vwall(3.6, -3.2, 5.2), hwall(5.2, -3.0, 3.6),
                                          vwall(-3.0, -1.2, 5.2), hwall(-1.2, -3.0, 1.6), vwall(1.6, -1.2, 3.4)],
@@ -352,6 +350,22 @@ def queue_positions(n, sx):
         k = (i + 1) // 2
         side = -1 if i % 2 == 1 else 1
         out.append((sx + side * k * 0.8, -7.25))
+    return out
+
+
+def beat_points(route, closed):
+    """A guard's round with waypoints about a metre apart, so that the mover's smooth curve keeps
+    to the straight beats painted on the ground instead of bulging round the corners."""
+    if len(route) <= 2 and not closed:
+        return route
+    out = []
+    legs = list(zip(route, route[1:] + ([route[0]] if closed else [])))
+    for (ax, az), (bx, bz) in legs:
+        n = max(1, int(math.dist((ax, az), (bx, bz)) / 1.0))
+        for k in range(n):
+            out.append((round(ax + (bx - ax) * k / n, 3), round(az + (bz - az) * k / n, 3)))
+    if not closed:
+        out.append(route[-1])
     return out
 
 
@@ -387,6 +401,7 @@ def build_level(label, index, spec):
 
     for i, p in enumerate(spec["patrols"]):
         route_name = "Patrol %d Route" % (i + 1)
+        p = dict(p, route=beat_points(p["route"], p["end"] == "loop"))
         x0, z0 = p["route"][0]
         children.append(obj(route_name, [0, 0, 0], [
             {"type": "WaypointPath", "waypoints": [[x, 0, z] for (x, z) in p["route"]]}]))

@@ -64,6 +64,20 @@ std::string summarizeEvent(const engine::Json& rec) {
     return s;
 }
 
+/// An object by name, or by a path "Parent/Child" from an object found by name; active objects
+/// first, inactive ones when `orInactive`.
+engine::Object* findObject(engine::Runtime& rt, const std::string& name, bool orInactive) {
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) {
+        engine::Object* o = rt.find(name);
+        return o || !orInactive ? o : rt.findIncludingInactive(name);
+    }
+    engine::Object* root = findObject(rt, name.substr(0, slash), true);
+    engine::Object* o = root ? root->findChild(name.substr(slash + 1)) : nullptr;
+    if (o && !orInactive && !o->activeInHierarchy()) return nullptr;
+    return o;
+}
+
 }  // namespace
 
 Runner::Runner(engine::Runtime& rt, Script script) : rt_(rt), script_(std::move(script)) {}
@@ -148,10 +162,10 @@ bool Runner::execute(const Command& c) {
             return false;
         }
         case Op::Tap: {
-            engine::Object* o = rt_.find(c.name);
+            engine::Object* o = findObject(rt_, c.name, false);
             if (!o) {
                 fail(c, "cannot tap " + quoted(c.name) + ": " +
-                            (rt_.findIncludingInactive(c.name) ? "it is inactive" : "there is no object of that name"));
+                            (findObject(rt_, c.name, true) ? "it is inactive" : "there is no object of that name"));
                 return false;
             }
             engine::Vec2 at(-1.0f);
@@ -217,8 +231,7 @@ bool Runner::holds(const Condition& c, std::string& why) const {
             why = "the live scene is " + quoted(rt_.sceneName());
             return false;
         case Condition::Kind::Text: {
-            engine::Object* o = rt_.find(c.name);
-            if (!o) o = rt_.findIncludingInactive(c.name);
+            engine::Object* o = findObject(rt_, c.name, true);
             if (!o) {
                 why = "there is no object named " + quoted(c.name);
                 return false;
@@ -265,8 +278,8 @@ bool Runner::holds(const Condition& c, std::string& why) const {
             return eventSeen(c, why);
         case Condition::Kind::Active:
         case Condition::Kind::Inactive: {
-            const bool active = rt_.find(c.name) != nullptr;
-            if (!active && !rt_.findIncludingInactive(c.name)) {
+            const bool active = findObject(rt_, c.name, false) != nullptr;
+            if (!active && !findObject(rt_, c.name, true)) {
                 why = "there is no object named " + quoted(c.name);
                 return false;
             }

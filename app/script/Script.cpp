@@ -44,7 +44,7 @@ struct Fail {
 
 class LineParser {
 public:
-    LineParser(const std::vector<Token>& tokens) : t_(tokens) {}
+    explicit LineParser(const std::vector<Token>& tokens) : t_(tokens) {}
 
     const Token& peek() const { return t_[i_]; }
     const Token& next() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(Arrival, ARunnerScoresAtTheFirstStepPastTheNecessaryTimeNotAtTheStepThatReachesIt) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{0, 0, 4}};
     useLevel(s);
     startGame("EASY", 1, true);
@@ -58,7 +58,7 @@ TEST_F(Arrival, ARunnerScoresAtTheFirstStepPastTheNecessaryTimeNotAtTheStepThatR
 }
 
 TEST_F(Arrival, TimeInZonesAddsUpOverSeparateVisits) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{0, 0, 4}};
     useLevel(s);
     startGame("EASY", 1, true);
@@ -75,7 +75,7 @@ TEST_F(Arrival, TimeInZonesAddsUpOverSeparateVisits) {
 }
 
 TEST_F(Arrival, TwoOverlappingZonesCountTwice) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{0, 0, 4}};
     s.zones = {{{0, 0, 4}, {2, 0.3f, 2}}, {{0.3f, 0, 4}, {2, 0.3f, 2}}};
     useLevel(s);
@@ -88,7 +88,7 @@ TEST_F(Arrival, TwoOverlappingZonesCountTwice) {
 }
 
 TEST_F(Arrival, ARunnerScoresOnceHoweverLongItStays) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{0, 0, 4}, {-3, 0, -7.3f}};
     useLevel(s);
     startGame("EASY", 1, true);
@@ -99,7 +99,7 @@ TEST_F(Arrival, ARunnerScoresOnceHoweverLongItStays) {
 }
 
 TEST_F(Arrival, EveryObstacleContactLosesWithAnExplosionAndACrashParkedOrNot) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{0, 0, 4}};
     s.obstacles = {{{4, 0, -2}, {0.5f, 1, 0.5f}}};
     useLevel(s);
@@ -127,7 +127,7 @@ TEST_F(Arrival, EveryObstacleContactLosesWithAnExplosionAndACrashParkedOrNot) {
 }
 
 TEST_F(Arrival, AStandingRunnerHitByAMovingObstacleLoses) {
-    LevelSpec s;
+    LevelPlan s;
     s.obstacles = {{{4, 0, -7.3f}, {0.5f, 1, 0.5f}}};
     useLevel(s);
     startGame("EASY", 1, true);
@@ -149,7 +149,7 @@ TEST_F(Arrival, WithoutTheAudioObjectsTheSoundsAreSkippedAndReportedOnce) {
     scene["objects"] = kept;
     std::ofstream(file) << scene.dump(1);
 
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{0, 0, 4}, {0.5f, 0, 4}};
     s.obstacles = {{{4, 0, -2}, {0.5f, 1, 0.5f}}};
     useLevel(s);

@@ -28,7 +28,7 @@ std::string hexOf(const engine::Color& c) {
 TEST_F(Cosmetics, ChangeMaterialPicksEachCandidateAboutEquallyOften) {
     const Json three = Json::array({{{"color", "#ff0000"}}, {{"color", "#00ff00"}}, {{"color", "#0000ff"}}});
     const Json one = Json::array({{{"color", "#ffff00"}, {"texture", "stripes"}}});
-    LevelSpec s;
+    LevelPlan s;
     for (int i = 0; i < 300; ++i) s.extra.push_back(crate(i, three));
     for (int i = 300; i < 310; ++i) s.extra.push_back(crate(i, one));
     useLevel(s);
@@ -51,7 +51,7 @@ TEST_F(Cosmetics, ChangeMaterialPicksEachCandidateAboutEquallyOften) {
 }
 
 TEST_F(Cosmetics, ChangeMaterialWithoutCandidatesKeepsTheMaterial) {
-    LevelSpec s;
+    LevelPlan s;
     s.extra.push_back(crate(0, Json::array()));
     useLevel(s);
     startGame("EASY", 1, true);
@@ -69,7 +69,7 @@ void expectFacing(engine::Object& from, const Vec3& target) {
 }
 
 TEST_F(Cosmetics, LookAtOtherKeepsFacingTheStartWhileItMoves) {
-    LevelSpec s;
+    LevelPlan s;
     s.extra.push_back(tower());
     useLevel(s);
     startGame("EASY", 1, true);
@@ -86,7 +86,7 @@ TEST_F(Cosmetics, LookAtOtherKeepsFacingTheStartWhileItMoves) {
 }
 
 TEST_F(Cosmetics, LookAtOtherWithoutAStartObjectDoesNothing) {
-    LevelSpec s;
+    LevelPlan s;
     s.withStart = false;
     s.extra.push_back(tower());
     useLevel(s);
@@ -97,7 +97,7 @@ TEST_F(Cosmetics, LookAtOtherWithoutAStartObjectDoesNothing) {
 }
 
 TEST_F(Cosmetics, LineMakerTilesByTheLengthAndFlowsFourWidthsASecond) {
-    LevelSpec s;
+    LevelPlan s;
     s.extra.push_back({{"name", "Arrow Line"},
                        {"components",
                         {{{"type", "LineRenderer"}, {"points", {{0, 0, -5}, {0, 0, 3}}}},

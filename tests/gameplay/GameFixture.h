@@ -34,7 +34,7 @@ using engine::Json;
 using engine::Vec3;
 
 /// What a test level holds; every position is on the ground plane of the playfield.
-struct LevelSpec {
+struct LevelPlan {
     bool withStart = true;
     Vec3 start{0, 0, -6};
     std::vector<Vec3> runners{{0, 0, -7.3f}};
@@ -49,7 +49,7 @@ struct LevelSpec {
     Json extra = Json::array();  ///< more top-level children of the level
 };
 
-inline Json box(const std::string& name, const std::string& tag, const LevelSpec::Box& b, bool trigger,
+inline Json box(const std::string& name, const std::string& tag, const LevelPlan::Box& b, bool trigger,
                 const char* body = "static") {
     return Json{{"name", name},
                 {"tag", tag},
@@ -62,7 +62,7 @@ inline Json box(const std::string& name, const std::string& tag, const LevelSpec
                    {"body", body}}}}};
 }
 
-inline Json levelJson(const std::string& name, const LevelSpec& s) {
+inline Json levelJson(const std::string& name, const LevelPlan& s) {
     Json children = Json::array();
     if (s.withStart) children.push_back(box("Start", "Stay", {s.start, {1.6f, 0.1f, 1.6f}}, true));
     Json runners = Json::array();
@@ -92,9 +92,10 @@ inline Json levelJson(const std::string& name, const LevelSpec& s) {
 
 class GameFixture : public ::testing::Test {
 protected:
-    engine::Runtime rt;
-    std::filesystem::path assets;
+    // Declared before the runtime, so that they outlive what the runtime reports as it closes.
     std::vector<Json> records;
+    std::filesystem::path assets;
+    engine::Runtime rt;
 
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -135,13 +136,16 @@ protected:
         rt.runSeconds(1.0);
     }
 
-    void TearDown() override { std::filesystem::remove_all(assets); }
+    void TearDown() override {
+        rt.trace().setSink({});
+        std::filesystem::remove_all(assets);
+    }
 
-    /// Writes `spec` as every level of both sets ("Level E01".."Level E20", "Level H01"..).
-    void useLevel(const LevelSpec& spec) {
+    /// Writes `plan` as every level of both sets ("Level E01".."Level E20", "Level H01"..).
+    void useLevel(const LevelPlan& plan) {
         for (int i = 1; i <= 20; ++i) {
-            writeLevel("easy", i, levelJson(levelName('E', i), spec));
-            writeLevel("hard", i, levelJson(levelName('H', i), spec));
+            writeLevel("easy", i, levelJson(levelName('E', i), plan));
+            writeLevel("hard", i, levelJson(levelName('H', i), plan));
         }
     }
     static std::string levelName(char set, int i) {

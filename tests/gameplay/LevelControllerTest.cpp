@@ -10,14 +10,25 @@ namespace {
 using LevelController = GameFixture;
 
 /// A level whose one runner already stands in the bay: it parks about a second in.
-LevelSpec runnerInBay() {
-    LevelSpec s;
+LevelPlan runnerInBay() {
+    LevelPlan s;
     s.runners = {{0, 0, 4}};
     return s;
 }
 
+TEST_F(LevelController, TheShippedGameSceneLoadsWithoutADiagnostic) {
+    useLevel(LevelPlan{});
+    startGame("EASY");
+    rt.runSeconds(1);
+    for (const Json& r : recordsOf("error")) ADD_FAILURE() << r["line"].get<std::string>();
+    ASSERT_NE(engine::Camera::main(rt), nullptr);
+    EXPECT_NE(builder(), nullptr);
+    EXPECT_EQ(gm()->NormalLevels.size(), 20u);
+    EXPECT_EQ(gm()->HardLevels.size(), 20u);
+}
+
 TEST_F(LevelController, FirstLevelShowsTheTutorialForFourSecondsAndAsksForNoAd) {
-    useLevel(LevelSpec{});
+    useLevel(LevelPlan{});
     startGame("EASY");
     ASSERT_NE(gm(), nullptr);
     EXPECT_EQ(gm()->LevelText->text(), "Level 1");
@@ -61,7 +72,7 @@ struct ModeCase {
 class LevelSetByMode : public GameFixture, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(LevelSetByMode, OnlyExactlyEasyPicksTheNormalSet) {
-    useLevel(LevelSpec{});
+    useLevel(LevelPlan{});
     if (GetParam().stored) rt.settings().setString("MODE", GetParam().stored);
     rt.loadSceneNow("Game");
     rt.runFrames(1);
@@ -99,7 +110,7 @@ TEST_F(LevelController, ARunnerParkedBeforeAnyPathCountsButTheWinWaitsForThePath
 }
 
 TEST_F(LevelController, ALossIsNeverTurnedIntoAWin) {
-    LevelSpec s = runnerInBay();
+    LevelPlan s = runnerInBay();
     s.obstacles = {{{4, 0, -2}, {0.5f, 1, 0.5f}}};
     useLevel(s);
     startGame("EASY", 3, true);
@@ -118,7 +129,7 @@ TEST_F(LevelController, ALossIsNeverTurnedIntoAWin) {
 }
 
 TEST_F(LevelController, TwoObstacleContactsSwitchToGameOverTwoSecondsAfterTheFirst) {
-    LevelSpec s;
+    LevelPlan s;
     s.obstacles = {{{4, 0, -2}, {0.5f, 1, 0.5f}}};
     useLevel(s);
     startGame("EASY", 6, true);
@@ -146,7 +157,7 @@ TEST_F(LevelController, TwoObstacleContactsSwitchToGameOverTwoSecondsAfterTheFir
 }
 
 TEST_F(LevelController, TheRunnerGroupReportsItsSizeWithTheSeparatorLine) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners = {{-1, 0, -7.3f}, {0, 0, -7.3f}, {1, 0, -7.3f}};
     useLevel(s);
     startGame("EASY", 1, true);
@@ -156,7 +167,7 @@ TEST_F(LevelController, TheRunnerGroupReportsItsSizeWithTheSeparatorLine) {
 }
 
 TEST_F(LevelController, ASecondControllerRemovesItselfAndTheFirstKeepsTheSlot) {
-    LevelSpec s;
+    LevelPlan s;
     s.extra = Json::array({{{"name", "Stray Controller"},
                             {"components", {{{"type", "GameManager"}, {"NormalLevels", Json::array()},
                                              {"HardLevels", Json::array()}}}}}});
@@ -170,7 +181,7 @@ TEST_F(LevelController, ASecondControllerRemovesItselfAndTheFirstKeepsTheSlot) {
 }
 
 TEST_F(LevelController, ButtonsRetryThroughTheLoadingSceneAndGoToTheMenu) {
-    useLevel(LevelSpec{});
+    useLevel(LevelPlan{});
     startGame("EASY", 1, true);
     auto* ui = rt.system<engine::UiSystem>();
     ASSERT_NE(ui, nullptr);
@@ -187,7 +198,7 @@ TEST_F(LevelController, ButtonsRetryThroughTheLoadingSceneAndGoToTheMenu) {
 // --- damaged data and odd stored values -------------------------------------------------------
 
 TEST_F(LevelController, ANegativeStoredLevelPlaysTheFirstLevelAndLeavesTheStoreAlone) {
-    useLevel(LevelSpec{});
+    useLevel(LevelPlan{});
     startGame("EASY", -3, true);
     EXPECT_EQ(gm()->levelIndex(), 0);
     EXPECT_NE(rt.find("Level E01"), nullptr);
@@ -212,7 +223,7 @@ TEST_F(LevelController, AnEmptyLevelSetPlacesNothingAndTheButtonsStillWork) {
 }
 
 TEST_F(LevelController, ALevelFileThatDoesNotParseIsNamedAndLeftOut) {
-    useLevel(LevelSpec{});
+    useLevel(LevelPlan{});
     writeFile(levelFile("easy", 1), "{\"name\": \"Level E01\", \"children\": [");
     startGame("EASY", 0, true);
     EXPECT_GE(countErrorsContaining("levels/easy/01.json"), 1);
@@ -222,7 +233,7 @@ TEST_F(LevelController, ALevelFileThatDoesNotParseIsNamedAndLeftOut) {
 }
 
 TEST_F(LevelController, ALevelLackingARequiredFieldIsNamedWithTheFieldAndStillPlays) {
-    LevelSpec s = runnerInBay();
+    LevelPlan s = runnerInBay();
     Json level = levelJson("Level E01", s);
     for (Json& child : level["children"])
         if (child["name"] == "Prisoners") child["children"][0]["children"][1]["components"][1].erase("blast");

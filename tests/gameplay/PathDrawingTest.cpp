@@ -12,7 +12,7 @@ class PathDrawing : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        LevelSpec s;
+        LevelPlan s;
         s.extra = Json::array({box("Second Pad", "Stay", {{3, 0, -6}, {1.6f, 0.1f, 1.6f}}, true)});
         useLevel(s);
         startGame("EASY", 1, true);

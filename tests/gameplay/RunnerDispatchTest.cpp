@@ -13,7 +13,7 @@ class RunnerDispatch : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        LevelSpec s;
+        LevelPlan s;
         s.runners = {{-1, 0, -7.3f}, {0, 0, -7.3f}, {1, 0, -7.3f}};
         s.extra = Json::array({box("Second Pad", "Stay", {{3, 0, -6}, {1.6f, 0.1f, 1.6f}}, true)});
         useLevel(s);
@@ -89,7 +89,7 @@ TEST_F(RunnerDispatch, APressOnAnotherStartBeforeItsPathExistsSendsNobody) {
 using RunnerGroup = GameFixture;
 
 TEST_F(RunnerGroup, AGroupWithoutRunnersReportsZeroWithADiagnostic) {
-    LevelSpec s;
+    LevelPlan s;
     s.runners.clear();
     useLevel(s);
     startGame("EASY", 1, true);
@@ -102,7 +102,7 @@ TEST_F(RunnerGroup, AGroupWithoutRunnersReportsZeroWithADiagnostic) {
 }
 
 TEST_F(RunnerGroup, TheIdleFollowerIsNeverGivenADestination) {
-    LevelSpec s;
+    LevelPlan s;
     s.extra = Json::array({{{"name", "Follower"},
                             {"position", {4, 0, 0}},
                             {"components", {{{"type", "NavAgent"}}, {{"type", "PathMover"}}}}}});

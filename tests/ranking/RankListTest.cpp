@@ -95,12 +95,13 @@ TEST_F(RankList, ReusedViewLosesTheHighlight) {
     ASSERT_NE(ownView, nullptr);
     EXPECT_EQ(text(0, "Name")->color(), kOwn);
 
-    list->scrollTo(list->maxScrollOffset());
-    rt.runFrames(1);
+    // Scroll down a little at a time, as a drag does, until the own row's view shows another row.
+    for (float offset = 0.0f; offset <= list->maxScrollOffset() && ownView->itemIndex <= 0; offset += 40.0f) list->scrollTo(offset);
     ASSERT_EQ(list->viewOf(0), nullptr);
-    ASSERT_NE(ownView->itemIndex, 0) << "the own row's view was taken for another row";
-    ASSERT_LT(list->createdViewCount(), 40);
     const int shown = ownView->itemIndex;
+    ASSERT_GT(shown, 0) << "the own row's view was taken for another row";
+    ASSERT_EQ(list->viewOf(shown), ownView);
+    ASSERT_LT(list->createdViewCount(), 40);
     EXPECT_EQ(text(shown, "Name")->text(), rows[size_t(shown)].userName);
     EXPECT_EQ(text(shown, "Name")->color(), kNormal);
 }

@@ -21,6 +21,9 @@ expect trace scene scene=First
 expect trace open_url url="https://example.org/rate"
 tap GoButton
 expect setting Taps 1
+tap UI/GoButton
+expect setting Taps 2
+expect active UI/NameInput
 pause
 expect setting Paused "yes"
 expect trace app_pause

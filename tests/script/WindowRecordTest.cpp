@@ -36,7 +36,7 @@ public:
         if (releaseIn_ > 0) return;
         if (scene_ == "GDPR") {
             if (inScene_ == 20) tap(rt, "YesButton");
-            if (inScene_ == 50) tap(rt, "ContinueButton");
+            if (inScene_ == 50) tap(rt, "YesContinueButton");
         } else if (scene_ == "Menu") {
             if (inScene_ == 30) tap(rt, "StartButton");
         } else if (scene_ == "Game") {
@@ -138,7 +138,7 @@ TEST(WindowRecording, ASessionPlayedByMouseReplaysHeadlessToTheSameOutcome) {
         getaway::setUpRuntime(rt, options);
         rt.addSystem(std::make_unique<MouseRobot>());
         engine::WindowOptions w;
-        w.seconds = 60;  // a guard: the robot quits once the win screen shows
+        w.seconds = 20;  // a guard: the robot quits once the win screen shows
         w.vsync = false;
         ASSERT_EQ(getaway::script::runWindowSession(rt, w, options, getaway::kFirstScene), 0);
         windowFrames = rt.time().frame;

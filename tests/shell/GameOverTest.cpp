@@ -28,6 +28,7 @@ TEST_F(GameOverScreen, LossOnTheFirstLevelIsLoggedAsLevelOne) {
 
 TEST_F(GameOverScreen, MenuTouchGoesBackToTheMenu) {
     reachMenu();
+    rt().runSeconds(1.0);  // the menu's own event is logged before it goes
     rt().loadScene("GameOver");
     ASSERT_TRUE(runUntilScene("GameOver", 5));
     click("MenuButton");

@@ -44,7 +44,7 @@ TEST_F(Leaderboard, ClosedWithinFifteenSecondsNoMessageAndTheIndicatorStays) {
     reachMenu();
     click("RankButton");
     rt().runSeconds(5.0);
-    click("CloseButton");
+    click("RankCloseButton");
     rt().runSeconds(0.3);
     EXPECT_FALSE(active("RankPopup"));
     rt().runSeconds(15.0);
@@ -54,15 +54,15 @@ TEST_F(Leaderboard, ClosedWithinFifteenSecondsNoMessageAndTheIndicatorStays) {
 
 TEST_F(Leaderboard, LevelCheckRunsOncePerMenuVisit) {
     reachMenu();
-    RankPopup* popup = RankPopup::instance.get();
-    ASSERT_NE(popup, nullptr);
     click("RankButton");
+    RankPopup* popup = RankPopup::instance.get();
+    ASSERT_NE(popup, nullptr) << "the popup claims the slot when it first wakes";
     EXPECT_EQ(PlayerProfile::lastReportedLevel, 0) << "0 differs from the starting 1: reported";
     rt().runFrames(1);
     EXPECT_TRUE(popup->checkLoadingRoutine.running()) << "the watchdog starts a frame after the opening";
 
     // Closing ends the watchdog; reopening in the same visit does not check again.
-    click("CloseButton");
+    click("RankCloseButton");
     rt().runSeconds(0.3);
     EXPECT_FALSE(popup->checkLoadingRoutine.running());
     click("RankButton");
@@ -119,6 +119,7 @@ TEST_F(Leaderboard, DiagnosticLinesAreWrittenOnlyWhileTheLogIsOn) {
 
 TEST_F(Leaderboard, ASecondPopupInTheSceneRemovesItself) {
     reachMenu();
+    click("RankButton");
     RankPopup* first = RankPopup::instance.get();
     ASSERT_NE(first, nullptr);
     engine::Object* copy = rt().createObject("SecondRankPopup");

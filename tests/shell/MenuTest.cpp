@@ -65,7 +65,7 @@ TEST_F(Menu, ChangeNamePopupTrimsStoresAnnouncesAndClosesAfterAFifthOfASecond) {
     rt().runSeconds(0.6);  // fully open
 
     input->setText("  Road Runner \t");
-    click("OkButton");
+    click("NameOkButton");
     EXPECT_EQ(rt().settings().getString("username", ""), "Road Runner");
     EXPECT_EQ(textOf("NameText"), "Road Runner") << "the menu hears of the change within the touch";
     EXPECT_TRUE(active("NamePopup")) << "the popup shrinks first";
@@ -83,7 +83,7 @@ TEST_F(Menu, ConfirmingAnEmptyNameShowsANewlyMadeUpName) {
     reachMenu();
     click("ChangeNameButton");
     object("NameInput")->getComponent<engine::TextInput>()->setText("   ");
-    click("OkButton");
+    click("NameOkButton");
     const std::string shown = textOf("NameText");
     EXPECT_TRUE(isGeneratedName(shown)) << shown;
     EXPECT_EQ(rt().settings().getString("username", ""), shown);
@@ -94,7 +94,7 @@ TEST_F(Menu, ClosingTheChangeNamePopupStoresNothing) {
     const std::string before = textOf("NameText");
     click("ChangeNameButton");
     object("NameInput")->getComponent<engine::TextInput>()->setText("Nobody");
-    click("CloseButton");
+    click("NameCloseButton");
     rt().runSeconds(0.3);
     EXPECT_FALSE(active("NamePopup"));
     EXPECT_EQ(rt().settings().getString("username", ""), before);

@@ -7,7 +7,7 @@ using StartUp = AppRoad;
 
 TEST_F(StartUp, FirstLaunchAsksForConsent) {
     launch();
-    rt().runFrames(1);
+    rt().runFrames(2);
     EXPECT_EQ(rt().sceneName(), "GDPR");
     EXPECT_EQ(textOf("MainText"), GDPR::kConsentText);
     EXPECT_TRUE(active("MainPanel"));
@@ -80,23 +80,30 @@ TEST_F(StartUp, SplashBeginsLoadingTheMenuATenthOfASecondAfterItStarts) {
     ASSERT_TRUE(runUntilScene("Menu", 60));
     ASSERT_GE(splashAt, 0.0);
     ASSERT_GE(loadAt, 0.0);
-    EXPECT_NEAR(loadAt - splashAt, 0.1, 1.0 / 60.0 + 1e-6);
+    // The wait begins at the splash's start step, on the frame after the scene was built, and
+    // ends on the first frame at or past 0.1 s.
+    const double frame = 1.0 / 60.0;
+    EXPECT_GE(loadAt - splashAt, 0.1);
+    EXPECT_LE(loadAt - splashAt, 0.1 + 2 * frame + 1e-6);
 }
 
 TEST_F(StartUp, SplashOpensAnAppEventsSessionAndAnotherOnReturningFromTheBackground) {
     reachMenu();
     launch();
+    rt().setBackgroundLoadFrames(10000);  // keep the splash on screen
     rt().runFrames(1);
     ASSERT_EQ(rt().sceneName(), "AppodealDemo");
     auto& sdk = rt().service<engine::AppEventsSdk>();
     ASSERT_EQ(sdk.recordsOf("initialize").size(), 1u);
-    rt().runSeconds(0.05);
+    rt().runSeconds(2.0);
+    ASSERT_EQ(rt().sceneName(), "AppodealDemo");
+    ASSERT_EQ(sdk.recordsOf("activateApp").size(), 1u) << "the initialisation's completion opens the session";
     const size_t before = sdk.recordsOf("activateApp").size();
     rt().setAppPaused(true);
     EXPECT_EQ(sdk.recordsOf("activateApp").size(), before) << "going to the background calls nothing";
     rt().setAppPaused(false);
-    rt().runFrames(2);
-    EXPECT_GT(sdk.recordsOf("activateApp").size(), before);
+    EXPECT_EQ(sdk.recordsOf("activateApp").size(), before + 1);
+    EXPECT_EQ(sdk.recordsOf("initialize").size(), 1u);
 }
 
 TEST_F(StartUp, PrivacyPolicyLinkOpensTheAddressOfTheBuildSettings) {

@@ -480,7 +480,10 @@ Grid buildGrid(Session& s, const Scene& sc, float inflate) {
 
 struct Plan {
     std::vector<Vec2> route;   // corners, start object first
-    std::vector<Aim> drag;     // one per frame; the first is the press on the start object
+    std::vector<Aim> drag;     // the first is the press on the start object
+    /// Which drag point the finger is on, frame by frame from the press (a point repeated is the
+    /// finger held still, waiting for a guard to pass).
+    std::vector<size_t> sequence;
     Vec2 pressPixel{0.0f};     // where runners are sent from: on the ground, off the start object
     std::string problem;
 };
@@ -562,7 +565,7 @@ Plan makePlan(Session& s, const Scene& sc, float inflate, bool dump) {
             }
     }
 
-    // The goal: a reachable cell well inside a bay, near its middle.
+    // The goal: a reachable cell well inside a bay, near its middle, out of the guards' reach.
     int goal = -1;
     float best = std::numeric_limits<float>::infinity();
     for (const auto& bay : sc.bays)
@@ -570,7 +573,9 @@ Plan makePlan(Session& s, const Scene& sc, float inflate, bool dump) {
             const Vec2 p = g.centre(idx);
             if (!std::isfinite(dist[size_t(idx)]) || !bay.contains(p, std::min(0.25f, std::min(bay.half.x, bay.half.y) * 0.5f)))
                 continue;
-            const float score = dist[size_t(idx)] + 3.0f * glm::distance(p, bay.centre);
+            // A runner stays where the path ends: never within a guard's reach.
+            const float score = dist[size_t(idx)] + 3.0f * glm::distance(p, bay.centre) +
+                                (g.cost[size_t(idx)] > 1.0f ? 1000.0f : 0.0f);
             if (score < best) {
                 best = score;
                 goal = idx;
@@ -636,6 +641,7 @@ Plan makePlan(Session& s, const Scene& sc, float inflate, bool dump) {
             a.hit = Vec3(points[k].x, 0.0f, points[k].y);
         }
         plan.drag.push_back(a);
+        plan.sequence.push_back(k);
     }
     // The press that sends runners: on open ground beside the start object, never on it.
     engine::Camera* cam = engine::Camera::main(s.rt());
@@ -665,14 +671,15 @@ struct Play {
 };
 
 /// The release frame of a drag that starts at `drawFrame`.
-long releaseFrameOf(const Plan& plan, long drawFrame) { return drawFrame + long(plan.drag.size()); }
+long releaseFrameOf(const Plan& plan, long drawFrame) { return drawFrame + long(plan.sequence.size()); }
 
-void queueDrag(Session& s, const std::vector<Aim>& drag, long drawFrame) {
+void queueDrag(Session& s, const Plan& plan, long drawFrame) {
     using K = engine::PointerEvent::Kind;
-    s.queue(drawFrame, {K::Move, drag.front().pixel});
-    s.queue(drawFrame, {K::Press, drag.front().pixel});
-    for (size_t k = 1; k < drag.size(); ++k) s.queue(drawFrame + long(k), {K::Move, drag[k].pixel});
-    s.queue(drawFrame + long(drag.size()), {K::Release, drag.back().pixel});
+    s.queue(drawFrame, {K::Move, plan.drag.front().pixel});
+    s.queue(drawFrame, {K::Press, plan.drag.front().pixel});
+    for (size_t f = 1; f < plan.sequence.size(); ++f)
+        s.queue(drawFrame + long(f), {K::Move, plan.drag[plan.sequence[f]].pixel});
+    s.queue(drawFrame + long(plan.sequence.size()), {K::Release, plan.drag.back().pixel});
 }
 
 /// Plays the drag and presses at the given frames; stops at the win, the loss, when every runner
@@ -681,7 +688,7 @@ Play play(Session& s, const Scene& sc, const Plan& plan, long drawFrame, const s
           long lastFrame, bool checkPath) {
     using K = engine::PointerEvent::Kind;
     Play out;
-    queueDrag(s, plan.drag, drawFrame);
+    queueDrag(s, plan, drawFrame);
     out.releaseFrame = releaseFrameOf(plan, drawFrame);
     for (long p : presses) {
         s.queue(p, {K::Move, plan.pressPixel});
@@ -855,18 +862,37 @@ std::vector<long> schedule(const Rounds& rounds, const Play& probe, const std::v
     return out;
 }
 
-/// A drawing start (kFirstDrawFrame plus a multiple of kPhase) whose rays meet no guard.
-long drawingStart(const Rounds& rounds, const Plan& plan, Session& s) {
+/// A drawing start (kFirstDrawFrame plus a multiple of kPhase) and a pace for the drag whose rays
+/// meet no guard: the finger moves on when the ground ahead is clear and otherwise holds still,
+/// which samples nothing new. Fills `plan.sequence`; -1 when no such drag is found.
+long timeDrawing(const Rounds& rounds, Plan& plan, Session& s) {
     engine::Camera* cam = engine::Camera::main(s.rt());
     const long horizon = long(rounds.size()) - 1;
-    for (long d = kFirstDrawFrame; d + long(plan.drag.size()) < horizon / 2; d += kPhase) {
-        bool clear = true;
-        for (size_t k = 0; clear && k < plan.drag.size(); ++k) {
-            const engine::Ray ray = cam->screenPointToRay(plan.drag[k].pixel);
-            for (const auto& f : rounds[size_t(d + long(k))])
-                if (f.hitBy(ray, 0.15f)) clear = false;
+    const size_t n = plan.drag.size();
+    std::vector<engine::Ray> rays;
+    for (const Aim& a : plan.drag) rays.push_back(cam->screenPointToRay(a.pixel));
+    auto clear = [&](size_t k, long t) {
+        for (const auto& f : rounds[size_t(t)])
+            if (f.hitBy(rays[k], 0.15f)) return false;
+        return true;
+    };
+    std::vector<size_t> sequence;
+    for (long d = kFirstDrawFrame; d + long(n) < horizon / 2; d += kPhase) {
+        if (!clear(0, d)) continue;
+        sequence.assign(1, 0);
+        long t = d;
+        size_t k = 0;
+        bool ok = true;
+        while (ok && k + 1 < n) {
+            if (++t >= horizon / 2) ok = false;
+            else if (clear(k + 1, t)) sequence.push_back(++k);
+            else if (clear(k, t)) sequence.push_back(k);
+            else ok = false;
         }
-        if (clear) return d;
+        if (ok) {
+            plan.sequence = sequence;
+            return d;
+        }
     }
     return -1;
 }
@@ -919,7 +945,7 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
         }
         const bool guarded = !sc.guards.empty();
         disarmGuards(sc);
-        const Plan plan = makePlan(planning, sc, inflate, options.verbose);
+        Plan plan = makePlan(planning, sc, inflate, options.verbose);
         if (!plan.problem.empty()) {
             failed.detail = plan.problem;
             return failed;
@@ -941,7 +967,7 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
 
         Rounds rounds;
         recordRounds(planning, sc, options.horizonFrames, rounds);
-        const long draw = drawingStart(rounds, plan, planning);
+        const long draw = timeDrawing(rounds, plan, planning);
         const float runnerRadius = sc.runnerRadius;
         planningSession.reset();
         if (draw < 0) {
@@ -1016,6 +1042,7 @@ Outcome playScript(const std::string& levelFile, const Script& script, const Opt
     drag.insert(drag.end(), script.drag.begin(), script.drag.end());
     for (const Vec3& p : drag) {
         const Vec3 sp = cam->worldToScreenPoint(p);
+        plan.sequence.push_back(plan.drag.size());
         plan.drag.push_back({Vec2(sp.x, sp.y), p});
     }
     const Vec3 side = cam->worldToScreenPoint(sc.start + Vec3(2.6f, -sc.start.y, 0.9f));

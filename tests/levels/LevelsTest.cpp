@@ -1,0 +1,105 @@
+// The shipped levels, played through the real game scene by the solver.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/solver/Solver.h"
+
+namespace {
+
+using getaway::solver::Layout;
+using getaway::solver::Outcome;
+
+std::string levelFile(const char* set, int number) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "levels/%s/%02d.json", set, number);
+    return buf;
+}
+
+std::vector<std::string> allLevels() {
+    std::vector<std::string> out;
+    for (const char* set : {"easy", "hard"})
+        for (int n = 1; n <= 20; ++n) out.push_back(levelFile(set, n));
+    return out;
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(std::string("levels/").size());
+    name = name.substr(0, name.size() - std::string(".json").size());
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedLevel, FitsOnScreenAndIsWonBySendingEveryRunner) {
+    const Layout layout = getaway::solver::inspectLevel(GetParam());
+    EXPECT_EQ(layout.offScreen, "");
+    EXPECT_FALSE(layout.bays.empty());
+
+    const Outcome o = getaway::solver::solveLevel(GetParam());
+    EXPECT_TRUE(o.won) << o.detail;
+    EXPECT_EQ(o.runners, layout.runners);
+    EXPECT_EQ(o.presses.size(), size_t(layout.runners)) << "one press per runner";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(allLevels()), testName);
+
+TEST(LevelSets, DifficultyRisesThroughEachSetAndTheHardSetIsHarder) {
+    std::vector<Layout> easy, hard;
+    for (int n = 1; n <= 20; ++n) {
+        easy.push_back(getaway::solver::inspectLevel(levelFile("easy", n)));
+        hard.push_back(getaway::solver::inspectLevel(levelFile("hard", n)));
+    }
+    EXPECT_EQ(easy.front().runners, 1);
+    EXPECT_EQ(easy.back().runners, 5);
+    for (size_t k = 1; k < easy.size(); ++k)
+        EXPECT_GE(easy[k].runners, easy[k - 1].runners) << "easy level " << k + 1;
+    for (size_t k = 0; k < easy.size(); ++k)
+        EXPECT_EQ(easy[k].guards > 0, k + 1 >= 12) << "guards walk from easy level 12 on; level " << k + 1;
+    for (size_t k = 0; k < hard.size(); ++k) {
+        EXPECT_GE(hard[k].runners, 4) << "hard level " << k + 1;
+        EXPECT_LE(hard[k].runners, 6) << "hard level " << k + 1;
+        EXPECT_GE(hard[k].guards, 1) << "hard level " << k + 1;
+    }
+}
+
+TEST(SolverScript, PathDrawnStraightThroughAWallLosesTheLevel) {
+    // Easy level 2 has one wall between the start object and the bay: a straight drag runs up and
+    // over it, and the runner that follows it walks into the wall.
+    const Layout layout = getaway::solver::inspectLevel(levelFile("easy", 2));
+    ASSERT_EQ(layout.runners, 1);
+    ASSERT_EQ(layout.bays.size(), 1u);
+    getaway::solver::Script script;
+    const engine::Vec3 from = layout.start, to = layout.bays.front();
+    for (int k = 1; k <= 20; ++k) {
+        const float t = float(k) / 20.0f;
+        script.drag.push_back(from + (to - from) * t);
+    }
+    script.pressesAfterRelease = {1};
+    const Outcome o = getaway::solver::playScript(levelFile("easy", 2), script);
+    EXPECT_FALSE(o.won);
+    EXPECT_NE(o.detail.find("hit a wall"), std::string::npos) << o.detail;
+}
+
+TEST(SolverScript, PathIntoTheBayWithNothingInTheWayWins) {
+    // The same straight drag on the first level, which has nothing in the way.
+    const Layout layout = getaway::solver::inspectLevel(levelFile("easy", 1));
+    getaway::solver::Script script;
+    const engine::Vec3 from = layout.start, to = layout.bays.front();
+    for (int k = 1; k <= 20; ++k) script.drag.push_back(from + (to - from) * (float(k) / 20.0f));
+    script.pressesAfterRelease = {1};
+    const Outcome o = getaway::solver::playScript(levelFile("easy", 1), script);
+    EXPECT_TRUE(o.won) << o.detail;
+}
+
+TEST(SolverErrors, AMissingLevelFileIsReportedNotPlayed) {
+    const Outcome o = getaway::solver::solveLevel("levels/easy/missing.json");
+    EXPECT_FALSE(o.won);
+    EXPECT_FALSE(o.detail.empty());
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/AdOverlayLayout.h"
+#include "engine/render/UiPainter.h"
+
+using namespace engine;
+
+TEST(AdOverlayLayout, CloseButtonSitsInTheCardAndTheBannerAtTheBottom) {
+    const Vec2 screens[] = {{540, 960}, {1080, 1920}, {1920, 1080}, {360, 640}};
+    for (Vec2 s : screens) {
+        SCOPED_TRACE(std::to_string(int(s.x)) + "x" + std::to_string(int(s.y)));
+        const AdOverlayLayout l = adOverlayLayout(s, 50);
+        EXPECT_FALSE(l.card.empty());
+        EXPECT_TRUE(l.card.contains(l.closeButton.min));
+        EXPECT_TRUE(l.card.contains(l.closeButton.max - 1.0f));
+        EXPECT_GE(l.closeButton.width(), 40.0f);  // big enough for a finger
+        EXPECT_FLOAT_EQ(l.banner.max.y, s.y);
+        EXPECT_FLOAT_EQ(l.banner.width(), s.x);
+        EXPECT_GE(l.banner.height(), 50.0f);
+    }
+    // The banner is 50 points of a 360-point-wide phone: 75 pixels on a 540-pixel screen.
+    EXPECT_FLOAT_EQ(adOverlayLayout({540, 960}, 50).banner.height(), 75.0f);
+    EXPECT_TRUE(adOverlayLayout({540, 960}, 0).banner.empty());
+}
+
+TEST(UiPainter, TextIsBakedAtOrJustAboveItsSize) {
+    for (float px = 4.0f; px <= 128.0f; px += 0.5f) {
+        const float a = UiPainter::atlasSizeFor(px);
+        EXPECT_GE(a, px - 0.01f);
+        if (px >= 12.0f) EXPECT_LE(a, px * 1.34f) << px;
+    }
+    EXPECT_EQ(UiPainter::atlasSizeFor(500.0f), 128.0f);  // larger text scales the largest atlas up
+    EXPECT_EQ(UiPainter::atlasSizeFor(24.0f), UiPainter::atlasSizeFor(23.6f));
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/graphics/LineRenderer.h"
+#include "engine/render/Ribbon.h"
+
+using namespace engine;
+
+namespace {
+
+struct Built {
+    std::vector<RibbonVertex> vertices;
+    std::vector<uint32_t> indices;
+    size_t count = 0;
+};
+
+Built build(const std::vector<Vec3>& points, float width = 1.0f, Vec2 scale = Vec2(1.0f), Vec2 offset = Vec2(0.0f),
+            float lift = 0.0f) {
+    Built b;
+    b.count = appendRibbon(points, nullptr, width, lift, scale, offset, b.vertices, b.indices);
+    return b;
+}
+
+}  // namespace
+
+TEST(Ribbon, TextureRunsAlongTheWholeLine) {
+    // u = distance / length * scale.x + offset.x, as a flowing line's material sets it.
+    struct Case {
+        Vec2 scale, offset;
+        float uStart, uMiddle, uEnd;
+    };
+    const Case cases[] = {
+        {{1, 1}, {0, 0}, 0.0f, 0.25f, 1.0f},
+        {{5, 1}, {0, 0}, 0.0f, 1.25f, 5.0f},   // newPosition (3, 4): five repeats
+        {{5, 1}, {8, 0}, 8.0f, 9.25f, 13.0f},  // two seconds in: offset (8, 0)
+    };
+    // Segments of 1 and 3: the second point is a quarter of the way.
+    const std::vector<Vec3> points{{0, 0, 0}, {0, 0, 1}, {0, 0, 4}};
+    for (const Case& c : cases) {
+        const Built b = build(points, 1.0f, c.scale, c.offset);
+        ASSERT_EQ(b.vertices.size(), 6u);
+        EXPECT_FLOAT_EQ(b.vertices[0].uv.x, c.uStart);
+        EXPECT_FLOAT_EQ(b.vertices[1].uv.x, c.uStart);
+        EXPECT_FLOAT_EQ(b.vertices[2].uv.x, c.uMiddle);
+        EXPECT_FLOAT_EQ(b.vertices[4].uv.x, c.uEnd);
+        EXPECT_FLOAT_EQ(b.vertices[0].uv.y, c.offset.y);
+        EXPECT_FLOAT_EQ(b.vertices[1].uv.y, c.scale.y + c.offset.y);
+    }
+}
+
+TEST(Ribbon, IsAFlatStripOfTheLinesWidthLiftedOffTheGround) {
+    const Built b = build({{0, 0, 0}, {4, 0, 0}}, 0.6f, Vec2(1), Vec2(0), 0.05f);
+    ASSERT_EQ(b.count, 6u);
+    ASSERT_EQ(b.indices.size(), 6u);
+    for (const RibbonVertex& v : b.vertices) EXPECT_FLOAT_EQ(v.position.y, 0.05f);
+    EXPECT_NEAR(glm::distance(b.vertices[0].position, b.vertices[1].position), 0.6f, 1e-5f);
+    EXPECT_NEAR(std::abs(b.vertices[0].position.z), 0.3f, 1e-5f);
+}
+
+TEST(Ribbon, CornersKeepTheWidthAndSharpOnesStayBounded) {
+    const Built right = build({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}, 1.0f);
+    // At a right angle the mitre is sqrt(2) half-widths out, so both legs keep their width.
+    EXPECT_NEAR(glm::distance(right.vertices[2].position, right.vertices[3].position), 2.0f * std::sqrt(2.0f) * 0.5f, 1e-4f);
+
+    const Built hairpin = build({{0, 0, 0}, {2, 0, 0}, {0, 0, 0.01f}}, 1.0f);
+    for (const RibbonVertex& v : hairpin.vertices) {
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.z));
+        EXPECT_LT(glm::distance(v.position, Vec3(2, 0, 0)), 4.0f);
+    }
+}
+
+TEST(Ribbon, RepeatedAndStackedPointsDoNotBreakIt) {
+    const Built b = build({{1, 0, 1}, {1, 0, 1}, {1, 0, 3}, {1, 0, 3}, {1, 2, 3}});
+    EXPECT_EQ(b.vertices.size(), 10u);
+    for (const RibbonVertex& v : b.vertices) {
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.z) && std::isfinite(v.uv.x));
+        EXPECT_NEAR(std::abs(v.position.x - 1.0f), 0.5f, 1e-5f);  // all sideways along x
+    }
+}
+
+TEST(Ribbon, NothingToDrawGivesNothing) {
+    EXPECT_EQ(build({}).count, 0u);
+    EXPECT_EQ(build({{1, 0, 1}}).count, 0u);
+    EXPECT_EQ(build({{1, 0, 1}, {1, 0, 1}}).count, 0u);
+    EXPECT_EQ(build({{0, 0, 0}, {1, 0, 0}}, 0.0f).count, 0u);
+    EXPECT_TRUE(build({{1, 0, 1}, {1, 0, 1}}).vertices.empty());
+}
+
+TEST(Ribbon, ObjectSpacePointsFollowTheObject) {
+    LineRenderer line;
+    line.points = {{0, 0, 0}, {0, 0, 2}};
+    line.useWorldSpace = false;
+    line.lift = 0.0f;
+    line.width = 1.0f;
+    const Mat4 toWorld = glm::translate(Mat4(1.0f), Vec3(10, 0, 0));
+    std::vector<RibbonVertex> vertices;
+    std::vector<uint32_t> indices;
+    ASSERT_EQ(appendRibbon(line, toWorld, vertices, indices), 6u);
+    EXPECT_NEAR((vertices[0].position.x + vertices[1].position.x) * 0.5f, 10.0f, 1e-5f);
+
+    // Appending to what is there already offsets the new indices.
+    line.useWorldSpace = true;
+    ASSERT_EQ(appendRibbon(line, toWorld, vertices, indices), 6u);
+    EXPECT_EQ(indices.size(), 12u);
+    EXPECT_GE(*std::min_element(indices.begin() + 6, indices.end()), 4u);
+}
