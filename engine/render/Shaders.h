@@ -58,13 +58,13 @@ out vec4 fragColor;
 
 float shadowAt(vec3 p) {
     if (uShadowsOn < 0.5 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // Five filtered taps: each is already a 2 x 2 comparison, so the edge is a few texels soft.
-    vec2 t = uShadowTexel * 1.3;
-    float s = texture(uShadowMap, p) * 0.28;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z)) * 0.18;
-    s += texture(uShadowMap, vec3(p.xy + vec2( t.x, -t.y), p.z)) * 0.18;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-t.x,  t.y), p.z)) * 0.18;
-    s += texture(uShadowMap, vec3(p.xy + vec2( t.x,  t.y), p.z)) * 0.18;
+    // Four filtered taps: each is already a 2 x 2 comparison, so the edge is a few texels soft.
+    vec2 t = uShadowTexel * 0.9;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2( t.x, -t.y), p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-t.x,  t.y), p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2( t.x,  t.y), p.z));
+    s *= 0.25;
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "game/services/AdController.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
+#include "game/services/ConsentAndShareModule.h"
 
 namespace {
 
@@ -23,5 +24,5 @@ void installGameServices(engine::Runtime& rt) {
     engine::ComponentRegistry& r = rt.registry();
     installAnalytics(r);
     installAds(r);
-    // Consent screen and share / rate register here too.
+    installConsentAndShare(rt);
 }

@@ -3,13 +3,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/AppEventsSdk.h"
 
-namespace {
-
-// A class-wide operation, so the completion needs no component: the splash may be gone by then.
-void activateApp() { engine::Runtime::current().service<engine::AppEventsSdk>().activateApp(); }
-
-}  // namespace
-
 void LoadScene::awake() {
     engine::Runtime& rt = runtime();
     rt.log().setEnabled(false);
@@ -28,8 +21,10 @@ engine::Routine LoadScene::loadMenu() { return loadInBackground("Menu"); }
 
 void LoadScene::bringUpAppEvents() {
     engine::AppEventsSdk& sdk = runtime().service<engine::AppEventsSdk>();
-    if (sdk.isInitialized())
+    if (sdk.isInitialized()) {
         sdk.activateApp();
-    else
-        sdk.initialize(&activateApp);
+    } else {
+        // The completion touches only the service: the splash may be gone when it arrives.
+        sdk.initialize([&sdk] { sdk.activateApp(); });
+    }
 }

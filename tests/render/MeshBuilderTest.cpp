@@ -34,8 +34,11 @@ TEST(MeshBuilder, EveryShapeIsAWellFormedOutwardFacingMesh) {
             EXPECT_LE(v.uv.x, 1.0f);
             EXPECT_GE(v.uv.y, 0.0f);
             EXPECT_LE(v.uv.y, 1.0f);
-            if (c.closed) EXPECT_GT(glm::dot(v.position, v.normal), 0.0f);
-            else EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+            if (c.closed) {
+                EXPECT_GT(glm::dot(v.position, v.normal), 0.0f);
+            } else {
+                EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+            }
         }
         // Counter-clockwise seen from outside: the winding agrees with the vertex normals, which
         // the renderer's face culling relies on.
