@@ -6,11 +6,10 @@
 namespace engine {
 
 Camera* Camera::main(Runtime& rt) {
-    Camera* first = nullptr;
-    for (Object* o : rt.findAllWithTag("MainCamera"))
+    // Asked several times a frame (rays, drawing), so it looks up without building any list.
+    if (Object* o = rt.findWithTag("MainCamera"))
         if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
-    first = rt.findComponent<Camera>();
-    return first;
+    return rt.findComponent<Camera>();
 }
 
 Vec2 Camera::screenSize() const { return runtime().platform().screenSize(); }

@@ -243,7 +243,7 @@ void Renderer::onRender(Runtime& rt) {
         const Mat4 view = camera->viewMatrix();
         viewProjection_ = camera->projectionMatrix() * view;
         list_.gather(rt, view);
-        computeLight(camera->object().position());
+        computeLight();
         if (shadowsThisFrame_) drawShadowMap();
     } else {
         list_.clear();
@@ -288,7 +288,7 @@ void Renderer::onRender(Runtime& rt) {
     }
 }
 
-void Renderer::computeLight(const Vec3& cameraPosition) {
+void Renderer::computeLight() {
     lightDirection_ = kTowardsLight;
     shadowsThisFrame_ = shadowFbo_ && list_.hasCasters;
     if (!shadowsThisFrame_) return;
@@ -313,7 +313,6 @@ void Renderer::computeLight(const Vec3& cameraPosition) {
     const float y0 = std::floor((vmin.y - 0.5f) / texel) * texel;
     const Mat4 proj = glm::ortho(x0, x0 + size, y0, y0 + size, -vmax.z - 1.0f, -vmin.z + 1.0f);
     lightViewProjection_ = proj * view;
-    (void)cameraPosition;
 }
 
 void Renderer::drawShadowMap() {
@@ -516,10 +515,10 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
     const float unit = std::max(1.0f, std::min(screen.x, screen.y * 9.0f / 16.0f) / 360.0f);
     ui_->begin(screen, *textures_, rt.log());
     auto label = [&](Vec2 min, Vec2 max, const char* text, float size, Color color, int align, bool strong) {
-        UiTextCommand t;
+        UiTextCommand& t = adLabel_;  // kept, so that its text's storage is reused from frame to frame
         t.min = min;
         t.max = max;
-        t.text = text;
+        t.text.assign(text);
         t.color = color;
         t.pixelSize = size;
         t.align = align;

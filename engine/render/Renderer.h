@@ -17,6 +17,7 @@
 #include "engine/core/System.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Ribbon.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -80,7 +81,7 @@ private:
     void createDynamicBuffers();
     bool ensureTarget(int width, int height);
     void releaseTarget();
-    void computeLight(const Vec3& cameraPosition);
+    void computeLight();
     void drawShadowMap();
     void drawSky(const Color& background);
     void setFrameUniforms(const Vec3& cameraPosition, const Color& background, float farPlane);
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<TextureLibrary> textures_;
     std::unique_ptr<UiPainter> ui_;
     RenderStats stats_;
+    UiTextCommand adLabel_;
 };
 
 }  // namespace engine
