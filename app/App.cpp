@@ -34,7 +34,9 @@ const char* kUsage =
     "  --scene NAME               start in this scene instead of the first one\n"
     "  --seconds N | --frames N   stop after N seconds of game time / N frames\n"
     "  --seed N                   seed of the random generator\n"
-    "  --script FILE              drive the run from a script (headless)\n"
+    "  --script FILE              drive the run from a script (headless unless --window)\n"
+    "  --window                   with --script: play the script in the window, 1/60 s a frame\n"
+    "  --screenshot-dir DIR       where the script's screenshot files go (default: here)\n"
     "  --trace FILE               write every observable as JSON Lines\n"
     "  --record FILE              write the player's input as a script (window)\n"
     "  --screenshot FILE          write a PNG of the window, then quit\n"
@@ -73,6 +75,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--assets-dir") { if (!value(o.assetsDir)) return false; }
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--script") { if (!value(o.script)) return false; }
+        else if (a == "--window") o.window = true;
+        else if (a == "--screenshot-dir") { if (!value(o.screenshotDir)) return false; }
         else if (a == "--trace") { if (!value(o.trace)) return false; }
         else if (a == "--record") { if (!value(o.record)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
@@ -138,7 +142,17 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "getaway: %s\n", error.c_str());
         return 2;
     }
-    const bool windowed = !options.headless && options.script.empty() && engine::displayAvailable();
+    if (options.window && options.headless) {
+        std::fprintf(stderr, "getaway: --window and --headless exclude each other\n");
+        return 2;
+    }
+    if (options.window && !engine::displayAvailable()) {
+        std::fprintf(stderr, "getaway: --window needs a display (DISPLAY or WAYLAND_DISPLAY), e.g. under xvfb-run\n");
+        return 2;
+    }
+    // A script runs headless unless the window is asked for, so that its frames are reproducible
+    // on any machine.
+    const bool windowed = !options.headless && (options.script.empty() || options.window) && engine::displayAvailable();
     // Headless runs never touch a sound device.
     if (!windowed) setenv("GETAWAY_AUDIO", "silent", 0);
     engine::Runtime rt;

@@ -20,6 +20,8 @@ struct Options {
     long frames = -1;             ///< --frames N
     std::optional<unsigned long long> seed;  ///< --seed N
     std::string script;           ///< --script FILE
+    bool window = false;          ///< --window: a script drives the window instead of a headless run
+    std::string screenshotDir;    ///< --screenshot-dir DIR: where a script's relative screenshot files go
     std::string trace;            ///< --trace FILE
     std::string record;           ///< --record FILE
     std::string screenshot;       ///< --screenshot FILE

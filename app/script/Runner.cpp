@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/graphics/Camera.h"
+#include "engine/services/AdSdk.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/UiSystem.h"
@@ -21,6 +22,9 @@ std::string number(double v) {
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
+
+/// How long `closead` waits for the close button to appear.
+constexpr long kCloseAdWait = 10 * 60;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -84,14 +88,46 @@ Runner::Runner(engine::Runtime& rt, Script script) : rt_(rt), script_(std::move(
 
 void Runner::observe(const engine::Json& record) { records_.push_back(record); }
 
+Runner::~Runner() = default;
+
 RunResult Runner::run() {
-    result_ = RunResult{};
-    for (const Command& c : script_.commands) {
-        if (rt_.trace().enabled()) rt_.trace().emit("script", {{"line", c.line}, {"command", c.source}});
-        if (!execute(c)) return result_;
+    while (beforeFrame()) {
+        rt_.frame(engine::Time::kHeadlessFrame);
+        screenshot_.clear();  // nothing is drawn here
     }
     return result_;
 }
+
+bool Runner::beforeFrame() {
+    if (finished_) return false;
+    if (!steps_) {
+        result_ = RunResult{};
+        steps_ = play();
+    }
+    while (true) {
+        if (checkQuit_) {
+            if (rt_.quitRequested()) {
+                fail(*current_, "the app quit at frame " + std::to_string(rt_.time().frame) + " before the script ended");
+                finished_ = true;
+                return false;
+            }
+            if (owed_ > 0) {
+                --owed_;
+                return true;
+            }
+            checkQuit_ = false;
+        }
+        steps_.resume();
+        if (steps_.done()) {
+            finished_ = true;
+            return false;
+        }
+        owed_ = steps_.frames();
+        checkQuit_ = true;
+    }
+}
+
+std::string Runner::takeScreenshotRequest() { return std::exchange(screenshot_, std::string()); }
 
 void Runner::fail(const Command& c, std::string message) {
     result_.exitCode = kExitFailed;
@@ -99,12 +135,92 @@ void Runner::fail(const Command& c, std::string message) {
     result_.message = script_.file + ":" + std::to_string(c.line) + ": " + message;
 }
 
-bool Runner::advance(long count) {
-    for (long i = 0; i < count; ++i) {
-        if (rt_.quitRequested()) return false;
-        rt_.frame(engine::Time::kHeadlessFrame);
+Runner::Steps Runner::play() {
+    using Kind = engine::PointerEvent::Kind;
+    for (const Command& c : script_.commands) {
+        current_ = &c;
+        if (rt_.trace().enabled()) rt_.trace().emit("script", {{"line", c.line}, {"command", c.source}});
+        switch (c.op) {
+            case Op::WaitFrames:
+                co_yield c.frames;
+                break;
+            case Op::WaitUntil: {
+                std::string why;
+                for (long waited = 0; !holds(c.condition, why); ++waited) {
+                    if (waited >= c.frames) {
+                        const std::string limit = c.timeoutInSeconds ? number(c.timeoutSeconds) + " s" : std::to_string(c.frames) + " frames";
+                        fail(c, "timed out after " + limit + " waiting until " + describe(c.condition) + ": " + why);
+                        co_return;
+                    }
+                    co_yield 1;
+                }
+                break;
+            }
+            case Op::Tap: {
+                engine::Object* o = findObject(rt_, c.name, false);
+                if (!o) {
+                    fail(c, "cannot tap " + quoted(c.name) + ": " +
+                                (findObject(rt_, c.name, true) ? "it is inactive" : "there is no object of that name"));
+                    co_return;
+                }
+                engine::Vec2 at(-1.0f);
+                if (auto* ui = rt_.system<engine::UiSystem>()) at = ui->centerOf(*o);
+                if (at.x < 0.0f && at.y < 0.0f) {  // not a control: the object's place in the world
+                    Command world = c;
+                    world.world = true;
+                    if (!toScreen(world, o->position(), at)) co_return;
+                }
+                rt_.input().queue({Kind::Press, at});
+                rt_.input().queue({Kind::Release, at});
+                co_yield 2;
+                break;
+            }
+            case Op::PressAnywhere: {
+                const engine::Vec2 at = rt_.platform().screenSize() * 0.5f;
+                rt_.input().queue({Kind::Press, at});
+                rt_.input().queue({Kind::Release, at});
+                co_yield 2;
+                break;
+            }
+            case Op::Drag: {
+                if (!queuePointer(c, int(Kind::Press), c.points[0])) co_return;
+                co_yield 1;
+                for (size_t i = 0; i + 1 < c.points.size(); ++i)
+                    for (int s = 1; s <= c.steps; ++s) {
+                        const float f = float(s) / float(c.steps);
+                        if (!queuePointer(c, int(Kind::Move), c.points[i] + (c.points[i + 1] - c.points[i]) * f)) co_return;
+                        co_yield 1;
+                    }
+                if (!queuePointer(c, int(Kind::Release), c.points.back())) co_return;
+                break;
+            }
+            case Op::Screenshot:
+                // The frame this asks for is the one written; headless runs draw nothing.
+                screenshot_ = c.name;
+                if (rt_.trace().enabled()) rt_.trace().emit("screenshot", {{"file", c.name}, {"drawn", rt_.rendering()}});
+                co_yield 1;
+                break;
+            case Op::CloseAd: {
+                auto* ads = rt_.findService<engine::AdSdk>();
+                if (!ads || !ads->overlay().interstitial) {
+                    fail(c, "there is no full-screen ad to close");
+                    co_return;
+                }
+                for (long waited = 0; !ads->overlay().closeVisible; ++waited) {
+                    if (waited >= kCloseAdWait) {
+                        fail(c, "the full-screen ad showed no close button within " + std::to_string(kCloseAdWait) + " frames");
+                        co_return;
+                    }
+                    co_yield 1;
+                }
+                ads->closeAd();
+                break;
+            }
+            default:
+                if (!execute(c)) co_return;
+                break;
+        }
     }
-    return !rt_.quitRequested();
 }
 
 bool Runner::toScreen(const Command& c, const engine::Vec3& p, engine::Vec2& out) {
@@ -136,69 +252,16 @@ bool Runner::queuePointer(const Command& c, int kind, const engine::Vec3& p) {
 
 bool Runner::execute(const Command& c) {
     using Kind = engine::PointerEvent::Kind;
-    auto quitAt = [&]() {
-        fail(c, "the app quit at frame " + std::to_string(rt_.time().frame) + " before the script ended");
-        return false;
-    };
     switch (c.op) {
-        case Op::WaitFrames:
-            return advance(c.frames) || quitAt();
-        case Op::WaitUntil: {
-            std::string why;
-            for (long waited = 0;; ++waited) {
-                if (holds(c.condition, why)) return true;
-                if (waited >= c.frames) {
-                    const std::string limit = c.timeoutInSeconds ? number(c.timeoutSeconds) + " s" : std::to_string(c.frames) + " frames";
-                    fail(c, "timed out after " + limit + " waiting until " + describe(c.condition) + ": " + why);
-                    return false;
-                }
-                if (!advance(1)) return quitAt();
-            }
-        }
         case Op::Expect: {
             std::string why;
             if (holds(c.condition, why)) return true;
             fail(c, "expected " + describe(c.condition) + " but " + why);
             return false;
         }
-        case Op::Tap: {
-            engine::Object* o = findObject(rt_, c.name, false);
-            if (!o) {
-                fail(c, "cannot tap " + quoted(c.name) + ": " +
-                            (findObject(rt_, c.name, true) ? "it is inactive" : "there is no object of that name"));
-                return false;
-            }
-            engine::Vec2 at(-1.0f);
-            if (auto* ui = rt_.system<engine::UiSystem>()) at = ui->centerOf(*o);
-            if (at.x < 0.0f && at.y < 0.0f) {  // not a control: the object's place in the world
-                Command world = c;
-                world.world = true;
-                if (!toScreen(world, o->position(), at)) return false;
-            }
-            rt_.input().queue({Kind::Press, at});
-            rt_.input().queue({Kind::Release, at});
-            return advance(2) || quitAt();
-        }
-        case Op::PressAnywhere: {
-            const engine::Vec2 at = rt_.platform().screenSize() * 0.5f;
-            rt_.input().queue({Kind::Press, at});
-            rt_.input().queue({Kind::Release, at});
-            return advance(2) || quitAt();
-        }
         case Op::Press: return queuePointer(c, int(Kind::Press), c.points[0]);
         case Op::Move: return queuePointer(c, int(Kind::Move), c.points[0]);
         case Op::Release: return queuePointer(c, int(Kind::Release), c.points[0]);
-        case Op::Drag: {
-            if (!queuePointer(c, int(Kind::Press), c.points[0])) return false;
-            if (!advance(1)) return quitAt();
-            for (size_t i = 0; i + 1 < c.points.size(); ++i)
-                for (int s = 1; s <= c.steps; ++s) {
-                    const float f = float(s) / float(c.steps);
-                    if (!queuePointer(c, int(Kind::Move), c.points[i] + (c.points[i + 1] - c.points[i]) * f)) return false;
-                    if (!advance(1)) return quitAt();
-                }
-            return queuePointer(c, int(Kind::Release), c.points.back());
-        }
         case Op::Type:
             rt_.input().queueText(c.name);
             return true;
@@ -220,6 +283,14 @@ bool Runner::execute(const Command& c) {
             headless->setScreenSize(engine::Vec2(c.points[0].x, c.points[0].y));
             return true;
         }
+        case Op::WaitFrames:
+        case Op::WaitUntil:
+        case Op::Tap:
+        case Op::PressAnywhere:
+        case Op::Drag:
+        case Op::Screenshot:
+        case Op::CloseAd:
+            break;  // these take frames: `play` carries them out
     }
     return true;
 }

@@ -1,7 +1,13 @@
 #pragma once
 // Runs a script against a runtime: commands run between frames, waits run frames at the
 // deterministic 1/60 s, assertions read the live game and the trace records seen so far.
+//
+// The runner can own the frames (`run`, headless) or be stepped by a loop that owns them (a
+// window): `beforeFrame` carries out commands up to the next frame they need.
+#include <coroutine>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/script/Script.h"
@@ -35,13 +41,67 @@ public:
     void observe(const engine::Json& record);
     const std::vector<engine::Json>& records() const { return records_; }
 
-    /// Runs every command in order; stops at the first failed assertion.
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+    ~Runner();
+
+    /// Runs every command in order, each frame at 1/60 s; stops at the first failed assertion.
     RunResult run();
 
+    /// Carries out commands until one needs a frame: true asks the caller to run exactly one
+    /// frame of 1/60 s and call again; false means the script has ended (see `result`). Frames
+    /// are never run by this call.
+    bool beforeFrame();
+    /// True once `beforeFrame` has returned false.
+    bool finished() const { return finished_; }
+    const RunResult& result() const { return result_; }
+    /// The file a `screenshot` command asked the frame just run to be written to (empty when
+    /// none); cleared by the call. Only a loop that draws can honour it.
+    std::string takeScreenshotRequest();
+
 private:
+    /// The commands as one coroutine, suspended whenever they want frames (it yields how many).
+    class Steps {
+    public:
+        struct promise_type {
+            long frames = 0;
+            Steps get_return_object() { return Steps(std::coroutine_handle<promise_type>::from_promise(*this)); }
+            std::suspend_always initial_suspend() noexcept { return {}; }
+            std::suspend_always final_suspend() noexcept { return {}; }
+            std::suspend_always yield_value(long n) noexcept {
+                frames = n;
+                return {};
+            }
+            void return_void() noexcept {}
+            void unhandled_exception() noexcept { std::terminate(); }
+        };
+        Steps() = default;
+        explicit Steps(std::coroutine_handle<promise_type> h) : h_(h) {}
+        Steps(Steps&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+        Steps& operator=(Steps&& o) noexcept {
+            if (this != &o) {
+                reset();
+                h_ = std::exchange(o.h_, {});
+            }
+            return *this;
+        }
+        ~Steps() { reset(); }
+        explicit operator bool() const { return bool(h_); }
+        bool done() const { return !h_ || h_.done(); }
+        void resume() { h_.resume(); }
+        long frames() const { return h_.promise().frames; }
+
+    private:
+        void reset() {
+            if (h_) h_.destroy();
+            h_ = {};
+        }
+        std::coroutine_handle<promise_type> h_;
+    };
+
+    Steps play();
+    /// Commands that take no frame of their own; false when the command failed.
     bool execute(const Command& c);
-    /// Runs `count` frames; false when the app quit on the way.
-    bool advance(long count);
     /// True when the condition holds; otherwise `why` says what was found instead.
     bool holds(const Condition& c, std::string& why) const;
     bool eventSeen(const Condition& c, std::string& why) const;
@@ -53,6 +113,12 @@ private:
     Script script_;
     std::vector<engine::Json> records_;
     RunResult result_;
+    Steps steps_;
+    const Command* current_ = nullptr;  ///< the command being carried out
+    long owed_ = 0;                     ///< frames the current command still waits for
+    bool checkQuit_ = false;            ///< frames were asked for: the app may have quit since
+    bool finished_ = false;
+    std::string screenshot_;
 };
 
 }  // namespace getaway::script

@@ -253,6 +253,11 @@ void parseCommand(LineParser& p, Command& c) {
         const double height = p.number("the screen height in pixels");
         if (width < 1 || height < 1) throw Fail{w.column, "the screen size must be positive"};
         c.points.push_back(engine::Vec3(float(width), float(height), 0.0f));
+    } else if (op == "screenshot") {
+        c.op = Op::Screenshot;
+        c.name = p.name("the PNG file to write");
+    } else if (op == "closead") {
+        c.op = Op::CloseAd;
     } else {
         throw Fail{head.column, "unknown command '" + op + "'"};
     }

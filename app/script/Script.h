@@ -11,6 +11,7 @@
 //   drag X Y -> X Y ... [steps N] | drag at X Y Z -> X Y Z ... [steps N]
 //   type "TEXT" | key backspace | key enter
 //   pause | resume | screen W H
+//   screenshot FILE | closead
 //
 // Names are bare words (letters, digits, '_', '.', '/') or double-quoted strings.
 #include <optional>
@@ -56,6 +57,8 @@ enum class Op {
     Pause,
     Resume,
     Screen,
+    Screenshot,
+    CloseAd,
 };
 
 struct Command {
@@ -66,7 +69,7 @@ struct Command {
     bool timeoutInSeconds = true; ///< WaitUntil: how the timeout was written (for messages)
     double timeoutSeconds = 0.0;
     Condition condition;          ///< WaitUntil, Expect
-    std::string name;             ///< Tap: object; Type: text; Key: key name
+    std::string name;             ///< Tap: object; Type: text; Key: key name; Screenshot: file
     bool world = false;           ///< points are world points (else screen pixels)
     std::vector<engine::Vec3> points;  ///< Press/Move/Release: one; Drag: two or more; Screen: w, h
     int steps = 8;                ///< Drag: moves per segment

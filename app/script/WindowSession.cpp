@@ -1,19 +1,58 @@
 #include "app/script/WindowSession.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 #include "app/App.h"
 #include "app/script/Recorder.h"
+#include "app/script/Runner.h"
+#include "app/script/Script.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/AdSdk.h"
 #include "game/progress/SettingsKeys.h"
 
 namespace getaway::script {
 
+namespace {
+/// Seconds a shown full-screen ad stays up during a scripted window run (as in headless runs).
+constexpr double kScriptAdAutoClose = 3.0;
+}  // namespace
+
 int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options& options,
                      const std::string& firstScene) {
+    // As headless: the script is read before the window opens, so that a typo costs nothing.
+    std::unique_ptr<Runner> runner;
+    std::string shotDir = options.screenshotDir;
+    if (!options.script.empty()) {
+        Script parsed;
+        ParseError error;
+        if (!parseFile(options.script, parsed, error)) {
+            std::fprintf(stderr, "%s\n", error.text().c_str());
+            return kExitScriptError;
+        }
+        runner = std::make_unique<Runner>(rt, std::move(parsed));
+        w.fixedTimestep = true;
+        Runner* r = runner.get();
+        w.beforeFrame = [r]() { return r->beforeFrame(); };
+        w.screenshotRequest = [r, shotDir]() {
+            std::filesystem::path file = r->takeScreenshotRequest();
+            if (file.empty() || file.is_absolute() || shotDir.empty()) return file.string();
+            return (std::filesystem::path(shotDir) / file).string();
+        };
+        if (!shotDir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(shotDir, ec);
+            if (ec) std::fprintf(stderr, "getaway: cannot create the screenshot folder '%s': %s\n", shotDir.c_str(), ec.message().c_str());
+        }
+        // A full-screen ad closes by itself as it does headless, so that the script's frames
+        // match a headless run's; `closead` closes it sooner.
+        auto& ads = rt.service<engine::AdSdk>();
+        if (!ads.options.autoCloseAfter) ads.options.autoCloseAfter = kScriptAdAutoClose;
+    }
+
     std::ofstream traceOut;
     if (!options.trace.empty()) {
         traceOut.open(options.trace, std::ios::trunc | std::ios::binary);
@@ -34,12 +73,14 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
         w.onText = [r](long frame, const std::string& text) { r->text(frame - 1, text); };
         w.onKey = [r](long frame, engine::Key key) { r->key(frame - 1, key); };
     }
-    if (recorder || traceOut.is_open()) {
+    if (recorder || traceOut.is_open() || runner) {
         Recorder* r = recorder.get();
+        Runner* play = runner.get();
         std::ofstream* out = traceOut.is_open() ? &traceOut : nullptr;
         // Going to the background happens between frames; the trace stamps it with the frames run.
-        rt.trace().setSink([r, out](const engine::Json& rec) {
+        rt.trace().setSink([r, play, out](const engine::Json& rec) {
             if (out) *out << rec.dump() << '\n';
+            if (play) play->observe(rec);
             if (!r) return;
             const auto kind = rec.find("kind");
             if (kind == rec.end()) return;
@@ -51,6 +92,19 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
     rt.loadSceneNow(firstScene);
     int code = engine::runWindowed(rt, w);
     rt.trace().setSink(nullptr);
+
+    if (runner) {
+        RunResult result = runner->result();
+        if (!runner->finished()) {
+            result.exitCode = kExitFailed;
+            result.message = options.script + ": the window closed at frame " + std::to_string(rt.time().frame) +
+                             " before the script ended";
+        }
+        if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+        std::printf("script %s in scene '%s' after %ld frames\n", result.exitCode == 0 ? "passed" : "failed",
+                    rt.sceneName().c_str(), long(rt.time().frame));
+        if (result.exitCode != 0) code = result.exitCode;
+    }
 
     if (recorder) {
         recorder->setScreen(rt.platform().screenSize());  // the drawable's size, kept by the headless platform

@@ -240,7 +240,7 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncLoad>> loads_;
-    int asyncFrames_ = 3;
+    int asyncFrames_ = 20;  // a third of a second: long enough for the loading bar to be seen
     bool appPaused_ = false;
     bool quitRequested_ = false;
 };

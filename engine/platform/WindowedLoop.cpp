@@ -83,6 +83,8 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         return 1;
     }
 
+    // Set before the first frame too, so that a script's commands ahead of it see a drawn run.
+    rt.setRendering(true);
     WindowInput input(rt, window, options);
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -94,7 +96,8 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         while (SDL_PollEvent(&e))
             if (!input.handle(e)) running = false;
         if (!running) break;
-        if (rt.appPaused()) {
+        if (options.beforeFrame && !options.beforeFrame()) break;
+        if (rt.appPaused() && !options.beforeFrame) {
             // In the background the game stands still, as it does on a phone.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
@@ -116,6 +119,17 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
                 exitCode = 1;
             }
             running = false;
+        }
+        if (options.screenshotRequest) {
+            const std::string file = options.screenshotRequest();
+            if (!file.empty()) {
+                if (saveScreenshot(*renderer, file, error)) {
+                    std::printf("screenshot written to %s\n", file.c_str());
+                } else {
+                    rt.log().error("screenshot: " + error);
+                    exitCode = 1;
+                }
+            }
         }
         if (input.takeScreenshotRequest()) {
             const std::string file = screenshotFileName(rt.dataDir());

@@ -27,6 +27,12 @@ struct WindowOptions {
     /// use it, so that they replay headless frame for frame).
     bool fixedTimestep = false;
 
+    /// Called before each frame, also while the app is in the background (the caller then owns
+    /// the pausing); false ends the run. A script drives the window this way.
+    std::function<bool()> beforeFrame;
+    /// Asked after each frame is drawn: a file to write that frame to as a PNG, or empty.
+    std::function<std::string()> screenshotRequest;
+
     // Hooks for recording a session; `frame` is the frame that will see the input.
     /// Every pointer event the loop queues (presses taken by the ad overlay are not).
     std::function<void(long frame, const PointerEvent&)> onPointerEvent;

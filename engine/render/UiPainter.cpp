@@ -207,8 +207,38 @@ void UiPainter::text(const UiTextCommand& t, const Font* font) {
     }
 }
 
+UiPainter::ScissorBox UiPainter::scissorFor(Vec2 clipMin, Vec2 clipMax, Vec2 screen) {
+    const int w = int(std::lround(screen.x)), h = int(std::lround(screen.y));
+    const int left = std::clamp(int(std::floor(clipMin.x)), 0, w), right = std::clamp(int(std::ceil(clipMax.x)), 0, w);
+    const int top = std::clamp(int(std::floor(clipMin.y)), 0, h), bottom = std::clamp(int(std::ceil(clipMax.y)), 0, h);
+    ScissorBox box;
+    box.x = left;
+    box.y = h - bottom;
+    box.width = std::max(0, right - left);
+    box.height = std::max(0, bottom - top);
+    return box;
+}
+
+void UiPainter::clipTo(bool clipped, Vec2 clipMin, Vec2 clipMax) {
+    const bool same = clipped == clipping_ && (!clipped || (clipMin == clipMin_ && clipMax == clipMax_));
+    if (same) return;
+    flush();
+    clipping_ = clipped;
+    clipMin_ = clipMin;
+    clipMax_ = clipMax;
+    if (!clipping_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const ScissorBox b = scissorFor(clipMin_, clipMax_, screen_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(b.x, b.y, b.width, b.height);
+}
+
 void UiPainter::drawList(const UiDrawList& list, const Font* regular, const Font* bold) {
     for (const UiDrawCommand& cmd : list.commands) {
+        // Scroll lists clip their rows; a run of commands with the same clip shares one batch.
+        clipTo(cmd.clipped, cmd.clipMin, cmd.clipMax);
         if (cmd.kind == UiDrawCommand::Kind::Rect) {
             const UiRectCommand& r = cmd.rect;
             rect(r.min, r.max, r.color, r.cornerRadius, r.texture);
@@ -216,6 +246,7 @@ void UiPainter::drawList(const UiDrawList& list, const Font* regular, const Font
             text(cmd.text, cmd.text.bold && bold ? bold : regular);
         }
     }
+    clipTo(false, Vec2(0.0f), Vec2(0.0f));
 }
 
 void UiPainter::flush() {
@@ -243,6 +274,8 @@ void UiPainter::flush() {
 
 void UiPainter::end() {
     flush();
+    glDisable(GL_SCISSOR_TEST);
+    clipping_ = false;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }

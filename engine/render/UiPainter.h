@@ -37,6 +37,15 @@ public:
     /// above the asked size), then scaled down a little.
     static float atlasSizeFor(float pixelSize);
 
+    /// A scissor box in OpenGL's window coordinates (origin bottom-left), whole pixels.
+    struct ScissorBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const ScissorBox&) const = default;
+    };
+    /// The box that shows what lies inside [clipMin, clipMax] (UI pixels, origin top-left) on a
+    /// `screen`-pixel target: partly covered pixels are kept, the box stays on the target.
+    static ScissorBox scissorFor(Vec2 clipMin, Vec2 clipMax, Vec2 screen);
+
 private:
     struct Vertex {
         float x, y, lx, ly, hw, hh, radius, mode, r, g, b, a, u, v;
@@ -51,6 +60,8 @@ private:
     void quad(const Vertex& topLeft, const Vertex& bottomRight);
     void use(unsigned rectTexture, unsigned atlas);
     void flush();
+    /// Switches clipping (flushing what was queued under the previous clip).
+    void clipTo(bool clipped, Vec2 clipMin, Vec2 clipMax);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     int uScreen_ = -1;
@@ -63,6 +74,8 @@ private:
     TextureLibrary* textures_ = nullptr;
     Log* log_ = nullptr;
     Vec2 screen_{0.0f};
+    bool clipping_ = false;
+    Vec2 clipMin_{0.0f}, clipMax_{0.0f};
 };
 
 }  // namespace engine

@@ -14,19 +14,22 @@ void Text::setText(const std::string& text) {
 
 void Text::setColor(const Color& c) { color_ = c; }
 
+void readTextAlign(FieldReader& f, TextAlign& out) {
+    std::string a;
+    if (!f.read("align", a)) return;
+    if (a == "left") out = TextAlign::Left;
+    else if (a == "center") out = TextAlign::Center;
+    else if (a == "right") out = TextAlign::Right;
+    else f.report("align", "must be \"left\", \"center\" or \"right\"");
+}
+
 void Text::load(FieldReader& f) {
     f.read("text", text_);
     f.readColor("color", color_);
     f.read("fontSize", fontSize);
     f.read("bold", bold);
     f.read("wrap", wrap);
-    std::string a;
-    if (f.read("align", a)) {
-        if (a == "left") align = TextAlign::Left;
-        else if (a == "center") align = TextAlign::Center;
-        else if (a == "right") align = TextAlign::Right;
-        else f.report("align", "must be \"left\", \"center\" or \"right\"");
-    }
+    readTextAlign(f, align);
 }
 
 }  // namespace engine

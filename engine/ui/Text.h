@@ -9,6 +9,9 @@ namespace engine {
 
 enum class TextAlign { Left, Center, Right };
 
+/// Reads "align": "left" | "center" | "right"; reports any other value and leaves `out` alone.
+void readTextAlign(FieldReader& f, TextAlign& out);
+
 class Text : public Component {
 public:
     /// Shown from the next frame; every change is reported to the trace.

@@ -61,13 +61,7 @@ void TextInput::load(FieldReader& f) {
     f.read("fontSize", fontSize);
     f.read("padding", padding);
     f.read("interactable", interactable);
-    std::string a;
-    if (f.read("align", a)) {
-        if (a == "left") align = TextAlign::Left;
-        else if (a == "center") align = TextAlign::Center;
-        else if (a == "right") align = TextAlign::Right;
-        else f.report("align", "must be \"left\", \"center\" or \"right\"");
-    }
+    readTextAlign(f, align);
 }
 
 }  // namespace engine

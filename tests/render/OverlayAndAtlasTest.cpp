@@ -34,3 +34,19 @@ TEST(UiPainter, TextIsBakedAtOrJustAboveItsSize) {
     EXPECT_EQ(UiPainter::atlasSizeFor(500.0f), 128.0f);  // larger text scales the largest atlas up
     EXPECT_EQ(UiPainter::atlasSizeFor(24.0f), UiPainter::atlasSizeFor(23.6f));
 }
+
+TEST(UiPainter, ListClipsBecomeScissorBoxesCountedFromTheBottom) {
+    using Box = UiPainter::ScissorBox;
+    struct Case {
+        const char* what;
+        engine::Vec2 min, max;
+        Box box;
+    } cases[] = {
+        {"a list in the middle", {50, 225}, {490, 685}, {50, 275, 440, 460}},
+        {"partly covered pixels are kept", {10.5f, 20.25f}, {100.5f, 40.75f}, {10, 919, 91, 21}},
+        {"rows scrolled past the top stay on the screen", {0, -100}, {540, 100}, {0, 860, 540, 100}},
+        {"a clip off the screen shows nothing", {600, 100}, {700, 200}, {540, 760, 0, 100}},
+        {"an upside-down clip shows nothing", {200, 300}, {100, 200}, {200, 760, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UiPainter::scissorFor(c.min, c.max, {540, 960}), c.box) << c.what;
+}

@@ -95,6 +95,23 @@ TEST(ScriptParser, PointerAndOtherCommands) {
     EXPECT_EQ(parseOne("pause").op, Op::Pause);
     EXPECT_EQ(parseOne("resume").op, Op::Resume);
     EXPECT_EQ(parseOne("screen 1080 1920").points[0], engine::Vec3(1080, 1920, 0));
+    EXPECT_EQ(parseOne("closead").op, Op::CloseAd);
+}
+
+TEST(ScriptParser, ScreenshotNamesItsFile) {
+    struct Case {
+        const char* line;
+        const char* file;
+    } cases[] = {
+        {"screenshot menu.png", "menu.png"},
+        {"screenshot shots/game_over.png  # after the crash", "shots/game_over.png"},
+        {"screenshot \"level 3 mid-play.png\"", "level 3 mid-play.png"},
+    };
+    for (const Case& c : cases) {
+        const Command cmd = parseOne(c.line);
+        EXPECT_EQ(cmd.op, Op::Screenshot) << c.line;
+        EXPECT_EQ(cmd.name, c.file) << c.line;
+    }
 }
 
 TEST(ScriptParser, KeepsLineNumbersAndSourceAcrossBlankAndCommentLines) {
@@ -133,6 +150,10 @@ TEST(ScriptParser, ErrorsNameLineAndColumn) {
         {"tap @Start", "t.gscript:1:5: unexpected character '@'"},
         {"press 10x 20", "t.gscript:1:9: unexpected 'x' after the number 10"},
         {"screen 0 100", "t.gscript:1:8: the screen size must be positive"},
+        {"screenshot", "t.gscript:1:11: expected the PNG file to write, found the end of the line"},
+        {"screenshot \"\"", "t.gscript:1:12: the PNG file to write must not be empty"},
+        {"screenshot a.png b.png", "t.gscript:1:18: unexpected 'b.png' at the end of the command"},
+        {"closead now", "t.gscript:1:9: unexpected 'now'"},
     };
     for (const Case& c : cases) {
         Script s;

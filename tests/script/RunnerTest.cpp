@@ -169,3 +169,50 @@ TEST_F(ScriptWorld, TheSameScriptGivesTheSameTraceTwice) {
     EXPECT_EQ(trace, first);
     EXPECT_NE(first.find("\"kind\":\"script\""), std::string::npos);
 }
+
+TEST_F(ScriptWorld, AnOutsideLoopSteppingTheRunnerSeesTheSameFramesAsARun) {
+    // A window drives the runner one frame at a time; it must play exactly what `run` plays.
+    const char* script = "tap GoButton\ndrag at 0 0 0 -> 1 0 1 steps 3\nscreenshot a.png\nwait until scene Second\nwait 5 frames\n";
+    ASSERT_EQ(run(script).exitCode, kExitPassed);
+    const std::string headlessTrace = trace;
+    const long headlessFrames = long(rt->time().frame);
+
+    SetUp();
+    getaway::script::Script s;
+    getaway::script::ParseError e;
+    ASSERT_TRUE(getaway::script::parse(script, "t.gscript", s, e)) << e.text();
+    getaway::script::Runner stepped(*rt, std::move(s));
+    rt->trace().setSink([this, &stepped](const engine::Json& rec) {
+        stepped.observe(rec);
+        trace += rec.dump() + "\n";
+    });
+    rt->loadSceneNow("First");
+    std::vector<std::string> shots;
+    while (stepped.beforeFrame()) {
+        rt->frame(engine::Time::kHeadlessFrame);
+        if (std::string f = stepped.takeScreenshotRequest(); !f.empty()) shots.push_back(std::to_string(rt->time().frame) + " " + f);
+    }
+    rt->trace().setSink(nullptr);
+    EXPECT_TRUE(stepped.finished());
+    EXPECT_EQ(stepped.result().exitCode, kExitPassed) << stepped.result().message;
+    EXPECT_FALSE(stepped.beforeFrame());  // an ended script asks for no more frames
+    EXPECT_EQ(rt->time().frame, headlessFrames);
+    EXPECT_EQ(trace, headlessTrace);
+    // The drag took 1 + 3 frames after the tap's 2; the screenshot names the frame after them.
+    EXPECT_EQ(shots, std::vector<std::string>{"7 a.png"});
+}
+
+TEST_F(ScriptWorld, HeadlessScreenshotsTakeAFrameAndOnlyLeaveATraceRecord) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("getaway_never_written_" + std::to_string(::getpid()) + ".png");
+    const auto r = run("screenshot \"" + file.string() + "\"\nexpect trace screenshot drawn=false\n");
+    EXPECT_EQ(r.exitCode, kExitPassed) << r.message;
+    EXPECT_EQ(rt->time().frame, 1);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ScriptWorld, CloseAdNeedsAnAdOnTheScreen) {
+    const auto r = run("wait 1 frame\nclosead\n");
+    EXPECT_EQ(r.exitCode, kExitFailed);
+    EXPECT_EQ(r.message, "t.gscript:2: there is no full-screen ad to close");
+}

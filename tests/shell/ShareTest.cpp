@@ -30,6 +30,14 @@ TEST_F(Sharing, AndroidIntentOpensAChooserWithTheSameMessage) {
     EXPECT_EQ(sheets()[0].text, "https://play.google.com/store/apps/details?id=com.getaway.game");
 }
 
+TEST_F(Sharing, OnTheDesktopTheMessageLandsOnTheClipboardAfterTheFrame) {
+    share->TouchShare();
+    EXPECT_EQ(rt().platform().clipboard(), "");
+    rt().runFrames(1);
+    EXPECT_EQ(rt().platform().clipboard(),
+              "Install this amazing Game\nhttps://play.google.com/store/apps/details?id=com.getaway.game");
+}
+
 TEST_F(Sharing, WithoutACurrentActivityTheIntentEndsQuietly) {
     rt().service<engine::PhoneBridge>().activityAvailable = false;
     share->OnAndroidTextSharingClick();
