@@ -109,6 +109,20 @@ std::string resolveDataDir(const std::string& fromOption) {
     return ".getaway";
 }
 
+void installModules(engine::Runtime& rt) {
+    engine::installGraphics(rt);
+    engine::installPhysics(rt);
+    engine::installMotion(rt);
+    engine::installUi(rt);
+    engine::installAudio(rt);
+    engine::installServices(rt);
+    installProgress(rt);
+    installGameServices(rt);
+    installGameplay(rt);
+    installRanking(rt);
+    installShell(rt);
+}
+
 void setUpRuntime(engine::Runtime& rt, const Options& options) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) rt.setAssetsDir(options.assetsDir);
@@ -121,17 +135,7 @@ void setUpRuntime(engine::Runtime& rt, const Options& options) {
     if (options.seed) rt.random().seed(*options.seed);
     rt.setSettings(std::make_unique<engine::SqliteSettings>((fs::path(dataDir) / "settings.db").string(), rt.log()));
 
-    engine::installGraphics(rt);
-    engine::installPhysics(rt);
-    engine::installMotion(rt);
-    engine::installUi(rt);
-    engine::installAudio(rt);
-    engine::installServices(rt);
-    installProgress(rt);
-    installGameServices(rt);
-    installGameplay(rt);
-    installRanking(rt);
-    installShell(rt);
+    installModules(rt);
     rt.scenes().addFolder(rt, "scenes");
 }
 

@@ -36,6 +36,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error);
 /// else ~/.local/share/getaway.
 std::string resolveDataDir(const std::string& fromOption);
 
+/// Registers every engine and game component, handler and system with the runtime; the services
+/// read the data folder, so it is set first.
+void installModules(engine::Runtime& rt);
+
 /// Registers every engine and game component, handler and scene with the runtime, and sets up the
 /// store, log and services in `dataDir`.
 void setUpRuntime(engine::Runtime& rt, const Options& options);

@@ -11,22 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioModule.h"
+#include "app/App.h"
 #include "engine/core/Runtime.h"
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/GraphicsModule.h"
-#include "engine/motion/MotionModule.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/services/AppEventsSdk.h"
-#include "engine/services/ServicesModule.h"
-#include "engine/ui/UiModule.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayModule.h"
 #include "game/gameplay/PathCreator.h"
-#include "game/progress/ProgressModule.h"
 #include "game/services/AdController.h"
 #include "game/services/AnalyticsController.h"
-#include "game/services/GameServicesModule.h"
 
 namespace gameplay_test {
 
@@ -118,15 +110,7 @@ protected:
         rt.setAssetsDir(assets.string());
         rt.log().setEcho(false);
 
-        engine::installGraphics(rt);
-        engine::installPhysics(rt);
-        engine::installMotion(rt);
-        engine::installUi(rt);
-        engine::installAudio(rt);
-        engine::installServices(rt);
-        installProgress(rt);
-        installGameServices(rt);
-        installGameplay(rt);
+        getaway::installModules(rt);
         rt.scenes().addFile("Game", "scenes/game.json");
         for (const char* other : {"GameWin", "GameOver", "LoadGame", "Menu"}) rt.scenes().addBuilder(other, [](engine::Runtime&) {});
         rt.trace().setSink([this](const Json& r) { records.push_back(r); });
