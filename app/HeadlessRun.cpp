@@ -11,6 +11,14 @@
 
 namespace getaway {
 
+bool openTraceFile(const std::string& path, std::ofstream& out) {
+    if (path.empty()) return true;
+    out.open(path, std::ios::trunc | std::ios::binary);
+    if (out) return true;
+    std::fprintf(stderr, "getaway: cannot write the trace '%s'\n", path.c_str());
+    return false;
+}
+
 int runHeadless(engine::Runtime& rt, const Options& options, const std::string& firstScene) {
     // The script is read before anything runs, so that a typo costs no game time.
     std::unique_ptr<script::Runner> runner;
@@ -25,13 +33,7 @@ int runHeadless(engine::Runtime& rt, const Options& options, const std::string& 
     }
 
     std::ofstream traceOut;
-    if (!options.trace.empty()) {
-        traceOut.open(options.trace, std::ios::trunc | std::ios::binary);
-        if (!traceOut) {
-            std::fprintf(stderr, "getaway: cannot write the trace '%s'\n", options.trace.c_str());
-            return 2;
-        }
-    }
+    if (!openTraceFile(options.trace, traceOut)) return 2;
     if (runner || traceOut.is_open()) {
         script::Runner* r = runner.get();
         std::ofstream* out = traceOut.is_open() ? &traceOut : nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/HeadlessRun.h"
 #include "app/script/Recorder.h"
 #include "app/script/Runner.h"
 #include "app/script/Script.h"
@@ -54,13 +55,7 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
     }
 
     std::ofstream traceOut;
-    if (!options.trace.empty()) {
-        traceOut.open(options.trace, std::ios::trunc | std::ios::binary);
-        if (!traceOut) {
-            std::fprintf(stderr, "getaway: cannot write the trace '%s'\n", options.trace.c_str());
-            return 2;
-        }
-    }
+    if (!openTraceFile(options.trace, traceOut)) return 2;
 
     // The loop's hooks name the frame that will see the input; the script waits up to the frame
     // before it, as the replay queues the input after that many frames.
