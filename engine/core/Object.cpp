@@ -41,7 +41,6 @@ void Object::detachChild(Object* child) {
 
 void Object::setParent(Object* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
-    const Mat4 world = worldMatrix();
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -50,7 +49,6 @@ void Object::setParent(Object* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     else runtime_->roots_.push_back(this);
-    (void)world;
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -138,7 +136,7 @@ void Object::attach(std::unique_ptr<Component> component, bool awakeNow) {
     raw->object_ = this;
     components_.push_back(std::move(component));
     runtime_->registerComponent(raw);
-    if (awakeNow && activeInHierarchy_) {
+    if (awakeNow && activeInHierarchy_ && !awakeDeferred_) {
         raw->awoken_ = true;
         raw->awake();
         if (raw->enabled_ && activeInHierarchy_ && !raw->enabledCalled_) {

@@ -133,6 +133,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool kept_ = false;
+    bool awakeDeferred_ = false;  ///< made with awake = false: components wait for `awakeTree`
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Vec3 localPosition_{0.0f};

@@ -45,9 +45,9 @@ void Runtime::setSettings(std::unique_ptr<Settings> s) {
 // --- objects ----------------------------------------------------------------
 
 Object* Runtime::createObject(const std::string& name, Object* parent, bool awake) {
-    (void)awake;
     auto owned = std::make_unique<Object>(*this, name);
     Object* o = owned.get();
+    o->awakeDeferred_ = !awake;
     objects_.push_back(std::move(owned));
     o->parent_ = parent;
     if (parent) {
@@ -73,6 +73,7 @@ void Runtime::awakeTree(Object* root) {
         Object* o = stack.back();
         stack.pop_back();
         if (!o->activeInHierarchy()) continue;
+        o->awakeDeferred_ = false;
         order.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }

@@ -47,6 +47,18 @@ TEST_F(Lifecycle, InactiveObjectsWakeAndStartOnFirstActivation) {
     EXPECT_EQ(journal.count("disable Popup"), 1);
 }
 
+TEST_F(Lifecycle, ObjectsMadeForABuilderWakeOnlyWhenTheirTreeIsWoken) {
+    Object* root = rt.createObject("Root", nullptr, /*awake=*/false);
+    Object* leaf = rt.createObject("Leaf", root, /*awake=*/false);
+    Probe* p = leaf->addComponent<Probe>();
+    p->label = "configured";  // fields set before the creation step sees them
+    EXPECT_TRUE(journal.lines.empty());
+    rt.awakeTree(root);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"awake configured", "enable configured"}));
+    leaf->addComponent<Probe>()->label = "late";  // after the tree woke, components wake at once
+    EXPECT_TRUE(journal.has("awake Leaf"));
+}
+
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
     Object* parent = rt.createObject("Parent");
     Object* child = rt.createObject("Child", parent);

@@ -67,13 +67,11 @@ TEST(Routines, EndWhenTheirObjectIsDeactivatedOrDestroyed) {
     EXPECT_TRUE(h.running());
     o->setActive(false);
     EXPECT_FALSE(h.running());
-    const size_t ticks = t->marks.size();
     o->setActive(true);
     rt.runFrames(3);
     size_t after = 0;
     for (auto& m : t->marks) after += m.first == "tick";
     EXPECT_EQ(after, 4u);  // the first run at start and three frames, nothing after deactivation
-    (void)ticks;
 
     RoutineHandle h2 = t->startRoutine(t->forever());
     rt.destroy(o);
