@@ -41,7 +41,11 @@ const char* kUsage =
     "  --record FILE              write the player's input as a script (window)\n"
     "  --screenshot FILE          write a PNG of the window, then quit\n"
     "  --screenshot-after SECONDS when to take it (default 1)\n"
-    "  --size WxH                 window size (default 540x960)\n";
+    "  --size WxH                 window size (default 540x960)\n"
+    "  --realtime                 game time follows the clock: headless runs are paced at the target\n"
+    "                             rate as a window is, and a script in the window runs on real time\n"
+    "  --timings                  print when each scene is built and when its first frame ends\n"
+    "  --until-scene NAME         end the run after the first frame of scene NAME\n";
 
 }  // namespace
 
@@ -76,6 +80,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--script") { if (!value(o.script)) return false; }
         else if (a == "--window") o.window = true;
+        else if (a == "--realtime") o.realtime = true;
+        else if (a == "--timings") o.timings = true;
+        else if (a == "--until-scene") { if (!value(o.untilScene)) return false; }
         else if (a == "--screenshot-dir") { if (!value(o.screenshotDir)) return false; }
         else if (a == "--trace") { if (!value(o.trace)) return false; }
         else if (a == "--record") { if (!value(o.record)) return false; }
@@ -152,6 +159,10 @@ int runApp(int argc, char** argv) {
     }
     if (options.window && !engine::displayAvailable()) {
         std::fprintf(stderr, "getaway: --window needs a display (DISPLAY or WAYLAND_DISPLAY), e.g. under xvfb-run\n");
+        return 2;
+    }
+    if (!options.script.empty() && !options.window && (options.realtime || options.timings || !options.untilScene.empty())) {
+        std::fprintf(stderr, "getaway: --realtime, --timings and --until-scene go with a script only in the window\n");
         return 2;
     }
     // A script runs headless unless the window is asked for, so that its frames are reproducible

@@ -28,6 +28,9 @@ struct Options {
     double screenshotAfter = 1.0; ///< --screenshot-after SECONDS
     bool demo = false;            ///< --demo: the engine demo scene
     int width = 540, height = 960;
+    bool realtime = false;        ///< --realtime: headless frames paced by the clock, as a window's are
+    bool timings = false;         ///< --timings: print when each scene is built and live
+    std::string untilScene;       ///< --until-scene NAME: end after that scene's first frame
 };
 
 /// Parses the command line; returns false (after printing why) on a bad option.

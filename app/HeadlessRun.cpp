@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "app/App.h"
+#include "app/SceneTimer.h"
 #include "app/script/Runner.h"
 #include "app/script/Script.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Runtime.h"
 
 namespace getaway {
@@ -52,9 +54,17 @@ int runHeadless(engine::Runtime& rt, const Options& options, const std::string& 
         std::printf("script %s in scene '%s' after %ld frames\n", code == 0 ? "passed" : "failed",
                     rt.sceneName().c_str(), long(rt.time().frame));
     } else {
+        // Waiting for a scene gets a minute by default before the run gives up on it.
+        const double defaultSeconds = options.untilScene.empty() ? 10.0 : 60.0;
         long frames = options.frames;
-        if (frames < 0) frames = long((options.seconds >= 0 ? options.seconds : 10.0) * 60.0 + 0.5);
-        for (long i = 0; i < frames && !rt.quitRequested(); ++i) rt.frame(engine::Time::kHeadlessFrame);
+        if (frames < 0) frames = long((options.seconds >= 0 ? options.seconds : defaultSeconds) * 60.0 + 0.5);
+        SceneTimer timer(rt, options.timings, options.untilScene);
+        engine::FramePacer pacer;
+        for (long i = 0; i < frames && !rt.quitRequested(); ++i) {
+            rt.frame(options.realtime ? pacer.beginFrame() : engine::Time::kHeadlessFrame);
+            if (!timer.afterFrame()) break;
+            if (options.realtime) pacer.endFrame(rt.time().targetFrameRate);
+        }
         std::printf("headless run ended in scene '%s' after %ld frames\n", rt.sceneName().c_str(), long(rt.time().frame));
     }
     rt.trace().setSink(nullptr);

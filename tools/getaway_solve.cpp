@@ -3,6 +3,7 @@
 // Plays each level headless through the real "Game" scene: draws a path from the start object into
 // a parking bay, sends every runner, timing the presses against the guards, and prints "won" or
 // "lost" with the frames it took. Exits with 0 only when every level was won.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: getaway_solve [--assets-dir DIR] [--verbose] LEVELFILE...\n", stderr);
         return 2;
     }
+    const auto start = std::chrono::steady_clock::now();
     int won = 0;
     for (const std::string& f : files) {
         const getaway::solver::Outcome o = getaway::solver::solveLevel(f, options);
@@ -48,5 +50,8 @@ int main(int argc, char** argv) {
         if (o.won) ++won;
     }
     if (files.size() > 1) std::printf("%d of %zu levels won\n", won, files.size());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%ld frames simulated in %.3f s (%.0f frames/s)\n", getaway::solver::framesSimulated(), seconds,
+                seconds > 0 ? double(getaway::solver::framesSimulated()) / seconds : 0.0);
     return won == int(files.size()) ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/HeadlessRun.h"
+#include "app/SceneTimer.h"
 #include "app/script/Recorder.h"
 #include "app/script/Runner.h"
 #include "app/script/Script.h"
@@ -35,7 +36,7 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
             return kExitScriptError;
         }
         runner = std::make_unique<Runner>(rt, std::move(parsed));
-        w.fixedTimestep = true;
+        w.fixedTimestep = !options.realtime;
         Runner* r = runner.get();
         w.beforeFrame = [r]() { return r->beforeFrame(); };
         w.screenshotRequest = [r, shotDir]() {
@@ -85,12 +86,15 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
     }
 
     rt.loadSceneNow(firstScene);
+    SceneTimer timer(rt, options.timings, options.untilScene);
+    if (timer.active()) w.afterFrame = [&timer]() { return timer.afterFrame(); };
     int code = engine::runWindowed(rt, w);
     rt.trace().setSink(nullptr);
 
     if (runner) {
         RunResult result = runner->result();
-        if (!runner->finished()) {
+        // Ending at the scene asked for is the run's planned end, wherever the script was.
+        if (!runner->finished() && !timer.stopped()) {
             result.exitCode = kExitFailed;
             result.message = options.script + ": the window closed at frame " + std::to_string(rt.time().frame) +
                              " before the script ended";

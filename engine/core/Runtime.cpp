@@ -290,6 +290,11 @@ std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(const std::string& name) {
         return load;
     }
     trace_.emit("scene_load_begin", {{"scene", name}});
+    // Reading and parsing the scene file is the load's work; it takes a millisecond or two, so it
+    // is done here and the load reads as ready at its first check. The parsed file is cached for
+    // the switch, which then only builds the objects.
+    if (const std::string* f = scenes_.file(name)) loadTemplate(*f);
+    if (asyncFrames_ == 0) load->progress_ = 0.9f;
     loads_.push_back(load);
     return load;
 }
@@ -299,9 +304,6 @@ void Runtime::advanceBackgroundLoads() {
         AsyncLoad& l = *loads_[i];
         if (l.framesLoaded_ < asyncFrames_) {
             ++l.framesLoaded_;
-            // Reading and parsing the file is the real work; it is cached for the switch.
-            if (l.framesLoaded_ == 1)
-                if (const std::string* f = scenes_.file(l.scene_)) loadTemplate(*f);
             // Exactly 0.9 once ready: loaders compare against that value, and 0.9 * 3 / 3 is not it.
             l.progress_ = l.framesLoaded_ >= asyncFrames_ ? 0.9f : 0.9f * float(l.framesLoaded_) / float(asyncFrames_);
         }
@@ -329,6 +331,7 @@ void Runtime::replaceScene(const std::string& name) {
 
 bool Runtime::buildScene(const std::string& name) {
     sceneName_ = name;
+    ++sceneLoads_;
     time_.sceneLoadTime = time_.time;
     trace_.emit("scene", {{"scene", name}});
     if (const SceneRegistry::Builder* b = scenes_.builder(name)) {

@@ -170,11 +170,15 @@ public:
     /// Starts a background load; the loaded scene replaces the current one at the end of a frame
     /// once it is ready and activation is allowed.
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
-    /// Frames a background load takes before it is ready (progress 0.9).
-    void setBackgroundLoadFrames(int frames) { asyncFrames_ = frames < 1 ? 1 : frames; }
+    /// The fewest frames a background load takes before it is ready (progress 0.9). By default
+    /// (0) a load is ready as soon as its work is done, which for our scene files is at once;
+    /// tests set more to hold a loading screen.
+    void setBackgroundLoadFrames(int frames) { asyncFrames_ = frames < 0 ? 0 : frames; }
     /// Replaces the scene right away (for the app's first scene and for tests).
     void loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
+    /// Scenes built since the run began (a scene loaded again counts again).
+    unsigned sceneLoads() const { return sceneLoads_; }
 
     // --- frames ------------------------------------------------------------
     /// Runs one frame that advances game time by `dt` seconds.
@@ -240,7 +244,8 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncLoad>> loads_;
-    int asyncFrames_ = 20;  // a third of a second: long enough for the loading bar to be seen
+    int asyncFrames_ = 0;
+    unsigned sceneLoads_ = 0;
     bool appPaused_ = false;
     bool quitRequested_ = false;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/SdlPlatform.h"
@@ -20,8 +21,6 @@
 namespace engine {
 
 namespace {
-
-constexpr double kMaxFrameTime = 0.1;
 
 bool isSet(const char* name) {
     const char* v = std::getenv(name);
@@ -86,9 +85,7 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
     // Set before the first frame too, so that a script's commands ahead of it see a drawn run.
     rt.setRendering(true);
     WindowInput input(rt, window, options);
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double nextFrameAt = double(last) / frequency;
+    FramePacer pacer;
     int exitCode = 0;
     bool running = true;
     while (running && !rt.quitRequested()) {
@@ -100,14 +97,12 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         if (rt.appPaused() && !options.beforeFrame) {
             // In the background the game stands still, as it does on a phone.
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            nextFrameAt = double(last) / frequency;
+            pacer.restart();
             continue;
         }
 
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = options.fixedTimestep ? Time::kHeadlessFrame : std::min(kMaxFrameTime, double(now - last) / frequency);
-        last = now;
+        const double elapsed = pacer.beginFrame();
+        const double dt = options.fixedTimestep ? Time::kHeadlessFrame : elapsed;
         rt.setRendering(true);
         rt.frame(dt);
 
@@ -137,14 +132,9 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
             else rt.log().error("screenshot: " + error);
         }
         window.swap();
+        if (options.afterFrame && !options.afterFrame()) running = false;
         if (options.seconds >= 0 && rt.time().time >= options.seconds) running = false;
-
-        // Vsync may be missing (Xvfb), so frames are also paced by the clock.
-        const int rate = rt.time().targetFrameRate > 0 ? rt.time().targetFrameRate : 60;
-        nextFrameAt += 1.0 / rate;
-        const double t = double(SDL_GetPerformanceCounter()) / frequency;
-        if (nextFrameAt > t) SDL_Delay(Uint32((nextFrameAt - t) * 1000.0));
-        else if (t - nextFrameAt > kMaxFrameTime) nextFrameAt = t;  // far behind: do not rush to catch up
+        if (running) pacer.endFrame(rt.time().targetFrameRate);
     }
 
     renderer->shutdown();

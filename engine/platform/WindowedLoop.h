@@ -30,6 +30,8 @@ struct WindowOptions {
     /// Called before each frame, also while the app is in the background (the caller then owns
     /// the pausing); false ends the run. A script drives the window this way.
     std::function<bool()> beforeFrame;
+    /// Called after each frame is shown; false ends the run.
+    std::function<bool()> afterFrame;
     /// Asked after each frame is drawn: a file to write that frame to as a PNG, or empty.
     std::function<std::string()> screenshotRequest;
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "Probe.h"
 #include "engine/core/Runtime.h"
@@ -86,6 +87,35 @@ TEST_F(Scenes, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_EQ(rt.sceneName(), "B");
     EXPECT_TRUE(load->isDone());
     EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+}
+
+TEST_F(Scenes, ALoadReadyAtItsFirstCheckReplacesTheSceneAtTheEndOfThatFrame) {
+    rt.loadSceneNow("A");
+    auto load = rt.loadSceneAsync("B");
+    load->allowSceneActivation = false;
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);  // the file is read when the load begins
+    load->allowSceneActivation = true;
+    rt.runFrames(1);
+    EXPECT_EQ(rt.sceneName(), "B");
+    EXPECT_TRUE(load->isDone());
+}
+
+TEST_F(Scenes, AMinimumLoadTimeClimbsToNineTenthsAndHoldsThere) {
+    rt.setBackgroundLoadFrames(4);
+    rt.loadSceneNow("A");
+    auto load = rt.loadSceneAsync("B");
+    load->allowSceneActivation = false;
+    std::vector<float> seen;
+    for (int i = 0; i < 6; ++i) {
+        seen.push_back(load->progress());
+        rt.runFrames(1);
+    }
+    EXPECT_EQ(seen[0], 0.0f);
+    for (int i = 1; i < 4; ++i) EXPECT_GT(seen[size_t(i)], seen[size_t(i) - 1]);
+    EXPECT_LT(seen[3], 0.9f);
+    EXPECT_EQ(seen[4], 0.9f);  // exactly: loaders compare against it
+    EXPECT_EQ(seen[5], 0.9f);
+    EXPECT_EQ(rt.sceneName(), "A");
 }
 
 TEST_F(Scenes, BrokenDataFilesNameTheFileObjectAndField) {

@@ -92,3 +92,24 @@ TEST(GameScript, ExitCodesOfTheBinary) {
         << fails.output;
     fs::remove_all(dir);
 }
+
+TEST(GameBinary, UntilSceneEndsAfterTheFirstFrameOfThatSceneAndTimingsNameEachScene) {
+    const fs::path dir = fs::temp_directory_path() / ("getaway_until_scene_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.txt";
+    const std::string cmd = std::string("'") + GETAWAY_BINARY + "' --headless --timings --until-scene GDPR --data-dir '" +
+                            (dir / "data").string() + "' >'" + out.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string output = readFile(out);
+    fs::remove_all(dir);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    // A fresh install: the first scene sends the player to the consent screen.
+    const size_t bootBuilt = output.find("ms: scene 'Boot' built"), bootLive = output.find("ms: scene 'Boot' live");
+    const size_t gdprBuilt = output.find("ms: scene 'GDPR' built"), gdprLive = output.find("ms: scene 'GDPR' live");
+    ASSERT_NE(gdprLive, std::string::npos) << output;
+    EXPECT_LT(bootBuilt, bootLive);
+    EXPECT_LT(bootLive, gdprBuilt);
+    EXPECT_LT(gdprBuilt, gdprLive);
+    EXPECT_NE(output.find("ended in scene 'GDPR' after 2 frames"), std::string::npos) << output;
+}

@@ -114,6 +114,9 @@ int pointLevelsAt(engine::Json& node, const std::string& level) {
     return patched;
 }
 
+/// Frames simulated by every session of this process.
+long gFramesSimulated = 0;
+
 class Session {
 public:
     Session(const std::string& levelRef, const Options& options) : rt_(std::make_unique<engine::Runtime>()) {
@@ -146,6 +149,7 @@ public:
             events_.erase(it);
         }
         rt_->frame(engine::Time::kHeadlessFrame);
+        ++gFramesSimulated;
     }
     void runTo(long frame) {
         while (frame_ < frame) step();
@@ -1074,5 +1078,7 @@ Layout inspectLevel(const std::string& levelFile, const Options& options) {
     out.offScreen = sc.problem.empty() ? offScreenReport(s, sc) : sc.problem;
     return out;
 }
+
+long framesSimulated() { return gFramesSimulated; }
 
 }  // namespace getaway::solver

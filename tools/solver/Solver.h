@@ -59,4 +59,7 @@ struct Layout {
 };
 Layout inspectLevel(const std::string& levelFile, const Options& options = {});
 
+/// Frames simulated by every play, recording and inspection of this process so far.
+long framesSimulated();
+
 }  // namespace getaway::solver

@@ -1,0 +1,164 @@
+#include "bench/report/Benchmarks.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/report/Process.h"
+
+namespace bench {
+
+namespace {
+
+double toMs(double value, const std::string& unit) {
+    if (unit == "ns") return value / 1e6;
+    if (unit == "us") return value / 1e3;
+    if (unit == "s") return value * 1e3;
+    return value;  // "ms"
+}
+
+const CaseResult* get(const CaseResults& results, const std::string& name) {
+    auto it = results.find(name);
+    return it == results.end() || it->second.realMs < 0 ? nullptr : &it->second;
+}
+
+std::string msText(double ms) {
+    if (ms < 0) return "failed";
+    if (ms < 0.01) return fixed(ms * 1000, 2) + " µs";
+    if (ms < 1) return fixed(ms * 1000, 0) + " µs";
+    return fixed(ms, 2) + " ms";
+}
+
+double counter(const CaseResult& r, const std::string& name, double fallback = -1) {
+    auto it = r.counters.find(name);
+    return it == r.counters.end() ? fallback : it->second;
+}
+
+std::string missing(const CaseResults& results, const std::string& name) {
+    auto it = results.find(name);
+    if (it != results.end() && !it->second.error.empty()) return "skipped: " + it->second.error;
+    return "not measured";
+}
+
+}  // namespace
+
+CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program) {
+    CaseResults results;
+    const ChildRun run = runChild({ctx.bin(program), "--benchmark_format=json",
+                                   "--benchmark_min_time=" + fixed(ctx.benchSeconds, 2)},
+                                  quietEnvironment(), 900);
+    std::string text;
+    for (const StampedLine& l : run.lines) text += l.text + "\n";
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.contains("benchmarks")) {
+        std::fprintf(stderr, "getaway_bench: %s gave no results (exit %d)\n", program.c_str(), run.exitCode);
+        return results;
+    }
+    for (const nlohmann::json& b : j["benchmarks"]) {
+        CaseResult r;
+        const std::string name = b.value("run_name", b.value("name", ""));
+        if (b.value("error_occurred", false)) {
+            r.error = b.value("error_message", "");
+            results[name] = r;
+            continue;
+        }
+        const std::string unit = b.value("time_unit", "ns");
+        r.realMs = toMs(b.value("real_time", -1.0), unit);
+        r.cpuMs = toMs(b.value("cpu_time", -1.0), unit);
+        r.label = b.value("label", "");
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (it->is_number() && it.key() != "real_time" && it.key() != "cpu_time" && it.key() != "iterations" &&
+                it.key() != "repetitions" && it.key() != "repetition_index" && it.key() != "threads" &&
+                it.key() != "family_index" && it.key() != "per_family_instance_index")
+                r.counters[it.key()] = it->get<double>();
+        results[name] = r;
+    }
+    return results;
+}
+
+void frameCostRows(const CaseResults& frame, std::vector<Row>& rows) {
+    struct Case {
+        const char* name;
+        const char* figure;
+    };
+    const CaseResult* emptyHeadless = get(frame, "BM_Frame/empty_headless");
+    for (Case c : {Case{"BM_Frame/drag_headless", "\"Game\" frame, drag being drawn, headless (CPU)"},
+                   Case{"BM_Frame/run_headless", "\"Game\" frame, runners moving, headless (CPU)"}}) {
+        Row row;
+    row.figure = c.figure;
+        const CaseResult* r = get(frame, c.name);
+        row.measured = r ? msText(r->cpuMs) : missing(frame, c.name);
+        row.floor = "empty scene's frame " + (emptyHeadless ? msText(emptyHeadless->cpuMs) : std::string("?"));
+        if (r && emptyHeadless) row.ratio = ratioOf(r->cpuMs, emptyHeadless->cpuMs);
+        row.goal = "< 1 ms CPU";
+        if (r) row.verdict = r->cpuMs < 1.0 ? "met" : "MISSED";
+        row.note = "guards patrolling; one core";
+        rows.push_back(row);
+    }
+    const CaseResult* emptyDrawn = get(frame, "BM_Frame/empty_drawn");
+    for (Case c : {Case{"BM_Frame/drag_drawn", "\"Game\" frame, drag being drawn, drawn (wall)"},
+                   Case{"BM_Frame/run_drawn", "\"Game\" frame, runners moving, drawn (wall)"}}) {
+        Row row;
+    row.figure = c.figure;
+        const CaseResult* r = get(frame, c.name);
+        row.measured = r ? msText(r->realMs) + " (" + fixed(1000.0 / r->realMs, 0) + " fps)" : missing(frame, c.name);
+        row.floor = "empty scene drawn " + (emptyDrawn ? msText(emptyDrawn->realMs) : std::string("?"));
+        if (r && emptyDrawn) row.ratio = ratioOf(r->realMs, emptyDrawn->realMs);
+        row.goal = "60 fps (<= 16.7 ms)";
+        if (r) row.verdict = r->realMs <= 1000.0 / 60.0 ? "met" : "MISSED";
+        if (r) row.note = "CPU of all threads " + msText(r->cpuMs) + (r->label.empty() ? "" : "; " + r->label);
+        rows.push_back(row);
+    }
+}
+
+void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows) {
+    const CaseResult* emptyFrame = get(frame, "BM_Frame/empty_headless");
+    auto floorOf = [&](const char* name, const char* what) -> std::pair<const CaseResult*, std::string> {
+        if (const CaseResult* f = get(stress, name)) return {f, std::string(what) + " " + msText(f->cpuMs)};
+        if (emptyFrame) return {emptyFrame, "empty scene's frame " + msText(emptyFrame->cpuMs)};
+        return {nullptr, "?"};
+    };
+    {
+        Row row;
+    row.figure = "1,000 runners on one path through 50 parking zones, per frame";
+        const CaseResult* r = get(stress, "BM_Stress/runners1000_zones50");
+        auto [f, floorText] = floorOf("BM_Stress/runners0_zones50", "the same yard without runners");
+        row.measured = r ? msText(r->cpuMs) : missing(stress, "BM_Stress/runners1000_zones50");
+        row.floor = floorText;
+        if (r && f) row.ratio = ratioOf(r->cpuMs, f->cpuMs);
+        row.note = "headless, 1/60 s frames";
+        rows.push_back(row);
+    }
+    {
+        Row row;
+    row.figure = "10,000-point drag built into a path";
+        const CaseResult* r = get(stress, "BM_Stress/drag10000");
+        auto [f, floorText] = floorOf("BM_Stress/drag10", "a 10-point drag built");
+        row.measured = r ? msText(r->cpuMs) : missing(stress, "BM_Stress/drag10000");
+        row.floor = floorText;
+        if (r && f) row.ratio = ratioOf(r->cpuMs, f->cpuMs);
+        if (const CaseResult* perFrame = get(stress, "BM_Stress/drag10000_frame"))
+            row.note = "a frame of the drag at 10,000 points: " + msText(perFrame->cpuMs);
+        rows.push_back(row);
+    }
+    {
+        Row row;
+    row.figure = "1,000,000-row rank list scrolled end to end, per scrolled frame";
+        const CaseResult* r = get(stress, "BM_Stress/ranklist1000000");
+        auto [f, floorText] = floorOf("BM_Stress/ranklist1000000_still", "the list standing still");
+        row.measured = r ? msText(r->cpuMs) : missing(stress, "BM_Stress/ranklist1000000");
+        row.floor = floorText;
+        if (r && f) row.ratio = ratioOf(r->cpuMs, f->cpuMs);
+        row.goal = "< 1 ms, < 50 views";
+        if (r) {
+            const double views = counter(*r, "views");
+            row.verdict = r->cpuMs < 1.0 && views >= 0 && views < 50 ? "met" : "MISSED";
+            row.note = "views kept: " + (views >= 0 ? fixed(views, 0) : std::string("?"));
+            if (const CaseResult* fill = get(stress, "BM_Stress/ranklist1000000_fill"))
+                row.note += "; filling the list: " + msText(fill->realMs);
+        }
+        rows.push_back(row);
+    }
+}
+
+}  // namespace bench

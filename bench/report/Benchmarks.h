@@ -1,0 +1,28 @@
+#pragma once
+// Figures measured in-process by the Google Benchmark programs (frame cost, stress), read from
+// their JSON output.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/report/Context.h"
+#include "bench/report/Table.h"
+
+namespace bench {
+
+struct CaseResult {
+    double realMs = -1;  ///< wall time per iteration
+    double cpuMs = -1;   ///< CPU time per iteration (the process's, where the case asks for it)
+    std::map<std::string, double> counters;
+    std::string error;   ///< the case's own skip message
+    std::string label;
+};
+using CaseResults = std::map<std::string, CaseResult>;
+
+/// Runs a benchmark program of the build with JSON output; empty when it could not run.
+CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program);
+
+void frameCostRows(const CaseResults& frame, std::vector<Row>& rows);
+void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows);
+
+}  // namespace bench
