@@ -210,8 +210,23 @@ std::vector<Object*> Runtime::findAllWithTag(const std::string& tag) const {
 }
 
 void Runtime::destroyNow(Object* o) {
-    // Children first, so a parent's destroy step still sees a consistent object.
-    for (Object* c : std::vector<Object*>(o->children_)) destroyNow(c);
+    destroySubtree(o);
+    if (o->parent_) o->parent_->detachChild(o);
+    else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    o->parent_ = nullptr;
+}
+
+void Runtime::destroySubtree(Object* o) {
+    // Children first, so a parent's destroy step still sees a consistent object. The parent's
+    // list is tidied once at the end rather than child by child (a drawn path may hold 10,000).
+    for (Object* c : std::vector<Object*>(o->children_))
+        if (c->alive() && c->parent_ == o) destroySubtree(c);
+    o->children_.erase(std::remove_if(o->children_.begin(), o->children_.end(), [o](Object* c) {
+                           if (c->alive() && c->parent_ == o) return false;  // moved here by a destroy step
+                           if (c->parent_ == o) c->parent_ = nullptr;
+                           return true;
+                       }),
+                       o->children_.end());
     for (auto& c : o->components_) {
         stopRoutinesOf(*c);
         if (c->enabledCalled_) {
@@ -223,9 +238,6 @@ void Runtime::destroyNow(Object* o) {
     }
     for (auto& s : systems_) s->onObjectDestroyed(*o);
     o->markDead();
-    if (o->parent_) o->parent_->detachChild(o);
-    else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-    o->parent_ = nullptr;
     componentsDirty_ = true;
 }
 

@@ -206,6 +206,7 @@ private:
     void resume(RoutineState& s);
     void flushDestroys();
     void destroyNow(Object* o);
+    void destroySubtree(Object* o);
     void replaceScene(const std::string& name);
     bool buildScene(const std::string& name);
     void advanceBackgroundLoads();

@@ -52,25 +52,29 @@ void ListAdapterBase::load(FieldReader& f) {
     }
 }
 
-float ListAdapterBase::contentHeight() const { return count_ > 0 ? float(count_) * pitch() - spacing : 0.0f; }
+double ListAdapterBase::contentExtent() const { return count_ > 0 ? double(count_) * pitch() - spacing : 0.0; }
+
+float ListAdapterBase::contentHeight() const { return float(contentExtent()); }
 
 float ListAdapterBase::viewportHeight() const {
     const UiRect* r = object().getComponent<UiRect>();
     return r ? r->layoutSize().y : 0.0f;
 }
 
-float ListAdapterBase::maxScrollOffset() const { return std::max(0.0f, contentHeight() - viewportHeight()); }
+double ListAdapterBase::maxOffset() const { return std::max(0.0, contentExtent() - viewportHeight()); }
+
+float ListAdapterBase::maxScrollOffset() const { return float(maxOffset()); }
 
 void ListAdapterBase::clampOffset() {
-    const float hi = maxScrollOffset();
-    if (offset_ <= 0.0f || offset_ >= hi) velocity_ = 0.0f;  // a fling stops at the ends
-    offset_ = std::clamp(offset_, 0.0f, hi);
+    const double hi = maxOffset();
+    if (offset_ <= 0.0 || offset_ >= hi) velocity_ = 0.0f;  // a fling stops at the ends
+    offset_ = std::clamp(offset_, 0.0, hi);
 }
 
 void ListAdapterBase::setItemCount(int count, bool freezeEndEdge, bool keepVelocity) {
-    const float before = contentHeight();
+    const double before = contentExtent();
     count_ = std::max(0, count);
-    if (freezeEndEdge) offset_ += contentHeight() - before;
+    if (freezeEndEdge) offset_ += contentExtent() - before;
     if (!keepVelocity) velocity_ = 0.0f;
     clampOffset();
     updateViews(true);
@@ -110,15 +114,15 @@ void ListAdapterBase::place(ItemViewsHolder& h) {
     r->stretch = false;
     r->anchor = {0.5f, 0.0f};
     r->pivot = {0.5f, 0.0f};
-    r->position = {0.0f, float(h.itemIndex) * pitch() - offset_};
+    r->position = {0.0f, float(double(h.itemIndex) * pitch() - offset_)};
     r->size = {width, rowHeight};
 }
 
 void ListAdapterBase::updateViews(bool rebindAll) {
     if (!built_) return;
     Object* parent = content ? content.get() : &object();
-    const float p = std::max(pitch(), 1.0f);
-    const float view = viewportHeight();
+    const double p = std::max(pitch(), 1.0f);
+    const double view = viewportHeight();
     int first = 0, last = -1;
     if (count_ > 0) {
         first = std::max(0, int(std::floor(offset_ / p)) - bufferRows);
@@ -196,7 +200,7 @@ void ListAdapterBase::endDrag() { dragging_ = false; }
 
 void ListAdapterBase::wheel(float notches) {
     velocity_ = 0.0f;
-    offset_ -= notches * wheelStep;
+    offset_ -= double(notches) * wheelStep;
     clampOffset();
     updateViews(false);
 }
@@ -211,7 +215,7 @@ void ListAdapterBase::update() {
     if (dragging_) return;
     const float dt = float(runtime().time().deltaTime);
     if (velocity_ != 0.0f) {
-        offset_ += velocity_ * dt;
+        offset_ += double(velocity_) * dt;
         velocity_ *= std::pow(decelerationRate, dt);
         if (std::abs(velocity_) < 5.0f) velocity_ = 0.0f;
         clampOffset();

@@ -73,7 +73,7 @@ public:
     /// Scroll offset: canvas units of content above the viewport's top edge, clamped to the
     /// scrollable range; the views are updated at once.
     void scrollTo(float offset);
-    float scrollOffset() const { return offset_; }
+    float scrollOffset() const { return float(offset_); }
     float maxScrollOffset() const;
     float velocity() const { return velocity_; }
     float contentHeight() const;
@@ -109,6 +109,10 @@ protected:
 
 private:
     float pitch() const { return rowHeight + spacing; }
+    /// The content's extent and the scroll range, in double: a million rows of 120 units pass
+    /// 1.2e8, where floats are 8 units apart and a slow drag would not move the list at all.
+    double contentExtent() const;
+    double maxOffset() const;
     void clampOffset();
     void updateViews(bool rebindAll);
     void place(ItemViewsHolder& h);
@@ -118,7 +122,7 @@ private:
     std::vector<ItemViewsHolder*> scratch_;
     int count_ = 0;
     int created_ = 0;
-    float offset_ = 0.0f;
+    double offset_ = 0.0;
     float velocity_ = 0.0f;  ///< canvas units per second, positive scrolls towards the end
     float lastViewport_ = -1.0f;
     bool dragging_ = false;

@@ -1,6 +1,7 @@
 #include "game/gameplay/PathCreator.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
@@ -50,6 +51,7 @@ void PathCreator::update() {
 
     if (in.pointerBegan()) {
         points.clear();
+        paintShown_ = 0;
         engine::RaycastHit hit;
         if (castPointerRay(hit) && hit.object && hit.object->compareTag("Stay")) {
             startName = hit.object->name();
@@ -88,8 +90,10 @@ void PathCreator::BuildPath() {
     const std::vector<engine::Vec3> copied = points;
     const size_t n = copied.size();
     std::vector<engine::Object*> waypoints(n);
+    // Made under the path object at once: a waypoint made at the top of the scene would have to
+    // be found among every top-level object when `create` moves it under the path.
     for (size_t i = 0; i < n; ++i) {
-        engine::Object* w = rt.createObject("Waypoint " + std::to_string(i));
+        engine::Object* w = rt.createObject("Waypoint " + std::to_string(i), pathObject);
         waypoints[i] = w;
         w->setPosition(copied[i]);
     }
@@ -133,6 +137,14 @@ bool PathCreator::castPointerRay(engine::RaycastHit& hit) const {
 
 void PathCreator::showFeedback(const engine::Vec3& underFinger) {
     if (engine::Object* p = Paint.get()) p->setPosition(underFinger);
-    // The vectors keep their capacity, so a long drag settles into copying without allocating.
-    if (engine::LineRenderer* line = paintLine_.get()) line->points = points;
+    engine::LineRenderer* line = paintLine_.get();
+    if (!line) return;
+    // The line grows with the gesture: only the points sampled since the last frame are added, so
+    // a long drag costs the same every frame. When the points or the line were changed some other
+    // way, the line takes all the points again.
+    const bool grows = paintShown_ <= points.size() && line->points.size() == paintShown_ &&
+                       (paintShown_ == 0 || line->points.back() == points[paintShown_ - 1]);
+    if (grows) line->points.insert(line->points.end(), points.begin() + std::ptrdiff_t(paintShown_), points.end());
+    else line->points = points;
+    paintShown_ = points.size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The path builder: a press on the start object ("Stay") and a drag sample the points under the
 // finger; the release turns them into a named waypoint path that the runners follow.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,5 +58,7 @@ private:
     bool claimed() const { return instance.get() == this; }
 
     engine::Handle<engine::LineRenderer> paintLine_;
+    /// Points of the current gesture that the paint line shows.
+    size_t paintShown_ = 0;
     engine::Handle<engine::LineRenderer> pathLine_;
 };

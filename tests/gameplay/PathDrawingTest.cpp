@@ -139,6 +139,21 @@ TEST_F(PathDrawing, PaintShowsWhileDrawingWithTheLineDrawnSoFarUnderTheFinger) {
     EXPECT_EQ(drawn->getComponent<engine::LineRenderer>()->points, builder()->points);
 }
 
+TEST_F(PathDrawing, EachGesturesPaintShowsOnlyItsOwnPoints) {
+    auto* line = rt.findIncludingInactive("Paint")->getComponent<engine::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    drawLine(kPad, {0, 0, -3});
+    press(kPad);  // a tap after a long drag
+    EXPECT_EQ(line->points, builder()->points);
+    release();
+    press(kPad + Vec3(0.4f, 0, 0));  // one point again, elsewhere
+    EXPECT_EQ(line->points, builder()->points);
+    moveTo({0.4f, 0, -5.3f});
+    EXPECT_EQ(line->points.size(), 2u);
+    EXPECT_EQ(line->points, builder()->points);
+    release();
+}
+
 TEST_F(PathDrawing, CarStoppedLosesOnlyWhenTheCarDidNotStop) {
     builder()->CarStopped(true);
     rt.runSeconds(3);

@@ -112,6 +112,20 @@ TEST_F(RecyclingListTest, AHundredThousandRowsKeepABoundedSetOfViewsWhileScrolli
     EXPECT_EQ(obj("Content").childCount(), size_t(list->createdViewCount()));
 }
 
+TEST_F(RecyclingListTest, AMillionRowsFollowASlowDragAtTheirEnd) {
+    list->data->resetItems(rows(1000000));
+    list->scrollTo(list->maxScrollOffset());
+    ASSERT_NE(list->viewOf(999999), nullptr);
+    auto bottomOfLastRow = [&] { return list->viewOf(999999)->root->getComponent<engine::UiRect>()->screenRect().max.y; };
+    const float before = bottomOfLastRow();
+    // A pixel a frame, two canvas units at half scale: far below what a float offset of 1.2e8
+    // can still tell apart.
+    list->beginDrag();
+    for (int i = 0; i < 10; ++i) list->dragBy(1.0f, 1.0f / 60.0f);
+    list->endDrag();
+    EXPECT_NEAR(bottomOfLastRow() - before, 10.0f, 1e-2f) << "the rows moved with the finger";
+}
+
 TEST_F(RecyclingListTest, AReusedViewIsReboundToItsNewItem) {
     list->data->resetItems(rows(1000));
     engine::ItemViewsHolder* first = list->viewOf(0);
