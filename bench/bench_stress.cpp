@@ -20,6 +20,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/App.h"
@@ -61,7 +62,7 @@ std::unique_ptr<Stage> gStage;
 /// The live stage of type T, made (after the previous one is gone) on first use.
 template <class T>
 T& stage() {
-    if (auto* t = dynamic_cast<T*>(gStage.get())) return *t;
+    if (gStage && typeid(*gStage) == typeid(T)) return static_cast<T&>(*gStage);  // exactly T: a stage derived from T is another one
     gStage.reset();
     gStage = std::make_unique<T>();
     return static_cast<T&>(*gStage);
@@ -84,8 +85,9 @@ struct CrowdStage : Stage {
     PhysicsWorld* world = nullptr;
     std::vector<parked*> arrivals;
     double buildMs = 0.0;
+    int runners;
 
-    CrowdStage() {
+    explicit CrowdStage(int runners = kRunners) : runners(runners) {
         const auto t0 = Clock::now();
         const TemplateRef bay = rt.loadTemplate("templates/zone.json");
         const TemplateRef lead = rt.loadTemplate("templates/runner_lead.json");
@@ -116,7 +118,7 @@ struct CrowdStage : Stage {
 
         Object* group = rt.createObject("Prisoners");
         group->addComponent<PrisonerControl>();
-        for (int i = 0; i < kRunners; ++i) {
+        for (int i = 0; i < runners; ++i) {
             const Vec3 wait(float(i % 32) * 1.5f, 0.0f, -2.0f * radius - float(i / 32) * 1.5f);
             Object* r = rt.instantiate(i == 0 ? lead : runner, wait, Quat(1.0f, 0.0f, 0.0f, 0.0f), group);
             r->getComponent<SplineMover>()->endMode = SplineMover::EndMode::Loop;
@@ -129,7 +131,7 @@ struct CrowdStage : Stage {
 
         // A little before the first bay, along the ring.
         const Vec3 start(radius, 0.0f, -2.0f);
-        for (int i = 0; i < kRunners; ++i) {
+        for (int i = 0; i < runners; ++i) {
             group->child(size_t(i))->setPosition(start);
             rt.input().queue({PointerEvent::Kind::Press, Vec2(10.0f, 10.0f)});
             rt.runFrames(1);
@@ -141,6 +143,17 @@ struct CrowdStage : Stage {
     }
 };
 
+/// The floor of the crowd: the same ring of bays and path, with nobody on it.
+struct EmptyYardStage : CrowdStage {
+    EmptyYardStage() : CrowdStage(0) {}
+};
+
+void BM_StressEmptyYard(benchmark::State& state) {
+    EmptyYardStage& s = stage<EmptyYardStage>();
+    for (auto _ : state) s.rt.frame(Time::kHeadlessFrame);
+    state.counters["colliders"] = double(s.world->colliderCount());
+}
+
 void BM_StressCrowd(benchmark::State& state) {
     CrowdStage& s = stage<CrowdStage>();
     size_t overlaps = 0;
@@ -151,7 +164,7 @@ void BM_StressCrowd(benchmark::State& state) {
     int moving = 0, parkedCount = 0;
     for (Object* r : s.rt.find("Prisoners")->children()) moving += r->getComponent<SplineMover>()->moving();
     for (parked* p : s.arrivals) parkedCount += p->isParked();
-    if (moving != kRunners) state.SkipWithError("a runner stopped: the measured frames were not all mid-path");
+    if (moving != s.runners) state.SkipWithError("a runner stopped: the measured frames were not all mid-path");
     state.counters["runners"] = double(moving);
     state.counters["zones"] = double(kZones);
     state.counters["colliders"] = double(s.world->colliderCount());
@@ -173,8 +186,9 @@ struct DragStage : Stage {
     float dx = 0.6f, dz = 0.6f;
     std::vector<Vec3> drawn;  ///< the first 10,000 points the drag sampled
     double dragMs = 0.0;
+    size_t points;
 
-    DragStage() {
+    explicit DragStage(size_t points = kDragPoints) : points(points) {
         rt.scenes().addFile("Game", "scenes/game.json");
         for (const char* other : {"GameWin", "GameOver", "LoadGame", "Menu"}) rt.scenes().addBuilder(other, [](Runtime&) {});
         rt.service<AppEventsSdk>().initialize([] {});
@@ -185,9 +199,10 @@ struct DragStage : Stage {
 
         const auto t0 = Clock::now();
         press();
-        while (builder().points.size() < kDragPoints) move();
+        while (builder().points.size() < points) move();
         dragMs = msSince(t0);
         drawn = builder().points;
+        drawn.resize(points);
     }
 
     PathCreator& builder() { return *PathCreator::instance.get(); }
@@ -249,8 +264,14 @@ void BM_StressDragFrame(benchmark::State& state) {
     state.counters["drag_ms"] = s.dragMs;
 }
 
+/// The floor of the build: a drag of 10 points released into its path.
+struct ShortDragStage : DragStage {
+    ShortDragStage() : DragStage(10) {}
+};
+
+template <class S>
 void BM_StressDragBuild(benchmark::State& state) {
-    DragStage& s = stage<DragStage>();
+    S& s = stage<S>();
     size_t waypoints = 0;
     double destroyMs = 0.0;
     for (auto _ : state) {
@@ -268,7 +289,7 @@ void BM_StressDragBuild(benchmark::State& state) {
         destroyMs = msSince(t0);
         state.ResumeTiming();
     }
-    if (waypoints != kDragPoints) state.SkipWithError("the release did not build a path of every sampled point");
+    if (waypoints != s.points) state.SkipWithError("the release did not build a path of every sampled point");
     if (!s.sceneIntact()) state.SkipWithError("the level ended during the drag");
     state.counters["points"] = double(s.drawn.size());
     state.counters["waypoints"] = double(waypoints);
@@ -352,6 +373,13 @@ void BM_StressRankScroll(benchmark::State& state) {
     state.counters["fill_ms"] = s.fillMs;
 }
 
+/// The floor of the scroll: frames of the same list standing still.
+void BM_StressRankStill(benchmark::State& state) {
+    RankStage& s = stage<RankStage>();
+    for (auto _ : state) s.rt.frame(Time::kHeadlessFrame);
+    state.counters["views"] = double(s.list->createdViewCount());
+}
+
 void BM_StressRankFill(benchmark::State& state) {
     RankStage& s = stage<RankStage>();
     for (auto _ : state) {
@@ -367,9 +395,12 @@ void BM_StressRankFill(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_Stress/runners0_zones50", BM_StressEmptyYard)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Stress/runners1000_zones50", BM_StressCrowd)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Stress/drag10000_frame", BM_StressDragFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_Stress/drag10000", BM_StressDragBuild)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Stress/drag10", BM_StressDragBuild<ShortDragStage>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Stress/drag10000", BM_StressDragBuild<DragStage>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Stress/ranklist1000000_still", BM_StressRankStill)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Stress/ranklist1000000", BM_StressRankScroll)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Stress/ranklist1000000_fill", BM_StressRankFill)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
