@@ -99,8 +99,22 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+namespace {
+
+/// Bullet's pools for contact manifolds and pair algorithms. Its defaults reserve 4,096 of each
+/// (about 4.5 MB) up front; a level has a few dozen pairs, and a pool that runs out hands further
+/// blocks from the heap, so smaller pools cost nothing in a crowd.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
