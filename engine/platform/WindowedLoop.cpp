@@ -41,11 +41,15 @@ bool saveScreenshot(const Renderer& renderer, const std::string& path, std::stri
 
 bool displayAvailable() {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) return false;
+    // Video that started on a real display is left running for the window that follows: under X,
+    // starting it a second time costs as much as the first (some 40 ms of the launch).
+    static bool keptRunning = false;
+    if (keptRunning && SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return real;
+    keptRunning = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    if (!keptRunning) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return keptRunning;
 }
 
 std::string screenshotFileName(const std::string& dataDir) {

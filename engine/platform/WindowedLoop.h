@@ -45,7 +45,8 @@ struct WindowOptions {
 };
 
 /// True when a display can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL video starts
-/// with a real driver (not "dummy" or "offscreen").
+/// with a real driver (not "dummy" or "offscreen"). SDL video then stays initialised, so that
+/// the window opened next does not start it again.
 bool displayAvailable();
 /// Opens the window, sets the SDL platform on the runtime, adds the renderer and runs frames
 /// until the window is closed, the runtime quits, `seconds` pass or the screenshot is taken;

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
+#include "engine/render/MeshBuilder.h"
 
 namespace engine {
 
@@ -50,7 +51,8 @@ void DrawList::visit(const Object& o, const Mat4& view) {
             const Material& m = mr->material();
             // A plane is ground: it takes shadows but throws none worth a shadow-map slot.
             const bool casts = mr->castShadows && mr->mesh != MeshShape::Plane && m.color.a >= 1.0f;
-            MeshDraw d{mr->mesh, model, &m, depth, casts, unsigned(opaque.size() + transparent.size())};
+            MeshDraw d{mr->mesh, model, &m, depth, casts, unsigned(opaque.size() + transparent.size()),
+                       kRoundDetailCount - 1};
             (m.color.a < 1.0f ? transparent : opaque).push_back(d);
             Vec3 lo, hi;
             shapeBounds(mr->mesh, lo, hi);

@@ -21,6 +21,9 @@ struct MeshDraw {
     float viewDepth;  ///< distance along the camera's view axis, for sorting
     bool castShadows;
     unsigned order;   ///< place in the scene walk; breaks ties so that frames do not flicker
+    /// Which of a round shape's meshes is drawn (an index into kRoundDetails): the full detail
+    /// when gathered; the renderer lowers it for what is small on screen.
+    int detail;
 };
 
 class DrawList {

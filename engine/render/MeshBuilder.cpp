@@ -79,6 +79,16 @@ void appendArc(std::vector<ProfilePoint>& out, float radius, float cy, float fro
 
 }  // namespace
 
+bool isRound(MeshShape shape) { return shape != MeshShape::Box && shape != MeshShape::Plane; }
+
+int roundDetailFor(float radiusPixels) {
+    // A chord of n steps around a circle of radius r strays from it by r (1 - cos(pi / n)).
+    constexpr float kMaxStrayPixels = 0.25f;
+    for (int level = 0; level + 1 < kRoundDetailCount; ++level)
+        if (radiusPixels * (1.0f - std::cos(kPi / float(kRoundDetails[level]))) <= kMaxStrayPixels) return level;
+    return kRoundDetailCount - 1;
+}
+
 MeshData buildMesh(MeshShape shape, int segments) {
     segments = std::max(3, segments);
     const int rings = std::max(2, segments / 2);

@@ -28,4 +28,14 @@ struct MeshData {
 /// The shape's mesh; `segments` is the number of steps around round shapes (at least 3).
 MeshData buildMesh(MeshShape shape, int segments = 32);
 
+/// Steps around of the round shapes' meshes, coarsest first; the last is the full detail.
+inline constexpr int kRoundDetails[] = {8, 12, 16, 24, 32};
+inline constexpr int kRoundDetailCount = int(sizeof kRoundDetails / sizeof kRoundDetails[0]);
+/// Spheres, capsules, cylinders and cones come in every detail; boxes and planes in one.
+bool isRound(MeshShape shape);
+/// The coarsest detail (an index into kRoundDetails) whose outline keeps within a quarter of a
+/// pixel of the true curve for a round part of `radiusPixels` on screen: what is small on screen
+/// is drawn with fewer triangles, and looks the same.
+int roundDetailFor(float radiusPixels);
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/graphics/Camera.h"
@@ -34,6 +35,18 @@ void setColor3(int location, const Vec3& c) { glUniform3f(location, c.x, c.y, c.
 
 Vec3 mixColor(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
+/// The lit fragment shader with the defines of a variant (a sum of Renderer's lit features)
+/// after its first line, where GLSL wants the version.
+std::string litFragmentSource(int variant) {
+    std::string source = shaders::kLitFragment;
+    std::string defines;
+    if (variant & 1) defines += "#define TEXTURED\n";
+    if (variant & 2) defines += "#define UNLIT\n";
+    if (variant & 4) defines += "#define SHADOWED\n";
+    source.insert(source.find('\n') + 1, defines);
+    return source;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -41,8 +54,13 @@ Renderer::~Renderer() = default;  // GPU objects are freed by shutdown(), while 
 
 bool Renderer::init(const RendererOptions& options, std::string& error) {
     options_ = options;
-    litProgram_ = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
-    if (litProgram_) shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+    bool lit = true;
+    for (int v = 0; v < kLitVariants && lit; ++v) {
+        const std::string fragment = litFragmentSource(v);
+        litPrograms_[v] = gl::buildProgram("lit", shaders::kLitVertex, fragment.c_str(), error);
+        lit = litPrograms_[v] != 0;
+    }
+    if (lit) shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
     if (shadowProgram_) skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (skyProgram_)
         particleProgram_ = gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error);
@@ -52,15 +70,18 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
         return false;
     }
 
-    const GLuint p = litProgram_;
-    auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
-    lit_ = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uLightViewProjection"), u("uUvTransform"),
-            u("uShadowNormalOffset"), u("uColor"), u("uEmission"), u("uUnlit"), u("uShadowsOn"), u("uShadowTexel"),
-            u("uLightDirection"), u("uLightColor"), u("uSkyColor"), u("uGroundColor"), u("uCameraPosition"),
-            u("uFogColor"), u("uFogRange"), u("uTexture"), u("uShadowMap")};
-    glUseProgram(litProgram_);
-    glUniform1i(lit_.texture, 0);
-    glUniform1i(lit_.shadowMap, 1);
+    for (int v = 0; v < kLitVariants; ++v) {
+        const GLuint p = litPrograms_[v];
+        auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
+        // A variant leaves out what it does not use; the locations of those are -1, which GL ignores.
+        lit_[v] = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uLightViewProjection"),
+                   u("uUvTransform"), u("uShadowNormalOffset"), u("uColor"), u("uEmission"), u("uShadowTexel"),
+                   u("uLightDirection"), u("uLightColor"), u("uSkyColor"), u("uGroundColor"), u("uCameraPosition"),
+                   u("uFogColor"), u("uFogRange"), u("uTexture"), u("uShadowMap")};
+        glUseProgram(p);
+        glUniform1i(lit_[v].texture, 0);
+        glUniform1i(lit_[v].shadowMap, 1);
+    }
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightModelViewProjection");
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
@@ -103,29 +124,48 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
 void Renderer::createMeshes() {
     const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule,
                                 MeshShape::Cylinder, MeshShape::Plane, MeshShape::Cone};
-    for (MeshShape s : shapes) {
-        const MeshData data = buildMesh(s);
-        GpuMesh& m = meshes_[int(s)];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                     GL_STATIC_DRAW);
-        const auto stride = GLsizei(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-        m.indexCount = int(data.indices.size());
-    }
+    for (MeshShape s : shapes)
+        for (int level = 0; level < (isRound(s) ? kRoundDetailCount : 1); ++level) {
+            const MeshData data = buildMesh(s, kRoundDetails[level]);
+            GpuMesh& m = meshes_[int(s)][level];
+            glGenVertexArrays(1, &m.vao);
+            glGenBuffers(1, &m.vbo);
+            glGenBuffers(1, &m.ibo);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                         GL_STATIC_DRAW);
+            const auto stride = GLsizei(sizeof(MeshVertex));
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+            m.indexCount = int(data.indices.size());
+        }
     glBindVertexArray(0);
+}
+
+void Renderer::chooseDetail(const Mat4& projection, float screenHeight, float nearPlane) {
+    // Pixels per world unit at a view depth of one unit.
+    const float pixels = 0.5f * screenHeight * std::abs(projection[1][1]);
+    auto choose = [&](MeshDraw& d) {
+        if (!isRound(d.shape)) return;
+        // The round part's radius: half the largest of the scaled axes (the shapes are 1 across).
+        const float radius = 0.5f * std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])),
+                                              glm::length(Vec3(d.model[2]))});
+        d.detail = roundDetailFor(radius * pixels / std::max(d.viewDepth - radius, nearPlane));
+    };
+    for (MeshDraw& d : list_.opaque) choose(d);
+    for (MeshDraw& d : list_.transparent) choose(d);
+}
+
+const Renderer::GpuMesh& Renderer::meshOf(const MeshDraw& d) const {
+    return meshes_[int(d.shape)][isRound(d.shape) ? d.detail : 0];
 }
 
 void Renderer::createDynamicBuffers() {
@@ -165,12 +205,13 @@ void Renderer::createDynamicBuffers() {
 void Renderer::shutdown() {
     if (ui_) ui_->destroy();
     if (textures_) textures_->destroy();
-    for (GpuMesh& m : meshes_) {
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        m = GpuMesh{};
-    }
+    for (auto& levels : meshes_)
+        for (GpuMesh& m : levels) {
+            if (m.ibo) glDeleteBuffers(1, &m.ibo);
+            if (m.vbo) glDeleteBuffers(1, &m.vbo);
+            if (m.vao) glDeleteVertexArrays(1, &m.vao);
+            m = GpuMesh{};
+        }
     const unsigned buffers[] = {ribbonVbo_, ribbonIbo_, particleVbo_, particleIbo_};
     for (unsigned b : buffers)
         if (b) glDeleteBuffers(1, &b);
@@ -179,10 +220,15 @@ void Renderer::shutdown() {
         if (a) glDeleteVertexArrays(1, &a);
     ribbonVbo_ = ribbonIbo_ = particleVbo_ = particleIbo_ = ribbonVao_ = particleVao_ = emptyVao_ = 0;
     particleIndexCapacity_ = 0;
-    const unsigned programs[] = {litProgram_, shadowProgram_, skyProgram_, particleProgram_};
+    for (unsigned& p : litPrograms_) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+    litCurrent_ = -1;
+    const unsigned programs[] = {shadowProgram_, skyProgram_, particleProgram_};
     for (unsigned p : programs)
         if (p) glDeleteProgram(p);
-    litProgram_ = shadowProgram_ = skyProgram_ = particleProgram_ = 0;
+    shadowProgram_ = skyProgram_ = particleProgram_ = 0;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     shadowFbo_ = shadowTexture_ = 0;
@@ -243,6 +289,7 @@ void Renderer::onRender(Runtime& rt) {
         const Mat4 view = camera->viewMatrix();
         viewProjection_ = camera->projectionMatrix() * view;
         list_.gather(rt, view);
+        chooseDetail(camera->projectionMatrix(), screen.y, camera->nearPlane);
         computeLight();
         if (shadowsThisFrame_) drawShadowMap();
     } else {
@@ -269,7 +316,6 @@ void Renderer::onRender(Runtime& rt) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(litProgram_);
         for (const MeshDraw& d : list_.transparent) drawMesh(d, rt);
         drawParticles(camera->viewMatrix());
         glDepthMask(GL_TRUE);
@@ -328,7 +374,7 @@ void Renderer::drawShadowMap() {
     glUseProgram(shadowProgram_);
     for (const MeshDraw& d : list_.opaque) {
         if (!d.castShadows) continue;
-        const GpuMesh& m = meshes_[int(d.shape)];
+        const GpuMesh& m = meshOf(d);
         setMatrix(shadowMvp_, lightViewProjection_ * d.model);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -353,43 +399,60 @@ void Renderer::drawSky(const Color& background) {
 }
 
 void Renderer::setFrameUniforms(const Vec3& eye, const Color& background, float farPlane) {
-    glUseProgram(litProgram_);
-    setMatrix(lit_.viewProjection, viewProjection_);
-    setMatrix(lit_.lightViewProjection, lightViewProjection_);
-    glUniform1f(lit_.shadowsOn, shadowsThisFrame_ ? 1.0f : 0.0f);
-    const float texel = shadowsThisFrame_ ? 1.0f / float(options_.shadowMapSize) : 0.0f;
-    glUniform2f(lit_.shadowTexel, texel, texel);
-    glUniform1f(lit_.shadowNormalOffset, 0.04f);
-    setColor3(lit_.lightDirection, lightDirection_);
-    setColor3(lit_.lightColor, kLightColor);
-    setColor3(lit_.skyColor, kSkyAmbient);
-    setColor3(lit_.groundColor, kGroundAmbient);
-    setColor3(lit_.cameraPosition, eye);
-    setColor3(lit_.fogColor, mixColor(Vec3(background), Vec3(1.0f), 0.45f));
-    const float fogEnd = std::min(kFogEnd, farPlane);
-    glUniform2f(lit_.fogRange, std::min(kFogStart, fogEnd * 0.5f), fogEnd);
+    // Each variant gets these when it is first used in the frame.
+    litFrame_ = {eye, background, farPlane};
+    ++litFrameCount_;
+    litCurrent_ = -1;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_ ? shadowTexture_ : textures_->white());
     glActiveTexture(GL_TEXTURE0);
 }
 
+int Renderer::litVariantOf(const Material& m) const {
+    return (m.texture.empty() ? 0 : kTextured) | (m.unlit ? kUnlit : 0) | (shadowsThisFrame_ ? kShadowed : 0);
+}
+
+const Renderer::LitUniforms& Renderer::useLit(int variant) {
+    const LitUniforms& u = lit_[variant];
+    if (variant == litCurrent_) return u;
+    glUseProgram(litPrograms_[variant]);
+    litCurrent_ = variant;
+    if (litFrameOf_[variant] == litFrameCount_) return u;
+    litFrameOf_[variant] = litFrameCount_;
+    const LitFrame& f = litFrame_;
+    setMatrix(u.viewProjection, viewProjection_);
+    setMatrix(u.lightViewProjection, lightViewProjection_);
+    const float texel = shadowsThisFrame_ ? 1.0f / float(options_.shadowMapSize) : 0.0f;
+    glUniform2f(u.shadowTexel, texel, texel);
+    glUniform1f(u.shadowNormalOffset, 0.04f);
+    setColor3(u.lightDirection, lightDirection_);
+    setColor3(u.lightColor, kLightColor);
+    setColor3(u.skyColor, kSkyAmbient);
+    setColor3(u.groundColor, kGroundAmbient);
+    setColor3(u.cameraPosition, f.eye);
+    setColor3(u.fogColor, mixColor(Vec3(f.background), Vec3(1.0f), 0.45f));
+    const float fogEnd = std::min(kFogEnd, f.farPlane);
+    glUniform2f(u.fogRange, std::min(kFogStart, fogEnd * 0.5f), fogEnd);
+    return u;
+}
+
 void Renderer::drawMesh(const MeshDraw& d, Runtime& rt) {
-    const GpuMesh& m = meshes_[int(d.shape)];
+    const GpuMesh& m = meshOf(d);
     const Material& mat = *d.material;
-    setMatrix(lit_.model, d.model);
     const glm::mat3 linear(d.model);
     const float det = glm::determinant(linear);
     if (std::abs(det) < 1e-12f) return;  // scaled flat to nothing
+    const LitUniforms& lit = useLit(litVariantOf(mat));
+    setMatrix(lit.model, d.model);
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
-    glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normal[0][0]);
     // The camera's view is mirrored (it looks along +Z), so outward faces wind clockwise on
     // screen; a mirrored object flips that once more.
     glFrontFace(det > 0.0f ? GL_CW : GL_CCW);
-    glUniform4f(lit_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    glUniform1f(lit_.emission, mat.emission);
-    glUniform1f(lit_.unlit, mat.unlit ? 1.0f : 0.0f);
-    glUniform4f(lit_.uvTransform, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
-    glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
+    glUniform4f(lit.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform1f(lit.emission, mat.emission);
+    glUniform4f(lit.uvTransform, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
+    if (!mat.texture.empty()) glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -412,12 +475,8 @@ void Renderer::drawLines(Runtime& rt) {
                  GL_STREAM_DRAW);
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
 
-    glUseProgram(litProgram_);
     const Mat4 identity(1.0f);
     const glm::mat3 normal(1.0f);
-    setMatrix(lit_.model, identity);
-    glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normal[0][0]);
-    glUniform4f(lit_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);  // the ribbon's own coordinates carry them
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -429,10 +488,13 @@ void Renderer::drawLines(Runtime& rt) {
         const size_t count = ribbonRanges_[i];
         if (!count) continue;
         const Material& mat = list_.lines[i]->material();
-        glUniform4f(lit_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform1f(lit_.emission, mat.emission);
-        glUniform1f(lit_.unlit, mat.unlit ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
+        const LitUniforms& lit = useLit(litVariantOf(mat));
+        setMatrix(lit.model, identity);
+        glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+        glUniform4f(lit.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);  // the ribbon's own coordinates carry them
+        glUniform4f(lit.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform1f(lit.emission, mat.emission);
+        if (!mat.texture.empty()) glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * sizeof(uint32_t)));
         first += count;

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/Ribbon.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -70,14 +71,26 @@ private:
     };
     struct LitUniforms {
         int model, normalMatrix, viewProjection, lightViewProjection, uvTransform, shadowNormalOffset;
-        int color, emission, unlit, shadowsOn, shadowTexel, lightDirection, lightColor, skyColor, groundColor;
+        int color, emission, shadowTexel, lightDirection, lightColor, skyColor, groundColor;
         int cameraPosition, fogColor, fogRange, texture, shadowMap;
+    };
+    /// The lit shader's variants (see shaders::kLitFragment): a variant's index is the sum of
+    /// the features it has.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kLitVariants = 8 };
+    /// What the lit shader's frame uniforms hold this frame.
+    struct LitFrame {
+        Vec3 eye{0.0f};
+        Color background;
+        float farPlane = 0.0f;
     };
     struct ParticleVertex {
         float x, y, z, r, g, b, a, cx, cy;
     };
 
     void createMeshes();
+    /// Picks each round mesh's detail by how large it shows on a screen `screenHeight` high.
+    void chooseDetail(const Mat4& projection, float screenHeight, float nearPlane);
+    const GpuMesh& meshOf(const MeshDraw& d) const;
     void createDynamicBuffers();
     bool ensureTarget(int width, int height);
     void releaseTarget();
@@ -85,6 +98,10 @@ private:
     void drawShadowMap();
     void drawSky(const Color& background);
     void setFrameUniforms(const Vec3& cameraPosition, const Color& background, float farPlane);
+    /// The variant of the lit shader that draws `m` this frame.
+    int litVariantOf(const Material& m) const;
+    /// Makes the variant current, with this frame's uniforms, and returns its uniforms.
+    const LitUniforms& useLit(int variant);
     void drawMesh(const MeshDraw& d, Runtime& rt);
     void drawLines(Runtime& rt);
     void drawParticles(const Mat4& view);
@@ -96,11 +113,18 @@ private:
     int samples_ = 0;
     int maxSamples_ = 0;
 
-    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
-    LitUniforms lit_{};
+    unsigned litPrograms_[kLitVariants] = {};
+    LitUniforms lit_[kLitVariants]{};
+    /// The frame each variant's frame uniforms were last set for.
+    unsigned litFrameOf_[kLitVariants] = {};
+    unsigned litFrameCount_ = 0;
+    LitFrame litFrame_;
+    int litCurrent_ = -1;  ///< the variant in use, -1 after another program
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     int shadowMvp_ = -1, skyTop_ = -1, skyBottom_ = -1, particleViewProjection_ = -1;
     unsigned emptyVao_ = 0;
-    GpuMesh meshes_[6];
+    /// Every shape's mesh at each detail of kRoundDetails (boxes and planes at the first only).
+    GpuMesh meshes_[6][kRoundDetailCount];
 
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     bool shadowsThisFrame_ = false;

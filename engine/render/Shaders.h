@@ -8,6 +8,12 @@ namespace engine::shaders {
 
 /// Meshes and ribbons: a warm key light with soft shadows, sky and ground ambient, a little
 /// specular and rim, emission, distance haze. Unlit surfaces keep their colour.
+///
+/// The fragment shader comes in variants, each built with its own defines after the first line:
+/// TEXTURED samples the material's texture, UNLIT leaves the lighting out, SHADOWED looks the
+/// shadow map up (frames without shadows go without). Each draw uses the one that its material
+/// and the frame need, so that no fragment pays for what it does not use: software rasterisers
+/// run both sides of a branch, even of one on a uniform.
 inline constexpr const char* kLitVertex = GETAWAY_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,8 +50,6 @@ uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform float uEmission;
-uniform float uUnlit;
-uniform float uShadowsOn;
 uniform vec2 uShadowTexel;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
@@ -57,7 +61,10 @@ uniform vec2 uFogRange;        // start, end (world units from the camera)
 out vec4 fragColor;
 
 float shadowAt(vec3 p) {
-    if (uShadowsOn < 0.5 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+#ifndef SHADOWED
+    return 1.0;
+#else
+    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     // Four filtered taps: each is already a 2 x 2 comparison, so the edge is a few texels soft.
     vec2 t = uShadowTexel * 0.9;
     float s = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z));
@@ -66,26 +73,30 @@ float shadowAt(vec3 p) {
     s += texture(uShadowMap, vec3(p.xy + vec2( t.x,  t.y), p.z));
     s *= 0.25;
     return s;
+#endif
 }
 
 void main() {
+#ifdef TEXTURED
     vec4 base = uColor * texture(uTexture, vUv);
-    vec3 color;
-    if (uUnlit > 0.5) {
-        color = base.rgb * mix(0.72, 1.0, shadowAt(vShadow));
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPosition - vWorld);
-        float ndl = max(dot(n, uLightDirection), 0.0);
-        float shadow = shadowAt(vShadow);
-        vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-        vec3 h = normalize(uLightDirection + v);
-        float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * shadow;
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
-        color = base.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * spec + uSkyColor * rim * 0.6;
-        color += base.rgb * uEmission;
-    }
+#else
+    vec4 base = uColor;  // an untextured surface is white underneath
+#endif
+    float shadow = shadowAt(vShadow);
+#ifdef UNLIT
+    vec3 color = base.rgb * mix(0.72, 1.0, shadow);
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPosition - vWorld);
+    float ndl = max(dot(n, uLightDirection), 0.0);
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uLightDirection + v);
+    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * shadow;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    vec3 color = base.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * spec + uSkyColor * rim * 0.6;
+    color += base.rgb * uEmission;
+#endif
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
     color = mix(color, uFogColor, fog * 0.85);
     fragColor = vec4(color, base.a);

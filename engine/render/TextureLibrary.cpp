@@ -4,31 +4,28 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/ProceduralTextures.h"
 
 namespace engine {
 
 namespace {
 
-GLuint upload(const TextureImage& img, bool mipmaps) {
+/// A texture from `img`; with `anisotropy` (> 0) it gets a mipmap chain and that much anisotropic
+/// filtering (1 for none), else it is sampled from its one level.
+GLuint upload(const TextureImage& img, float anisotropy) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (anisotropy > 0.0f) {
+        uploadWithMipmaps(img.rgba.data(), img.width, img.height, 4);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        // Ground textures are seen at a grazing angle; a little anisotropy keeps them crisp.
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
-            GLfloat maxAniso = 1.0f;
-            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(4.0f, maxAniso));
-        }
+        if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return id;
@@ -40,13 +37,26 @@ void TextureLibrary::create() {
     TextureImage white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
-    white_ = upload(white, false);
-    TextureImage img;
-    for (std::string_view name : builtinTextureNames())
-        if (makeBuiltinTexture(name, img)) entries_.push_back({name, upload(img, true)});
+    white_ = upload(white, 0.0f);
+    // Ground textures are seen at a grazing angle; a little anisotropy keeps them crisp.
+    anisotropy_ = 1.0f;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        GLfloat maxAniso = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
+        anisotropy_ = std::max(1.0f, std::min(4.0f, maxAniso));
+    }
+    drawing_ = std::async(std::launch::async, [] {
+        std::vector<TextureImage> images(builtinTextureNames().size());
+        for (size_t i = 0; i < images.size(); ++i) makeBuiltinTexture(builtinTextureNames()[i], images[i]);
+        return images;
+    });
 }
 
 void TextureLibrary::destroy() {
+    if (drawing_.valid()) drawing_.wait();
+    drawing_ = {};
+    drawn_.clear();
     for (Entry& e : entries_) glDeleteTextures(1, &e.id);
     entries_.clear();
     if (white_) glDeleteTextures(1, &white_);
@@ -57,6 +67,21 @@ unsigned TextureLibrary::find(std::string_view name, Log& log) {
     if (name.empty()) return white_;
     for (const Entry& e : entries_)
         if (e.name == name) return e.id;
+    const std::vector<std::string_view>& builtins = builtinTextureNames();
+    for (size_t i = 0; i < builtins.size(); ++i) {
+        if (builtins[i] != name) continue;
+        if (drawing_.valid()) drawn_ = drawing_.get();
+        TextureImage img;
+        if (i < drawn_.size()) img = std::move(drawn_[i]);
+        if (img.rgba.empty() && !makeBuiltinTexture(builtins[i], img)) break;
+        // Uploaded in the middle of a pass: the active unit's binding is put back, as callers
+        // that track their bindings expect.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        entries_.push_back({builtins[i], upload(img, anisotropy_)});
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        return entries_.back().id;
+    }
     if (std::find(reported_.begin(), reported_.end(), name) == reported_.end()) {
         reported_.emplace_back(name);
         log.error("unknown texture '" + std::string(name) +

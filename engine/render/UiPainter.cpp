@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/render/Gl.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/ui/Utf8.h"
@@ -139,32 +140,52 @@ UiPainter::Atlas* UiPainter::atlasFor(const Font& font, float pixelSize) {
     auto a = std::make_unique<Atlas>();
     a->font = &font;
     a->size = size;
-    // The multiplication and close signs of the ad overlay are Latin-1 already; the caret is a rect.
-    a->glyphs = font.bake(size);
-    if (a->glyphs.width <= 0 || a->glyphs.pixels.empty()) return nullptr;
-    glGenTextures(1, &a->texture);
-    glBindTexture(GL_TEXTURE_2D, a->texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a->glyphs.width, a->glyphs.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 a->glyphs.pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, boundAtlas_);  // the pass's binding on unit 1 stays as it was
-    a->glyphs.pixels.clear();
-    a->glyphs.pixels.shrink_to_fit();
+    a->glyphs.pixelHeight = size;
     atlases_.push_back(std::move(a));
     return atlases_.back().get();
+}
+
+void UiPainter::want(Atlas& a, std::string_view text) {
+    // The multiplication and close signs of the ad overlay are Latin-1 already; the caret is a rect.
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = utf8::next(text, i);
+        if (!Font::inBakedRange(cp)) continue;  // not drawn, as a full atlas would not have it
+        const size_t bit = cp < 256 ? cp : 256;
+        if (a.listed[bit]) continue;
+        a.listed[bit] = true;
+        a.codepoints.push_back(cp);
+        a.stale = true;
+    }
+}
+
+void UiPainter::bake(Atlas& a) {
+    if (!a.stale) return;
+    a.stale = false;
+    GlyphAtlas glyphs = a.font->bakeGlyphs(a.size, a.codepoints);
+    if (glyphs.width <= 0 || glyphs.pixels.empty()) return;
+    if (!a.texture) {
+        glGenTextures(1, &a.texture);
+        glBindTexture(GL_TEXTURE_2D, a.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, a.texture);
+    }
+    uploadWithMipmaps(glyphs.pixels.data(), glyphs.width, glyphs.height, 1);
+    glBindTexture(GL_TEXTURE_2D, boundAtlas_);  // the pass's binding on unit 1 stays as it was
+    glyphs.pixels.clear();
+    glyphs.pixels.shrink_to_fit();
+    a.glyphs = std::move(glyphs);
 }
 
 void UiPainter::text(const UiTextCommand& t, const Font* font) {
     if (!font || t.pixelSize <= 0.5f || (t.text.empty() && !t.caret) || t.color.a <= 0.0f) return;
     glActiveTexture(GL_TEXTURE1);
     Atlas* atlas = atlasFor(*font, t.pixelSize);
-    if (!atlas) return;
+    want(*atlas, t.text);
+    bake(*atlas);
     use(0, atlas->texture);
     const GlyphAtlas& g = atlas->glyphs;
     const float px = t.pixelSize;
@@ -236,6 +257,19 @@ void UiPainter::clipTo(bool clipped, Vec2 clipMin, Vec2 clipMax) {
 }
 
 void UiPainter::drawList(const UiDrawList& list, const Font* regular, const Font* bold) {
+    // The glyphs new to this list are baked before anything is drawn, each atlas once (a new
+    // screen's labels would otherwise bake theirs again for every label that adds a letter).
+    for (const UiDrawCommand& cmd : list.commands) {
+        if (cmd.kind != UiDrawCommand::Kind::Text) continue;
+        const UiTextCommand& t = cmd.text;
+        const Font* font = t.bold && bold ? bold : regular;
+        if (font && t.pixelSize > 0.5f && t.color.a > 0.0f) want(*atlasFor(*font, t.pixelSize), t.text);
+    }
+    for (auto& a : atlases_) {
+        if (!a->stale) continue;
+        glActiveTexture(GL_TEXTURE1);
+        bake(*a);
+    }
     for (const UiDrawCommand& cmd : list.commands) {
         // Scroll lists clip their rows; a run of commands with the same clip shares one batch.
         clipTo(cmd.clipped, cmd.clipMin, cmd.clipMax);

@@ -1,8 +1,15 @@
 #pragma once
 // Draws the UI's draw list (and the ad overlay) in window pixels: rounded rectangles by signed
 // distance, text from glyph atlases baked from the UI's fonts, all alpha-blended in order.
+//
+// An atlas holds only the glyphs its texts have shown so far: a menu's dozen labels need a few
+// dozen glyphs, not the two hundred of ASCII and Latin-1 at every size, so a new screen bakes in
+// a millisecond or two and the atlases stay small. A text with a glyph not baked yet bakes its
+// atlas again, with the new glyphs added, before it is drawn.
+#include <bitset>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -33,8 +40,8 @@ public:
     /// Sends what is queued to the GPU.
     void end();
 
-    /// Glyph atlas sizes are baked on first use at the nearest of these pixel heights (at or
-    /// above the asked size), then scaled down a little.
+    /// Glyph atlases are baked at the nearest of these pixel heights (at or above the asked
+    /// size), then scaled down a little.
     static float atlasSizeFor(float pixelSize);
 
     /// A scissor box in OpenGL's window coordinates (origin bottom-left), whole pixels.
@@ -53,10 +60,18 @@ private:
     struct Atlas {
         const Font* font;
         float size;
-        GlyphAtlas glyphs;
+        GlyphAtlas glyphs;  ///< without its pixels once they are on the GPU
         unsigned texture = 0;
+        std::vector<uint32_t> codepoints;  ///< baked, or to be baked when `stale`
+        std::bitset<257> listed;           ///< which of them are listed: Latin-1, then U+FFFD
+        bool stale = false;
     };
+    /// The atlas of a font at the bucket of `pixelSize`, added (still empty) on first use.
     Atlas* atlasFor(const Font& font, float pixelSize);
+    /// Lists the glyphs of `text` that the atlas lacks (of those a full atlas would hold).
+    static void want(Atlas& atlas, std::string_view text);
+    /// Bakes a stale atlas with every glyph it lists and uploads it; needs texture unit 1 active.
+    void bake(Atlas& atlas);
     void quad(const Vertex& topLeft, const Vertex& bottomRight);
     void use(unsigned rectTexture, unsigned atlas);
     void flush();

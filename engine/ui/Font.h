@@ -60,10 +60,22 @@ public:
     /// Bakes the printable ASCII and Latin-1 ranges (plus `extra` code points) at `pixelSize`
     /// into an atlas at most `maxSide` pixels square; the atlas grows until everything fits.
     GlyphAtlas bake(float pixelSize, const std::vector<uint32_t>& extra = {}, int maxSide = 4096) const;
+    /// Bakes just `codepoints` (a code point the face lacks gets its missing-glyph box) into the
+    /// smallest power-of-two atlas they fit, at most `maxSide` on a side and never taller than
+    /// wide; an empty list gives an empty atlas (no pixels) with the face's metrics. Each glyph
+    /// keeps its place in `bake`'s atlas modulo 4 texels, so that text drawn from the smaller
+    /// mip levels looks as it does from that atlas.
+    GlyphAtlas bakeGlyphs(float pixelSize, std::vector<uint32_t> codepoints, int maxSide = 4096) const;
+    /// Whether `bake` covers a code point: printable ASCII, printable Latin-1 and U+FFFD.
+    static bool inBakedRange(uint32_t codepoint) {
+        return (codepoint >= 32 && codepoint < 127) || (codepoint >= 160 && codepoint < 256) || codepoint == 0xFFFD;
+    }
 
 private:
     Font() = default;
     float scale(float pixelSize) const;
+    /// An atlas with the metrics at `pixelSize` and no glyphs.
+    GlyphAtlas emptyAtlas(float pixelSize) const;
 
     struct Face;
     std::unique_ptr<Face> face_;

@@ -1,0 +1,473 @@
+// The cost of one frame of the real "Game" scene mid-play, set up as the app sets it up (every
+// module, the SQLite store in a scratch data folder, the shipped scenes and levels), with the
+// stored progress pointing at hard level 20: six runners, four patrolling guards, five walls.
+//
+// Three frames, each headless (1/60 s a frame, no renderer) and drawn (a hidden SDL window of the
+// app's default size, 540x960, with the renderer's default options as the window uses them:
+// 4x anti-aliasing, 1024 shadow map):
+//   empty  an empty scene with the same modules installed: the floor of a frame
+//   drag   a path being drawn: the finger held on the ground and moving every frame, from the
+//          start pad round the walls towards the bay, while the guards patrol
+//   run    all six runners walking the drawn path while the guards patrol
+//
+// Input goes through the real path: pointer events queued on the runtime's input, projected
+// through the scene's camera, as scripts and the level solver send them.
+//
+// The level must not end while frames are measured. Each batch of frames starts from a fresh load
+// of the scene (done with the timing paused), and the batches are cut short of any ending:
+//   drag  the batch is the drag itself (about 75 frames from the press to the bay); no runner has
+//         been sent, so nothing can be won or lost, and the finger is never lifted
+//   run   the drag is drawn at once, the six runners are sent two frames apart, and the batch is
+//         the next 80 frames: the lead runner is then still on the first leg and the foot of the
+//         second, short of the patrol that crosses the right-hand corridor, and nobody has parked
+// A batch that ends otherwise than planned (the drag climbed onto a guard or a wall, a runner did
+// not leave, the level ended) stops the case with an error naming what happened.
+//
+// No full-screen ad interrupts play: the simulated ad network is told to have none to fill
+// (every reload of a level from the second on would ask for one); the banner shows as in play.
+// Sound is silent, as in headless runs.
+//
+// Drawn cases wait for the rasteriser after each frame (Mesa's llvmpipe rasterises on threads
+// of its own: their time counts in the process's CPU time) and report frames per second of wall
+// time. Without a display they are skipped with a message. Run:
+//   xvfb-run -a -s '-screen 0 1080x1920x24' build/release/bench_frame
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "engine/core/Runtime.h"
+#include "engine/graphics/Camera.h"
+#include "engine/motion/WaypointPath.h"
+#include "engine/platform/GlWindow.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/platform/WindowedLoop.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/AdSdk.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/PathCreator.h"
+#include "game/gameplay/PrisonerControl.h"
+#include "game/progress/PlayerProfile.h"
+#include "game/progress/SettingsKeys.h"
+#include "game/services/AdController.h"
+#include "game/services/AnalyticsController.h"
+
+namespace {
+
+using engine::Object;
+using engine::PointerEvent;
+using engine::Runtime;
+using engine::Vec2;
+using engine::Vec3;
+
+/// Hard level 20 (0-based index 19 of the "HARD" set).
+constexpr int kLevelIndex = 19;
+/// The drag, as ground points: from the start pad diagonally to the foot of the right-hand
+/// corridor, up between the walls and the fence, and into the bay (data/levels/hard/20.json).
+const Vec3 kRoute[] = {{0.0f, 0.1f, -6.0f}, {4.25f, 0.0f, -2.6f}, {4.25f, 0.0f, 4.6f}, {3.6f, 0.2f, 6.7f}};
+/// The finger moves 0.2 m a frame (12 m/s, an unhurried drag across the yard); the path builder
+/// keeps a point every 0.5 m.
+constexpr float kDragStep = 0.2f;
+/// Frames from a scene load to the press on the start pad: the banner is in, and the guard that
+/// paces across the right-hand corridor is on its way back from the fence when the finger passes
+/// (its round takes 262 frames; at other times the finger would land on its back).
+constexpr int kSettleFrames = 200;
+/// Frames measured per batch while the runners walk (see above).
+constexpr int kRunFrames = 100;
+/// A sampled point higher than this lies on top of something (a guard or a wall).
+constexpr float kMaxGroundY = 0.45f;
+
+/// The scratch data folder of the whole run, removed at exit.
+const std::string& dataFolder() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            char name[] = "/tmp/getaway-bench-frame-XXXXXX";
+            if (const char* made = mkdtemp(name)) path = made;
+        }
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    return folder.path;
+}
+
+/// What a case draws into: a hidden window with the renderer on the runtime, as the windowed
+/// loop sets them up.
+struct Drawing {
+    engine::GlWindow window;
+    engine::Renderer* renderer = nullptr;
+
+    /// False with `error` when no window or renderer can be had.
+    bool open(Runtime& rt, std::string& error) {
+        engine::GlWindowOptions wo;  // the app window's size
+        wo.hidden = true;
+        wo.vsync = false;
+        if (!window.open(wo, error)) return false;
+        rt.setPlatform(std::make_unique<engine::SdlPlatform>(window.handle()));
+        renderer = rt.addSystem(std::make_unique<engine::Renderer>());
+        engine::WindowOptions defaults;
+        engine::RendererOptions ro;
+        ro.msaaSamples = defaults.msaaSamples;
+        if (getenv("XMSAA")) ro.msaaSamples = atoi(getenv("XMSAA"));
+        if (getenv("XSHADOW")) ro.shadowMapSize = atoi(getenv("XSHADOW"));
+        if (!renderer->init(ro, error)) {
+            renderer = nullptr;
+            return false;
+        }
+        return true;
+    }
+    void close(Runtime& rt) {
+        if (renderer) renderer->shutdown();
+        renderer = nullptr;
+        rt.setRendering(false);
+        rt.setPlatform(std::make_unique<engine::HeadlessPlatform>());
+        window.close();
+    }
+};
+
+/// One run of the app's runtime, on the "Game" scene (or on an empty one).
+class Session {
+public:
+    Session() {
+        setenv("GETAWAY_AUDIO", "silent", 1);
+        // Class-wide slots of the game outlive a runtime; each case starts them afresh.
+        AnalyticsController::resetClassState();
+        AdController::resetClassState();
+        PlayerProfile::resetClassState();
+        getaway::Options options;
+        options.dataDir = dataFolder();
+        rt_.log().setEcho(false);
+        getaway::setUpRuntime(rt_, options);
+        rt_.settings().setString(SettingsKeys::kMode, SettingsKeys::kModeHard);
+        rt_.settings().setInt(SettingsKeys::kLevel, kLevelIndex);
+        rt_.service<engine::AdSdk>().options.interstitialFill = false;
+        rt_.scenes().addBuilder("Empty", [](Runtime&) {});
+    }
+
+    Runtime& rt() { return rt_; }
+    const std::string& problem() const { return problem_; }
+
+    /// Draws frames when a window is given (timed frames only; preparation runs undrawn).
+    void drawInto(Drawing* d) { drawing_ = d; }
+
+    /// The empty scene, past its start steps.
+    bool beginEmpty() {
+        rt_.loadSceneNow("Empty");
+        runUndrawn(2);
+        return true;
+    }
+
+    /// A fresh level with the finger just pressed on the start pad.
+    bool beginDrag() {
+        if (!checkBatch()) return false;
+        loadLevel();
+        if (!problem_.empty()) return false;
+        rt_.input().queue({PointerEvent::Kind::Move, drag_.front()});
+        rt_.input().queue({PointerEvent::Kind::Press, drag_.front()});
+        runUndrawn(1);
+        PathCreator* builder = PathCreator::instance.get();
+        if (!builder || !builder->candraw) return fail("the press on the start pad did not begin a drag");
+        next_ = 1;
+        checking_ = Check::Drag;
+        return true;
+    }
+    /// Frames a drag batch holds: the finger's moves from the press to the bay.
+    int dragFrames() const { return int(drag_.size()) - 1; }
+
+    /// A fresh level with the path drawn and every runner sent and walking.
+    bool beginRun() {
+        if (!checkBatch()) return false;
+        loadLevel();
+        if (!problem_.empty()) return false;
+        auto& in = rt_.input();
+        in.queue({PointerEvent::Kind::Move, drag_.front()});
+        in.queue({PointerEvent::Kind::Press, drag_.front()});
+        runUndrawn(1);
+        for (size_t k = 1; k < drag_.size(); ++k) {
+            in.queue({PointerEvent::Kind::Move, drag_[k]});
+            runUndrawn(1);
+        }
+        in.queue({PointerEvent::Kind::Release, drag_.back()});
+        runUndrawn(1);
+        if (!checkPath(true)) return false;
+        auto* group = rt_.findComponent<PrisonerControl>();
+        if (!group) return fail("the level has no runner group");
+        for (int k = 0; k < group->runnerCount(); ++k) {
+            in.queue({PointerEvent::Kind::Move, sendPixel_});
+            in.queue({PointerEvent::Kind::Press, sendPixel_});
+            runUndrawn(1);
+            in.queue({PointerEvent::Kind::Release, sendPixel_});
+            runUndrawn(1);
+        }
+        if (group->nextRunner() != group->runnerCount()) return fail("a press did not send its runner");
+        for (Object* r : group->object().children())
+            if (auto* m = r->getComponent<engine::SplineMover>(); !m || !m->moving())
+                return fail("runner " + r->name() + " is not walking");
+        checking_ = Check::Run;
+        return true;
+    }
+
+    /// One measured frame; a drag frame moves the finger to the next point first.
+    void frame() {
+        if (checking_ == Check::Drag && next_ < drag_.size()) rt_.input().queue({PointerEvent::Kind::Move, drag_[next_++]});
+        rt_.setRendering(drawing_ != nullptr);
+        rt_.frame(engine::Time::kHeadlessFrame);
+        if (drawing_) drawing_->window.finish();  // the frame counts once the rasteriser is done with it
+    }
+
+    /// Checks the batch just measured; false (with the problem) when it went otherwise than planned.
+    bool checkBatch() {
+        if (checking_ == Check::Drag && !checkPath(false)) return false;
+        if (checking_ != Check::None) {
+            GameManager* gm = GameManager::instance.get();
+            if (rt_.sceneName() != "Game" || !gm || gm->levelEnded())
+                return fail("the level ended during a measured batch (scene '" + rt_.sceneName() + "')");
+        }
+        checking_ = Check::None;
+        return true;
+    }
+
+private:
+    enum class Check { None, Drag, Run };
+
+    bool fail(const std::string& why) {
+        problem_ = why;
+        return false;
+    }
+
+    void runUndrawn(int frames) {
+        rt_.setRendering(false);
+        for (int i = 0; i < frames; ++i) rt_.frame(engine::Time::kHeadlessFrame);
+    }
+
+    /// Loads the level afresh and lets it settle; the first time, also works out the finger's
+    /// screen points through the scene's camera.
+    void loadLevel() {
+        if (rt_.input().rawHeld()) {  // the last batch's drag is still held
+            rt_.input().queue({PointerEvent::Kind::Release, rt_.input().pointerPosition()});
+            runUndrawn(1);
+        }
+        rt_.loadSceneNow("Game");
+        runUndrawn(kSettleFrames);
+        GameManager* gm = GameManager::instance.get();
+        if (rt_.sceneName() != "Game" || !gm || gm->levelIndex() != kLevelIndex) {
+            fail("the \"Game\" scene did not load hard level " + std::to_string(kLevelIndex + 1));
+            return;
+        }
+        if (!drag_.empty()) return;
+        engine::Camera* cam = engine::Camera::main(rt_);
+        if (!cam) {
+            fail("the \"Game\" scene has no camera");
+            return;
+        }
+        auto pixel = [cam](const Vec3& p) {
+            const Vec3 s = cam->worldToScreenPoint(p);
+            return Vec2(s.x, s.y);
+        };
+        drag_.push_back(pixel(kRoute[0]));
+        for (size_t k = 1; k < std::size(kRoute); ++k) {
+            const Vec3 a = kRoute[k - 1], b = kRoute[k];
+            const int steps = std::max(1, int(std::ceil(glm::distance(a, b) / kDragStep)));
+            for (int s = 1; s <= steps; ++s) drag_.push_back(pixel(a + (b - a) * (float(s) / float(steps))));
+        }
+        // Runners are sent by a press on open ground beside the pad, never on it.
+        sendPixel_ = pixel(kRoute[0] + Vec3(-2.6f, -0.1f, 0.9f));
+    }
+
+    /// The drag so far lies on the ground; a whole one reaches the bay.
+    bool checkPath(bool whole) {
+        PathCreator* builder = PathCreator::instance.get();
+        if (!builder) return fail("the \"Game\" scene has no path builder");
+        if (whole && (builder->points.empty() || glm::distance(builder->points.back(), kRoute[std::size(kRoute) - 1]) > 0.6f))
+            return fail("the drag did not reach the bay (" + std::to_string(builder->points.size()) + " points)");
+        for (const Vec3& p : builder->points)
+            if (p.y > kMaxGroundY) {
+                char at[96];
+                std::snprintf(at, sizeof at, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+                return fail(std::string("the drag climbed onto a guard or a wall at ") + at +
+                            "; the route or its timing needs changing");
+            }
+        return true;
+    }
+
+    Runtime rt_;
+    Drawing* drawing_ = nullptr;
+    std::vector<Vec2> drag_;
+    Vec2 sendPixel_{0.0f};
+    size_t next_ = 0;
+    Check checking_ = Check::None;
+    std::string problem_;
+};
+
+enum class Phase { Empty, Drag, Run };
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+bool begin(Session& s, Phase phase) {
+    switch (phase) {
+    case Phase::Empty: return s.beginEmpty();
+    case Phase::Drag: return s.beginDrag();
+    case Phase::Run: return s.beginRun();
+    }
+    return false;
+}
+
+int batchFrames(const Session& s, Phase phase) {
+    switch (phase) {
+    case Phase::Empty: return 1 << 30;
+    case Phase::Drag: return s.dragFrames();
+    case Phase::Run: return kRunFrames;
+    }
+    return 1;
+}
+
+/// Measures frames of `phase`, starting a fresh batch (untimed) whenever one is used up.
+void measure(benchmark::State& state, Session& s, Phase phase) {
+    if (!begin(s, phase)) {
+        state.SkipWithError(("cannot set the frame up: " + s.problem()).c_str());
+        return;
+    }
+    // One batch unmeasured, so that first-use work (glyphs, buffers) is done before timing.
+    for (int i = 0, n = std::min(batchFrames(s, phase), 120); i < n; ++i) s.frame();
+    if (!begin(s, phase)) {
+        state.SkipWithError(s.problem().c_str());
+        return;
+    }
+    int left = batchFrames(s, phase);
+    const double threadStart = threadSeconds();
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            const bool ok = begin(s, phase);
+            state.ResumeTiming();
+            if (!ok) {
+                state.SkipWithError(s.problem().c_str());
+                break;
+            }
+            left = batchFrames(s, phase);
+        }
+        s.frame();
+        --left;
+    }
+    // CPU time of this thread alone, preparation of batches included (small beside the frames).
+    const double thread = threadSeconds() - threadStart;
+    if (!s.checkBatch()) state.SkipWithError(s.problem().c_str());
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["objects"] = double(s.rt().objectCount());
+    state.counters["mainThreadMs"] = state.iterations() ? thread * 1e3 / double(state.iterations()) : 0.0;
+}
+
+void BM_FrameHeadless(benchmark::State& state, Phase phase) {
+    Session s;
+    measure(state, s, phase);
+}
+
+void BM_FrameDrawn(benchmark::State& state, Phase phase) {
+    static const bool display = engine::displayAvailable();  // asked once: SDL video is started per case
+    if (!display) {
+        state.SkipWithError("no display: run under xvfb-run -a -s '-screen 0 1080x1920x24' to measure drawing");
+        return;
+    }
+    Session s;
+    Drawing d;
+    std::string error;
+    if (!d.open(s.rt(), error)) {
+        state.SkipWithError(("cannot draw: " + error).c_str());
+        d.close(s.rt());
+        return;
+    }
+    s.drawInto(&d);
+    measure(state, s, phase);
+    state.counters["drawCalls"] = d.renderer->stats().drawCalls;
+    state.counters["msaa"] = d.renderer->samples();
+    const Vec2 size = d.window.drawableSize();
+    state.SetLabel(d.window.description() + ", " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+    d.close(s.rt());
+}
+
+/// Reporters that give runs their registered names: Google Benchmark appends the kinds of time
+/// a case measures ("/process_time/real_time") to its name, and the tool that reads the results
+/// looks the cases up by the names registered below.
+template <class Base>
+class PlainNames : public Base {
+public:
+    using Base::Base;
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override {
+        std::vector<benchmark::BenchmarkReporter::Run> renamed = runs;
+        for (auto& r : renamed) r.run_name.time_type.clear();
+        Base::ReportRuns(renamed);
+    }
+};
+
+/// The value of `--flag=VALUE` on the command line, or `fallback`.
+std::string flagValue(int argc, char** argv, const std::string& flag, const std::string& fallback) {
+    const std::string prefix = "--" + flag + "=";
+    std::string value = fallback;
+    for (int i = 1; i < argc; ++i)
+        if (std::string a = argv[i]; a.rfind(prefix, 0) == 0) value = a.substr(prefix.size());
+    return value;
+}
+
+/// A console or JSON reporter with plain names; null (the library's own) for other formats.
+std::unique_ptr<benchmark::BenchmarkReporter> plainReporter(const std::string& format,
+                                                            benchmark::ConsoleReporter::OutputOptions console) {
+    if (format == "json") return std::make_unique<PlainNames<benchmark::JSONReporter>>();
+    if (format == "console") return std::make_unique<PlainNames<benchmark::ConsoleReporter>>(console);
+    return nullptr;
+}
+
+/// Runs the registered cases as BENCHMARK_MAIN does, reporting them under their plain names.
+int runWithPlainNames(int argc, char** argv) {
+    // Read before Initialize, which takes the flags it knows off the command line.
+    const std::string format = flagValue(argc, argv, "benchmark_format", "console");
+    const std::string out = flagValue(argc, argv, "benchmark_out", "");
+    const std::string outFormat = flagValue(argc, argv, "benchmark_out_format", "json");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    using Options = benchmark::ConsoleReporter;
+    auto display = plainReporter(format, isatty(STDOUT_FILENO) ? Options::OO_Defaults : Options::OO_Tabular);
+    auto file = out.empty() ? nullptr : plainReporter(outFormat, Options::OO_None);
+    benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    struct Case {
+        const char* name;
+        Phase phase;
+        bool drawn;
+    };
+    const Case cases[] = {{"BM_Frame/empty_headless", Phase::Empty, false}, {"BM_Frame/drag_headless", Phase::Drag, false},
+                          {"BM_Frame/run_headless", Phase::Run, false},     {"BM_Frame/empty_drawn", Phase::Empty, true},
+                          {"BM_Frame/drag_drawn", Phase::Drag, true},       {"BM_Frame/run_drawn", Phase::Run, true}};
+    for (const Case& c : cases) {
+        if (c.drawn)
+            benchmark::RegisterBenchmark(c.name, BM_FrameDrawn, c.phase)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+        else
+            benchmark::RegisterBenchmark(c.name, BM_FrameHeadless, c.phase)->Unit(benchmark::kMicrosecond);
+    }
+    return runWithPlainNames(argc, argv);
+}
