@@ -56,11 +56,13 @@ void measureSolverAndMemory(const Context& ctx, const CaseResults& frame, std::v
     if (line && std::sscanf(line->text.c_str(), "%ld frames simulated in %lf s", &frames, &seconds) == 2 && seconds > 0) {
         const double rate = double(frames) / seconds;
         throughput.measured = fixed(rate, 0) + " frames/s";
-        throughput.note = std::to_string(frames) + " frames in " + fixed(seconds, 2) + " s, every trial included";
-        auto empty = frame.find("BM_Frame/empty_headless");
-        if (empty != frame.end() && empty->second.cpuMs > 0) {
-            const double floorRate = 1000.0 / empty->second.cpuMs;
-            throughput.floor = "empty scene " + fixed(floorRate, 0) + " frames/s";
+        throughput.note = std::to_string(frames) + " frames in " + fixed(seconds, 2) +
+                          " s, every trial and the scene loads between them included";
+        // The floor is the game's own frame, headless, with nothing to plan or replay.
+        auto game = frame.find("BM_Frame/run_headless");
+        if (game != frame.end() && game->second.cpuMs > 0) {
+            const double floorRate = 1000.0 / game->second.cpuMs;
+            throughput.floor = "\"Game\" frames alone " + fixed(floorRate, 0) + " frames/s";
             throughput.ratio = ratioOf(rate, floorRate);
         }
     } else {

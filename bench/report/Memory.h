@@ -9,7 +9,7 @@
 namespace bench {
 
 /// Plays all shipped levels with the solver: its peak memory and its simulated frames per
-/// second (beside an empty scene's frame rate from the frame benchmark); then the windowed
+/// second (beside the "Game" frame rate from the frame benchmark); then the windowed
 /// menu's peak memory beside the empty SDL2 + OpenGL program's.
 void measureSolverAndMemory(const Context& ctx, const CaseResults& frame, std::vector<Row>& rows);
 

@@ -13,6 +13,7 @@ std::string fixed(double value, int decimals) {
 std::string ratioOf(double measured, double floor) {
     if (!(floor > 0) || !(measured >= 0)) return "";
     const double r = measured / floor;
+    if (r > 0 && r < 0.1) return "1/" + fixed(1.0 / r, 0);
     return (r < 10 ? fixed(r, 2) : fixed(r, 0)) + "x";
 }
 
