@@ -4,7 +4,7 @@
 //
 // Three frames, each headless (1/60 s a frame, no renderer) and drawn (a hidden SDL window of the
 // app's default size, 540x960, with the renderer's default options as the window uses them:
-// 4x anti-aliasing, 1024 shadow map):
+// 4x anti-aliasing and shadows):
 //   empty  an empty scene with the same modules installed: the floor of a frame
 //   drag   a path being drawn: the finger held on the ground and moving every frame, from the
 //          start pad round the walls towards the bay, while the guards patrol

@@ -137,8 +137,8 @@ BENCHMARK(BM_LevelFrameHeadless)->Unit(benchmark::kMicrosecond);
 // Arguments: anti-aliasing samples, shadow map size (the window's defaults first).
 BENCHMARK(BM_LevelFrameDrawn)
     ->ArgNames({"msaa", "shadowMap"})
-    ->Args({4, 1024})
-    ->Args({0, 1024})
+    ->Args({4, 512})
+    ->Args({0, 512})
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

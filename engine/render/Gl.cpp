@@ -27,6 +27,13 @@ GLuint compile(GLenum type, const char* source, const char* name, std::string& e
 
 }  // namespace
 
+std::string withDefines(const char* source, const std::string& defines) {
+    std::string s = source;
+    const size_t line = s.find('\n');
+    s.insert(line == std::string::npos ? s.size() : line + 1, defines);
+    return s;
+}
+
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name, error);
     if (!vs) return 0;

@@ -35,18 +35,6 @@ void setColor3(int location, const Vec3& c) { glUniform3f(location, c.x, c.y, c.
 
 Vec3 mixColor(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
-/// The lit fragment shader with the defines of a variant (a sum of Renderer's lit features)
-/// after its first line, where GLSL wants the version.
-std::string litFragmentSource(int variant) {
-    std::string source = shaders::kLitFragment;
-    std::string defines;
-    if (variant & 1) defines += "#define TEXTURED\n";
-    if (variant & 2) defines += "#define UNLIT\n";
-    if (variant & 4) defines += "#define SHADOWED\n";
-    source.insert(source.find('\n') + 1, defines);
-    return source;
-}
-
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -56,7 +44,10 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
     options_ = options;
     bool lit = true;
     for (int v = 0; v < kLitVariants && lit; ++v) {
-        const std::string fragment = litFragmentSource(v);
+        const std::string fragment = gl::withDefines(shaders::kLitFragment,
+                                                     std::string(v & kTextured ? "#define TEXTURED\n" : "") +
+                                                         (v & kUnlit ? "#define UNLIT\n" : "") +
+                                                         (v & kShadowed ? "#define SHADOWED\n" : ""));
         litPrograms_[v] = gl::buildProgram("lit", shaders::kLitVertex, fragment.c_str(), error);
         lit = litPrograms_[v] != 0;
     }
@@ -75,7 +66,7 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
         auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
         // A variant leaves out what it does not use; the locations of those are -1, which GL ignores.
         lit_[v] = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uLightViewProjection"),
-                   u("uUvTransform"), u("uShadowNormalOffset"), u("uColor"), u("uEmission"), u("uShadowTexel"),
+                   u("uUvTransform"), u("uShadowNormalOffset"), u("uColor"), u("uEmission"),
                    u("uLightDirection"), u("uLightColor"), u("uSkyColor"), u("uGroundColor"), u("uCameraPosition"),
                    u("uFogColor"), u("uFogRange"), u("uTexture"), u("uShadowMap")};
         glUseProgram(p);
@@ -422,8 +413,6 @@ const Renderer::LitUniforms& Renderer::useLit(int variant) {
     const LitFrame& f = litFrame_;
     setMatrix(u.viewProjection, viewProjection_);
     setMatrix(u.lightViewProjection, lightViewProjection_);
-    const float texel = shadowsThisFrame_ ? 1.0f / float(options_.shadowMapSize) : 0.0f;
-    glUniform2f(u.shadowTexel, texel, texel);
     glUniform1f(u.shadowNormalOffset, 0.04f);
     setColor3(u.lightDirection, lightDirection_);
     setColor3(u.lightColor, kLightColor);

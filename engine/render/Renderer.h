@@ -29,8 +29,9 @@ struct RendererOptions {
     /// Samples of the anti-aliased target; 0 or 1 draw straight into the window. Falls back to
     /// fewer (or none) when the driver offers less.
     int msaaSamples = 4;
-    /// Side of the square shadow map, texels; 0 turns shadows off.
-    int shadowMapSize = 1024;
+    /// Side of the square shadow map, texels; 0 turns shadows off. A texel of the default map is
+    /// a couple of pixels wide on the game's yard, which, filtered, keeps shadow edges soft.
+    int shadowMapSize = 512;
 };
 
 /// Counts of the last frame, for benchmarks and diagnostics.
@@ -71,7 +72,7 @@ private:
     };
     struct LitUniforms {
         int model, normalMatrix, viewProjection, lightViewProjection, uvTransform, shadowNormalOffset;
-        int color, emission, shadowTexel, lightDirection, lightColor, skyColor, groundColor;
+        int color, emission, lightDirection, lightColor, skyColor, groundColor;
         int cameraPosition, fogColor, fogRange, texture, shadowMap;
     };
     /// The lit shader's variants (see shaders::kLitFragment): a variant's index is the sum of

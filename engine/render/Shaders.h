@@ -50,7 +50,6 @@ uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform float uEmission;
-uniform vec2 uShadowTexel;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -65,14 +64,9 @@ float shadowAt(vec3 p) {
     return 1.0;
 #else
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // Four filtered taps: each is already a 2 x 2 comparison, so the edge is a few texels soft.
-    vec2 t = uShadowTexel * 0.9;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2( t.x, -t.y), p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-t.x,  t.y), p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2( t.x,  t.y), p.z));
-    s *= 0.25;
-    return s;
+    // One filtered tap, itself a 2 x 2 comparison: with the map's texels a couple of pixels wide
+    // the edge is a few pixels soft.
+    return texture(uShadowMap, p);
 #endif
 }
 
@@ -163,24 +157,22 @@ void main() {
 )";
 
 /// The UI: rounded rectangles by signed distance (optionally textured) and glyphs from an atlas,
-/// in window pixels.
+/// in window pixels. The fragment shader comes in one variant per kind of quad (plain rectangle,
+/// TEXTURED rectangle, GLYPH), as the lit one does, each drawing runs of quads of its kind.
 inline constexpr const char* kUiVertex = GETAWAY_GLSL_HEADER R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec3 aShape;   // half width, half height, corner radius
-layout(location = 3) in float aMode;   // 0 rect, 1 textured rect, 2 glyph
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec2 aUv;
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec3 vShape;
-out float vMode;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
     vLocal = aLocal;
     vShape = aShape;
-    vMode = aMode;
     vColor = aColor;
     vUv = aUv;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
@@ -190,23 +182,24 @@ void main() {
 inline constexpr const char* kUiFragment = GETAWAY_GLSL_HEADER R"(
 in vec2 vLocal;
 in vec3 vShape;
-in float vMode;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    if (vMode > 1.5) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
-        return;
-    }
+#ifdef GLYPH
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+#else
     vec2 q = abs(vLocal) - vShape.xy + vShape.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
     float cover = clamp(0.5 - d, 0.0, 1.0);
     vec4 c = vColor;
-    if (vMode > 0.5) c *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
     fragColor = vec4(c.rgb, c.a * cover);
+#endif
 }
 )";
 

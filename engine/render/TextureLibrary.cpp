@@ -11,19 +11,18 @@ namespace engine {
 
 namespace {
 
-/// A texture from `img`; with `anisotropy` (> 0) it gets a mipmap chain and that much anisotropic
-/// filtering (1 for none), else it is sampled from its one level.
-GLuint upload(const TextureImage& img, float anisotropy) {
+/// A texture from `img`; with `mipmaps` it gets a mipmap chain and trilinear filtering, else it is
+/// sampled from its one level.
+GLuint upload(const TextureImage& img, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (anisotropy > 0.0f) {
+    if (mipmaps) {
         uploadWithMipmaps(img.rgba.data(), img.width, img.height, 4);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -37,15 +36,10 @@ void TextureLibrary::create() {
     TextureImage white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
-    white_ = upload(white, 0.0f);
-    // Ground textures are seen at a grazing angle; a little anisotropy keeps them crisp.
-    anisotropy_ = 1.0f;
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
-        GLfloat maxAniso = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-        anisotropy_ = std::max(1.0f, std::min(4.0f, maxAniso));
-    }
+    white_ = upload(white, false);
+    // No anisotropic filtering: the camera looks down on the yard steeply enough that it changes
+    // next to nothing (a few texels of the stripes and arrows, by a few levels), and a software
+    // rasteriser spends a third of a game frame on it.
     drawing_ = std::async(std::launch::async, [] {
         std::vector<TextureImage> images(builtinTextureNames().size());
         for (size_t i = 0; i < images.size(); ++i) makeBuiltinTexture(builtinTextureNames()[i], images[i]);
@@ -78,7 +72,7 @@ unsigned TextureLibrary::find(std::string_view name, Log& log) {
         // that track their bindings expect.
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        entries_.push_back({builtins[i], upload(img, anisotropy_)});
+        entries_.push_back({builtins[i], upload(img, true)});
         glBindTexture(GL_TEXTURE_2D, GLuint(bound));
         return entries_.back().id;
     }

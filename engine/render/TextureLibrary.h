@@ -33,7 +33,6 @@ private:
     std::vector<TextureImage> drawn_;                 ///< taken from it; emptied as they are uploaded
     std::vector<std::string> reported_;
     unsigned white_ = 0;
-    float anisotropy_ = 1.0f;  ///< what the ground textures ask for (1: the driver offers none)
 };
 
 }  // namespace engine

@@ -29,12 +29,17 @@ float UiPainter::atlasSizeFor(float pixelSize) {
 }
 
 bool UiPainter::create(std::string& error) {
-    program_ = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, error);
-    if (!program_) return false;
-    glUseProgram(program_);
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uAtlas"), 1);
+    // One program per kind of quad, in the order of the modes.
+    const char* defines[kKinds] = {"", "#define TEXTURED\n", "#define GLYPH\n"};
+    for (int k = 0; k < kKinds; ++k) {
+        const std::string fragment = gl::withDefines(shaders::kUiFragment, defines[k]);
+        programs_[k] = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), error);
+        if (!programs_[k]) return false;
+        glUseProgram(programs_[k]);
+        uScreen_[k] = glGetUniformLocation(programs_[k], "uScreen");
+        glUniform1i(glGetUniformLocation(programs_[k], "uTexture"), 0);
+        glUniform1i(glGetUniformLocation(programs_[k], "uAtlas"), 1);
+    }
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -50,7 +55,6 @@ bool UiPainter::create(std::string& error) {
     attrib(0, 2, offsetof(Vertex, x));
     attrib(1, 2, offsetof(Vertex, lx));
     attrib(2, 3, offsetof(Vertex, hw));
-    attrib(3, 1, offsetof(Vertex, mode));
     attrib(4, 4, offsetof(Vertex, r));
     attrib(5, 2, offsetof(Vertex, u));
     glBindVertexArray(0);
@@ -65,8 +69,11 @@ void UiPainter::destroy() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
-    program_ = vao_ = vbo_ = ibo_ = 0;
+    for (unsigned& p : programs_) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+    vao_ = vbo_ = ibo_ = 0;
     indexCapacity_ = 0;
 }
 
@@ -83,8 +90,6 @@ void UiPainter::begin(Vec2 screen, TextureLibrary& textures, Log& log) {
     glEnable(GL_BLEND);
     // Premultiplying would be more exact, but straight alpha keeps the data's colours as written.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(uScreen_, screen.x, screen.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundTexture_);
     glActiveTexture(GL_TEXTURE1);
@@ -107,6 +112,11 @@ void UiPainter::use(unsigned rectTexture, unsigned atlas) {
 }
 
 void UiPainter::quad(const Vertex& a, const Vertex& b) {
+    // A run of quads of one kind is drawn by that kind's program.
+    if (const int kind = int(a.mode); kind != batchKind_) {
+        flush();
+        batchKind_ = kind;
+    }
     // a is the top-left corner, b the bottom-right; the other two mix their coordinates.
     Vertex tr = a, bl = a;
     tr.x = b.x, tr.lx = b.lx, tr.u = b.u;
@@ -301,6 +311,8 @@ void UiPainter::flush() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glUseProgram(programs_[batchKind_]);
+    glUniform2f(uScreen_[batchKind_], screen_.x, screen_.y);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     vertices_.clear();

@@ -55,7 +55,9 @@ public:
 
 private:
     struct Vertex {
-        float x, y, lx, ly, hw, hh, radius, mode, r, g, b, a, u, v;
+        float x, y, lx, ly, hw, hh, radius;
+        float mode;  ///< the quad's kind, which picks its program (0 rect, 1 textured rect, 2 glyph)
+        float r, g, b, a, u, v;
     };
     struct Atlas {
         const Font* font;
@@ -78,8 +80,13 @@ private:
     /// Switches clipping (flushing what was queued under the previous clip).
     void clipTo(bool clipped, Vec2 clipMin, Vec2 clipMax);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int uScreen_ = -1;
+    /// Kinds of quads (the vertices' mode): plain rectangle, textured rectangle, glyph. Each has
+    /// its own program, which leaves out what the others need.
+    static constexpr int kKinds = 3;
+    unsigned programs_[kKinds] = {};
+    int uScreen_[kKinds] = {-1, -1, -1};
+    int batchKind_ = 0;  ///< the kind of the quads queued
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexCapacity_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;

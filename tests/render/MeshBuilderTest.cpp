@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshBuilder.h"
 
@@ -21,41 +24,42 @@ const ShapeCase kShapes[] = {
 
 }  // namespace
 
-TEST(MeshBuilder, EveryShapeIsAWellFormedOutwardFacingMesh) {
-    for (const ShapeCase& c : kShapes) {
-        SCOPED_TRACE(c.name);
-        const MeshData m = buildMesh(c.shape);
-        ASSERT_FALSE(m.vertices.empty());
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
-        for (const MeshVertex& v : m.vertices) {
-            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-            EXPECT_GE(v.uv.x, 0.0f);
-            EXPECT_LE(v.uv.x, 1.0f);
-            EXPECT_GE(v.uv.y, 0.0f);
-            EXPECT_LE(v.uv.y, 1.0f);
-            if (c.closed) {
-                EXPECT_GT(glm::dot(v.position, v.normal), 0.0f);
-            } else {
-                EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+TEST(MeshBuilder, EveryShapeIsAWellFormedOutwardFacingMeshAtEveryDetail) {
+    for (const ShapeCase& c : kShapes)
+        for (int segments : kRoundDetails) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(segments) + " segments");
+            const MeshData m = buildMesh(c.shape, segments);
+            ASSERT_FALSE(m.vertices.empty());
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+            for (const MeshVertex& v : m.vertices) {
+                EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+                EXPECT_GE(v.uv.x, 0.0f);
+                EXPECT_LE(v.uv.x, 1.0f);
+                EXPECT_GE(v.uv.y, 0.0f);
+                EXPECT_LE(v.uv.y, 1.0f);
+                if (c.closed) {
+                    EXPECT_GT(glm::dot(v.position, v.normal), 0.0f);
+                } else {
+                    EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+                }
             }
-        }
-        // Counter-clockwise seen from outside: the winding agrees with the vertex normals, which
-        // the renderer's face culling relies on.
-        int degenerate = 0;
-        for (size_t t = 0; t < m.indices.size(); t += 3) {
-            const MeshVertex& a = m.vertices[m.indices[t]];
-            const MeshVertex& b = m.vertices[m.indices[t + 1]];
-            const MeshVertex& d = m.vertices[m.indices[t + 2]];
-            const Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(face) < 1e-7f) {
-                ++degenerate;
-                continue;
+            // Counter-clockwise seen from outside: the winding agrees with the vertex normals, which
+            // the renderer's face culling relies on.
+            int degenerate = 0;
+            for (size_t t = 0; t < m.indices.size(); t += 3) {
+                const MeshVertex& a = m.vertices[m.indices[t]];
+                const MeshVertex& b = m.vertices[m.indices[t + 1]];
+                const MeshVertex& d = m.vertices[m.indices[t + 2]];
+                const Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+                if (glm::length(face) < 1e-7f) {
+                    ++degenerate;
+                    continue;
+                }
+                EXPECT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0.0f) << "triangle " << t / 3;
             }
-            EXPECT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0.0f) << "triangle " << t / 3;
+            EXPECT_EQ(degenerate, 0);
         }
-        EXPECT_EQ(degenerate, 0);
-    }
 }
 
 TEST(MeshBuilder, SizesMatchTheCollidersAndTheDrawListBounds) {
@@ -79,4 +83,27 @@ TEST(MeshBuilder, TooFewSegmentsStillGiveAClosedShape) {
     const MeshData m = buildMesh(MeshShape::Cylinder, 1);
     // Three steps around: a triangular prism with its two caps.
     EXPECT_EQ(m.indices.size() / 3, size_t(3 * 2 + 3 + 3));
+}
+
+TEST(MeshBuilder, RoundShapesShowSmallWithFewerSegmentsWithinAQuarterPixel) {
+    // The stray of a chord of n steps around a circle of r pixels.
+    auto stray = [](float r, int n) { return r * (1.0f - std::cos(3.14159265f / float(n))); };
+    for (float radius : {0.5f, 3.0f, 7.0f, 12.0f, 25.0f, 50.0f, 200.0f}) {
+        SCOPED_TRACE(radius);
+        const int level = roundDetailFor(radius);
+        ASSERT_GE(level, 0);
+        ASSERT_LT(level, kRoundDetailCount);
+        if (level + 1 < kRoundDetailCount) {
+            EXPECT_LE(stray(radius, kRoundDetails[level]), 0.25f);
+        }
+        if (level > 0) {
+            EXPECT_GT(stray(radius, kRoundDetails[level - 1]), 0.25f);  // the next coarser would stray too far
+        }
+    }
+    EXPECT_EQ(roundDetailFor(0.5f), 0);
+    EXPECT_EQ(roundDetailFor(1000.0f), kRoundDetailCount - 1);  // never more than the full detail
+    EXPECT_EQ(kRoundDetails[kRoundDetailCount - 1], 32);          // which is what buildMesh makes by default
+    EXPECT_FALSE(isRound(MeshShape::Box));
+    EXPECT_FALSE(isRound(MeshShape::Plane));
+    EXPECT_TRUE(isRound(MeshShape::Capsule));
 }
