@@ -113,52 +113,48 @@ void frameCostRows(const CaseResults& frame, std::vector<Row>& rows) {
 
 void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows) {
     const CaseResult* emptyFrame = get(frame, "BM_Frame/empty_headless");
-    auto floorOf = [&](const char* name, const char* what) -> std::pair<const CaseResult*, std::string> {
-        if (const CaseResult* f = get(stress, name)) return {f, std::string(what) + " " + msText(f->cpuMs)};
-        if (emptyFrame) return {emptyFrame, "empty scene's frame " + msText(emptyFrame->cpuMs)};
-        return {nullptr, "?"};
-    };
-    {
+    // A stress row: the case's CPU time beside its own floor case, or an empty scene's frame
+    // when the floor case is missing.
+    auto stressRow = [&](const char* figure, const char* name, const char* floorName, const char* floorWhat,
+                         const CaseResult*& measured) {
         Row row;
-    row.figure = "1,000 runners on one path through 50 parking zones, per frame";
-        const CaseResult* r = get(stress, "BM_Stress/runners1000_zones50");
-        auto [f, floorText] = floorOf("BM_Stress/runners0_zones50", "the same yard without runners");
-        row.measured = r ? msText(r->cpuMs) : missing(stress, "BM_Stress/runners1000_zones50");
-        row.floor = floorText;
-        if (r && f) row.ratio = ratioOf(r->cpuMs, f->cpuMs);
-        row.note = "headless, 1/60 s frames";
-        rows.push_back(row);
-    }
-    {
-        Row row;
-    row.figure = "10,000-point drag built into a path";
-        const CaseResult* r = get(stress, "BM_Stress/drag10000");
-        auto [f, floorText] = floorOf("BM_Stress/drag10", "a 10-point drag built");
-        row.measured = r ? msText(r->cpuMs) : missing(stress, "BM_Stress/drag10000");
-        row.floor = floorText;
-        if (r && f) row.ratio = ratioOf(r->cpuMs, f->cpuMs);
-        if (const CaseResult* perFrame = get(stress, "BM_Stress/drag10000_frame"))
-            row.note = "a frame of the drag at 10,000 points: " + msText(perFrame->cpuMs);
-        rows.push_back(row);
-    }
-    {
-        Row row;
-    row.figure = "1,000,000-row rank list scrolled end to end, per scrolled frame";
-        const CaseResult* r = get(stress, "BM_Stress/ranklist1000000");
-        auto [f, floorText] = floorOf("BM_Stress/ranklist1000000_still", "the list standing still");
-        row.measured = r ? msText(r->cpuMs) : missing(stress, "BM_Stress/ranklist1000000");
-        row.floor = floorText;
-        if (r && f) row.ratio = ratioOf(r->cpuMs, f->cpuMs);
-        row.goal = "< 1 ms, < 50 views";
-        if (r) {
-            const double views = counter(*r, "views");
-            row.verdict = r->cpuMs < 1.0 && views >= 0 && views < 50 ? "met" : "MISSED";
-            row.note = "views kept: " + (views >= 0 ? fixed(views, 0) : std::string("?"));
-            if (const CaseResult* fill = get(stress, "BM_Stress/ranklist1000000_fill"))
-                row.note += "; filling the list: " + msText(fill->realMs);
+        row.figure = figure;
+        measured = get(stress, name);
+        const CaseResult* f = get(stress, floorName);
+        std::string what = floorWhat;
+        if (!f && emptyFrame) {
+            f = emptyFrame;
+            what = "empty scene's frame";
         }
-        rows.push_back(row);
+        row.measured = measured ? msText(measured->cpuMs) : missing(stress, name);
+        row.floor = f ? what + " " + msText(f->cpuMs) : "?";
+        if (measured && f) row.ratio = ratioOf(measured->cpuMs, f->cpuMs);
+        return row;
+    };
+    const CaseResult* r = nullptr;
+
+    Row crowd = stressRow("1,000 runners on one path through 50 parking zones, per frame", "BM_Stress/runners1000_zones50",
+                          "BM_Stress/runners0_zones50", "the same yard without runners", r);
+    crowd.note = "headless, 1/60 s frames";
+    rows.push_back(crowd);
+
+    Row drag = stressRow("10,000-point drag built into a path", "BM_Stress/drag10000", "BM_Stress/drag10",
+                         "a 10-point drag built", r);
+    if (const CaseResult* perFrame = get(stress, "BM_Stress/drag10000_frame"))
+        drag.note = "a frame of the drag at 10,000 points: " + msText(perFrame->cpuMs);
+    rows.push_back(drag);
+
+    Row list = stressRow("1,000,000-row rank list scrolled end to end, per scrolled frame", "BM_Stress/ranklist1000000",
+                         "BM_Stress/ranklist1000000_still", "the list standing still", r);
+    list.goal = "< 1 ms, < 50 views";
+    if (r) {
+        const double views = counter(*r, "views");
+        list.verdict = r->cpuMs < 1.0 && views >= 0 && views < 50 ? "met" : "MISSED";
+        list.note = "views kept: " + (views >= 0 ? fixed(views, 0) : std::string("?"));
+        if (const CaseResult* fill = get(stress, "BM_Stress/ranklist1000000_fill"))
+            list.note += "; filling the list: " + msText(fill->realMs);
     }
+    rows.push_back(list);
 }
 
 }  // namespace bench
