@@ -17,9 +17,10 @@
 // of the scene (done with the timing paused), and the batches are cut short of any ending:
 //   drag  the batch is the drag itself (about 75 frames from the press to the bay); no runner has
 //         been sent, so nothing can be won or lost, and the finger is never lifted
-//   run   the drag is drawn at once, the six runners are sent two frames apart, and the batch is
-//         the next 80 frames: the lead runner is then still on the first leg and the foot of the
-//         second, short of the patrol that crosses the right-hand corridor, and nobody has parked
+//   run   the drag is drawn and released and the six runners are sent two frames apart (all
+//         untimed); the batch is the next 100 frames: the lead runner is then at the foot of the
+//         second leg, short of the patrol that crosses the right-hand corridor (it would meet it
+//         some 50 frames later), and nobody has parked
 // A batch that ends otherwise than planned (the drag climbed onto a guard or a wall, a runner did
 // not leave, the level ended) stops the case with an error naming what happened.
 //
@@ -29,7 +30,9 @@
 //
 // Drawn cases wait for the rasteriser after each frame (Mesa's llvmpipe rasterises on threads
 // of its own: their time counts in the process's CPU time) and report frames per second of wall
-// time. Without a display they are skipped with a message. Run:
+// time. Every case reports "mainThreadMs", this thread's CPU time per frame: the game, and in
+// drawn cases the GL calls with the vertex work and binning that llvmpipe does on the caller's
+// thread. Without a display the drawn cases are skipped with a message. Run:
 //   xvfb-run -a -s '-screen 0 1080x1920x24' build/release/bench_frame
 #include <benchmark/benchmark.h>
 
@@ -352,10 +355,13 @@ void measure(benchmark::State& state, Session& s, Phase phase) {
     }
     int left = batchFrames(s, phase);
     const double threadStart = threadSeconds();
+    double preparing = 0.0;  // this thread's time spent on new batches, left out of mainThreadMs
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
+            const double t0 = threadSeconds();
             const bool ok = begin(s, phase);
+            preparing += threadSeconds() - t0;
             state.ResumeTiming();
             if (!ok) {
                 state.SkipWithError(s.problem().c_str());
@@ -366,8 +372,8 @@ void measure(benchmark::State& state, Session& s, Phase phase) {
         s.frame();
         --left;
     }
-    // CPU time of this thread alone, preparation of batches included (small beside the frames).
-    const double thread = threadSeconds() - threadStart;
+    // CPU time of this thread alone, over the measured frames.
+    const double thread = threadSeconds() - threadStart - preparing;
     if (!s.checkBatch()) state.SkipWithError(s.problem().c_str());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["objects"] = double(s.rt().objectCount());
