@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
+# Each feature lists its packages in scripts/packages/<feature>.list (one or more per line, '#' starts a comment).
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
-  libepoxy-dev libglm-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri)
+here="$(cd "$(dirname "$0")" && pwd)"
+packages=()
+for list in "$here"/packages/*.list; do
+  while read -r line; do
+    line="${line%%#*}"
+    for p in $line; do packages+=("$p"); done
+  done < "$list"
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
