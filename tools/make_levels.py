@@ -66,8 +66,13 @@ def figure():
     ])
 
 
+# The engine's layer that screen rays never hit: a press on the start pad reaches the pad even
+# where a waiting runner stands in front of it, and a drag never samples a point on a runner.
+IGNORE_RAY_LAYER = 2
+
+
 def body():
-    return obj("Body", [0, 0, 0], [
+    return obj("Body", [0, 0, 0], layer=IGNORE_RAY_LAYER, components=[
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.6, "center": [0, 0.5, 0],
          "trigger": True, "body": "kinematic"},
         {"type": "parked", "necessaryTime": 1, "blast": "templates/blast.json"},
@@ -264,14 +269,14 @@ HARD = [
           [patrol([(-3.6, -1.4), (-3.6, 0.4)], 1.2), patrol([(4.3, -1.6), (4.3, 3.4)], 2.6),
            patrol([(-3.6, 3.3), (-0.6, 3.3)], 1.7)]),
     # 4: a guard loop and a corridor.
-    level(5, [bay(0, 6.7, 2, 1.4)], [vwall(-0.95, 3.2, 5.5), vwall(0.95, 3.2, 5.5)],
-          [patrol([(-3, -2.5), (-3, 1.8), (3, 1.8), (3, -2.5)], 2.6, "loop"), patrol([(-0.3, 6.0), (-4.3, 6.0)], 1.0)],
+    level(5, [bay(0, 7.35, 2, 1.2)], [vwall(-0.95, 3.2, 5.5), vwall(0.95, 3.2, 5.5)],
+          [patrol([(-3, -2.5), (-3, 1.8), (3, 1.8), (3, -2.5)], 2.6, "loop"), patrol([(-0.3, 5.9), (-4.3, 5.9)], 1.0)],
           start=(0.0, -6.2)),
     # 5: three gates, one guard each.
-    level(5, [bay(-2.8, 6.6, 1.8, 1.6)], [hwall(-2.6, -5, 0.4), hwall(-2.6, 1.8, 5), hwall(0.8, -5, -2.0),
+    level(5, [bay(-2.8, 6.9, 1.8, 1.6)], [hwall(-2.6, -5, 0.4), hwall(-2.6, 1.8, 5), hwall(0.8, -5, -2.0),
                                           hwall(0.8, -0.6, 5), hwall(4.2, -1.4, 5)],
           [patrol([(1.4, -1.5), (4.3, -1.5)], 1.5), patrol([(-4.3, 2.0), (-0.4, 2.0)], 2.2),
-           patrol([(-4.3, 5.4), (-1.2, 5.4)], 1.3)]),
+           patrol([(-4.3, 5.2), (-1.2, 5.2)], 1.3)]),
     # 6: the maze.
     level(5, [bay(3.6, 6.7, 1.6, 1.4)], [vwall(-1.6, -4.2, 3.8), vwall(1.6, -2.0, 6.0), hwall(-1.9, 1.6, 4.0),
                                          hwall(3.9, -5, -1.6)],
@@ -302,9 +307,9 @@ HARD = [
           [patrol([(1.8, -2.8), (1.8, 5.8)], 2.4), patrol([(-3.9, 4.4), (4.2, 4.4)], 1.5),
            patrol([(-0.1, -3.6), (-0.1, 2.6)], 1.2)]),
     # 13: the narrow dog-leg.
-    level(5, [bay(-3.4, 6.6, 1.8, 1.6)], [vwall(-0.95, -3.8, 1.7), vwall(0.95, -3.8, -0.85), hwall(-0.85, 0.95, 5),
+    level(5, [bay(-3.4, 7.0, 1.8, 1.6)], [vwall(-0.95, -3.8, 1.7), vwall(0.95, -3.8, -0.85), hwall(-0.85, 0.95, 5),
                                           hwall(1.7, -0.95, 2.8), hwall(4.4, -5, 2.8)],
-          [patrol([(-4.3, 3.05), (4.3, 3.05)], 2.6), patrol([(-4.3, 5.9), (1.0, 5.9)], 1.2),
+          [patrol([(-4.3, 3.05), (4.3, 3.05)], 2.6), patrol([(-4.3, 5.35), (1.0, 5.35)], 1.2),
            patrol([(-2.6, -3.4), (-2.6, 1.2)], 1.8)]),
     # 14: four guards, four rhythms.
     level(5, [bay(0, 6.7, 2.2, 1.4)], [wall(-5, -3.6, -2.2, -3.0, "barrier"), wall(2.2, -3.6, 5, -3.0, "barrier")],
@@ -320,7 +325,7 @@ HARD = [
           [patrol([(-4.3, -1.6), (-4.3, 4.6), (-1.0, 4.6), (-1.0, -1.6)], 2.2, "loop"),
            patrol([(1.0, -1.6), (1.0, 4.6), (4.3, 4.6), (4.3, -1.6)], 3.0, "loop")]),
     # 17: the gauntlet: a lane watched from both sides.
-    level(6, [bay(0, 6.8, 2, 1.2)], [vwall(-0.9, -3.2, 5.2), vwall(0.9, -3.2, 5.2)],
+    level(6, [bay(0, 7.45, 2, 1.0)], [vwall(-0.9, -3.2, 5.2), vwall(0.9, -3.2, 5.2)],
           [patrol([(-0.05, -3.9), (-0.05, 5.7)], 3.2), patrol([(-3.6, 5.9), (3.6, 5.9)], 1.7)]),
     # 18: closing doors.
     level(6, [bay(3.6, 6.6, 1.6, 1.6)], [hwall(-2.2, -5, -1.6), hwall(-2.2, 1.6, 5), hwall(1.4, -5, 0.2),
@@ -369,7 +374,28 @@ def beat_points(route, closed):
     return out
 
 
+# A guard's collider is a 0.9 box that keeps its heading; a parked runner's capsule (radius 0.3) may
+# stand at a bay's edge. A guard's beat keeps at least this far from every bay.
+GUARD_HALF = 0.45
+BAY_CLEARANCE = 0.35
+
+
+def check_guards_clear_of_bays(name, spec):
+    """Refuses a level in which a guard's beat reaches into a bay: a parked runner must be safe."""
+    for p in spec["patrols"]:
+        pts = beat_points(p["route"], p["end"] == "loop")
+        legs = list(zip(pts, pts[1:] + ([pts[0]] if p["end"] == "loop" else []))) or [(pts[0], pts[0])]
+        for (x, z, w, d) in spec["bays"]:
+            for (ax, az), (bx, bz) in legs:
+                for k in range(41):
+                    t = k / 40
+                    px, pz = ax + (bx - ax) * t, az + (bz - az) * t
+                    gap = max(abs(px - x) - w / 2, abs(pz - z) - d / 2) - GUARD_HALF
+                    assert gap >= BAY_CLEARANCE, "%s: a guard's beat comes %.2f from bay (%g, %g)" % (name, gap, x, z)
+
+
 def build_level(label, index, spec):
+    check_guards_clear_of_bays("%s%02d" % (label, index + 1), spec)
     sx, sz = spec["start"]
     children = []
     children.append(obj("Yard", [0, 0, 0], [{"type": "GroundCollider"}], [
@@ -378,8 +404,13 @@ def build_level(label, index, spec):
         obj("Road", [0, 0.005, 8.7], [mesh("box", "#3b3f46", texture="stripes", textureScale=[8, 1])],
             scale=[12, 0.01, 1.4]),
     ]))
-    children.append(placed("templates/fence.json", "Fence Left", [-5.3, 0, 0], scale=[0.3, 1, 16.4]))
-    children.append(placed("templates/fence.json", "Fence Right", [5.3, 0, 0], scale=[0.3, 1, 16.4]))
+    # The yard is closed: a fence (an obstacle) along every edge, so a path dragged out of the yard
+    # runs into one and the runner that follows it is caught.
+    children.append(placed("templates/fence.json", "Fence Left", [-5.3, 0, 0], scale=[0.3, 1, 16.9]))
+    children.append(placed("templates/fence.json", "Fence Right", [5.3, 0, 0], scale=[0.3, 1, 16.9]))
+    children.append(placed("templates/fence.json", "Fence Top", [0, 0, 8.3], rotation=[0, 90, 0], scale=[0.3, 1, 10.9]))
+    children.append(placed("templates/fence.json", "Fence Bottom", [0, 0, -8.3], rotation=[0, 90, 0],
+                           scale=[0.3, 1, 10.9]))
     children.append(placed("templates/start.json", "Start", [sx, 0, sz]))
 
     runners = []
@@ -423,7 +454,8 @@ def build_level(label, index, spec):
         children.append(obj("Hint Line", [0, 0, 0], [
             {"type": "LineRenderer", "points": pts, "width": 0.45, "world": True,
              "material": {"color": "#ffffffaa", "texture": "arrow", "unlit": True}},
-            {"type": "LineMaker", "newPosition": [round(length / 1.2, 2), 0]}]))
+            {"type": "LineMaker", "newPosition": [round(length / 1.2, 2), 0]},
+            {"type": "HideWhenPathReady"}]))
     # The getaway road at the top: a flowing arrow line and the waiting cars.
     children.append(obj("Getaway Line", [0, 0, 0], [
         {"type": "LineRenderer", "points": [[-6, 0.02, 8.7], [6, 0.02, 8.7]], "width": 0.35, "world": True,

@@ -44,9 +44,10 @@ Rgba checker(float u, float v, float texel) {
 }
 
 Rgba arrow(float u, float v, float texel) {
-    // One chevron pointing towards -u, centred across v: a flowing line's offset grows, which
-    // carries the pattern towards -u, so the chevrons travel the way they point. The ribbon's
-    // long edges fade out so that a line drawn with it has soft sides.
+    // One chevron pointing towards -u, centred across v. A ribbon's u runs against its line
+    // (Ribbon.h), so the chevrons point the way the line goes, and a flowing line's growing
+    // offset carries them that way too. The ribbon's long edges fade out so that a line drawn
+    // with it has soft sides.
     const float x = 0.5f - u, y = v - 0.5f;
     const float tip = 0.22f, thickness = 0.17f;
     const float along = x + std::abs(y) * 0.9f;  // constant along each arm of the chevron

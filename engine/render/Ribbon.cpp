@@ -65,7 +65,7 @@ size_t appendRibbon(const std::vector<Vec3>& points, const Mat4* objectToWorld, 
         const float stretch = half / std::max(kMinMitreCos, glm::dot(mitre, inSide));
         lastSide = outSide;
 
-        const float u = along / total * textureScale.x + textureOffset.x;
+        const float u = (total - along) / total * textureScale.x + textureOffset.x;
         const Vec3 lifted = p + Vec3(0.0f, lift, 0.0f);
         vertices.push_back({lifted + mitre * stretch, {u, textureOffset.y}});
         vertices.push_back({lifted - mitre * stretch, {u, textureScale.y + textureOffset.y}});

@@ -16,9 +16,11 @@ struct RibbonVertex {
 };
 
 /// Appends the ribbon of `line` (its points in world space, or taken through `objectToWorld`).
-/// u = distance along the line / its length * scale.x + offset.x (the texture spans the line
-/// scale.x times); v runs 0..1 across it, times scale.y plus offset.y. Fewer than two distinct
-/// points give nothing. Returns the number of indices appended.
+/// u = distance still to go to the line's end / its length * scale.x + offset.x: the texture
+/// spans the line scale.x times and its u runs against the line, so a pattern pointing towards -u
+/// (the "arrow" chevrons) points the way the line goes, and a growing offset (a flowing line)
+/// carries the pattern forwards. v runs 0..1 across it, times scale.y plus offset.y. Fewer than
+/// two distinct points give nothing. Returns the number of indices appended.
 size_t appendRibbon(const LineRenderer& line, const Mat4& objectToWorld, std::vector<RibbonVertex>& vertices,
                     std::vector<uint32_t>& indices);
 

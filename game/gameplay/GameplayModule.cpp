@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "game/gameplay/ChangeMaterial.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/HideWhenPathReady.h"
 #include "game/gameplay/LineMaker.h"
 #include "game/gameplay/LookAtOther.h"
 #include "game/gameplay/PathCreator.h"
@@ -20,6 +21,7 @@ void installGameplay(engine::Runtime& rt) {
     r.add<ChangeMaterial>("ChangeMaterial");
     r.add<LookAtOther>("LookAtOther");
     r.add<LineMaker>("LineMaker");
+    r.add<HideWhenPathReady>("HideWhenPathReady");
     r.handler<GameManager>("GameManager", "RetryLevel", &GameManager::RetryLevel);
     r.handler<GameManager>("GameManager", "LoadMenu", &GameManager::LoadMenu);
 }

@@ -35,15 +35,32 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ShippedLevel, FitsOnScreenAndIsWonBySendingEveryRunner) {
+TEST_P(ShippedLevel, FitsOnScreenAndIsWonWithTapsAFingerCanMake) {
     const Layout layout = getaway::solver::inspectLevel(GetParam());
     EXPECT_EQ(layout.offScreen, "");
     EXPECT_FALSE(layout.bays.empty());
 
-    const Outcome o = getaway::solver::solveLevel(GetParam());
+    const getaway::solver::Options options;
+    const Outcome o = getaway::solver::solveLevel(GetParam(), options);
     EXPECT_TRUE(o.won) << o.detail;
     EXPECT_EQ(o.runners, layout.runners);
-    EXPECT_EQ(o.presses.size(), size_t(layout.runners)) << "one press per runner";
+    ASSERT_EQ(o.presses.size(), size_t(layout.runners)) << "one press per runner";
+    long last = o.releaseFrame;
+    for (long press : o.presses) {
+        EXPECT_GE(press - last, options.minTapGapFrames) << "a tap too soon after the one before (or the release)";
+        last = press;
+    }
+    // A runner parked in a bay is safe: no guard's collider comes within a runner's width of one.
+    EXPECT_GE(o.guardBayGap, o.runnerRadius) << "a guard reaches into a bay";
+}
+
+TEST_P(ShippedLevel, YardIsClosedAllRoundTheStart) {
+    EXPECT_EQ(getaway::solver::yardLeak(GetParam(), 90), "");
+}
+
+TEST_P(ShippedLevel, APressAnywhereOnTheStartPadStartsAPathWhileTheRunnerWaits) {
+    std::string first;
+    EXPECT_EQ(getaway::solver::padPressesMissed(GetParam(), 12, first), 0) << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(allLevels()), testName);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/graphics/LineRenderer.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/Ribbon.h"
 
 using namespace engine;
@@ -25,15 +26,15 @@ Built build(const std::vector<Vec3>& points, float width = 1.0f, Vec2 scale = Ve
 }  // namespace
 
 TEST(Ribbon, TextureRunsAlongTheWholeLine) {
-    // u = distance / length * scale.x + offset.x, as a flowing line's material sets it.
+    // u = distance still to go / length * scale.x + offset.x, as a flowing line's material sets it.
     struct Case {
         Vec2 scale, offset;
         float uStart, uMiddle, uEnd;
     };
     const Case cases[] = {
-        {{1, 1}, {0, 0}, 0.0f, 0.25f, 1.0f},
-        {{5, 1}, {0, 0}, 0.0f, 1.25f, 5.0f},   // newPosition (3, 4): five repeats
-        {{5, 1}, {8, 0}, 8.0f, 9.25f, 13.0f},  // two seconds in: offset (8, 0)
+        {{1, 1}, {0, 0}, 1.0f, 0.75f, 0.0f},
+        {{5, 1}, {0, 0}, 5.0f, 3.75f, 0.0f},   // newPosition (3, 4): five repeats
+        {{5, 1}, {8, 0}, 13.0f, 11.75f, 8.0f},  // two seconds in: offset (8, 0)
     };
     // Segments of 1 and 3: the second point is a quarter of the way.
     const std::vector<Vec3> points{{0, 0, 0}, {0, 0, 1}, {0, 0, 4}};
@@ -104,4 +105,36 @@ TEST(Ribbon, ObjectSpacePointsFollowTheObject) {
     ASSERT_EQ(appendRibbon(line, toWorld, vertices, indices), 6u);
     EXPECT_EQ(indices.size(), 12u);
     EXPECT_GE(*std::min_element(indices.begin() + 6, indices.end()), 4u);
+}
+
+TEST(Ribbon, ArrowChevronsPointAndFlowTheWayTheLineRuns) {
+    // The "arrow" texture drawn on a ribbon from (0, 0, 0) to (0, 0, 4): the chevron's point (the
+    // middle of the ribbon) must lie further along the line than its arms (near the sides), and a
+    // growing offset, as a flowing line's, must carry the chevron forwards.
+    TextureImage arrow;
+    ASSERT_TRUE(makeBuiltinTexture("arrow", arrow));
+    // The u (0..1) of the darkest texel of row v: where the chevron crosses that row.
+    auto markAt = [&](float v) {
+        const int row = int(v * float(arrow.height));
+        int best = 0, darkest = 256;
+        for (int x = 0; x < arrow.width; ++x) {
+            const int c = arrow.rgba[(size_t(row) * size_t(arrow.width) + size_t(x)) * 4];
+            if (c < darkest) darkest = c, best = x;
+        }
+        return (float(best) + 0.5f) / float(arrow.width);
+    };
+    const float tipU = markAt(0.5f), armU = markAt(0.25f);
+    ASSERT_NE(tipU, armU);
+
+    const std::vector<Vec3> line{{0, 0, 0}, {0, 0, 4}};
+    // Distance along the line at which the ribbon's u equals `u`, u being linear along it.
+    auto distanceOf = [&](const Built& b, float u) {
+        const float u0 = b.vertices.front().uv.x, u1 = b.vertices.back().uv.x;
+        return (u - u0) / (u1 - u0) * 4.0f;
+    };
+    const Built still = build(line, 0.5f, Vec2(1.0f), Vec2(0.0f));
+    EXPECT_GT(distanceOf(still, tipU), distanceOf(still, armU)) << "the chevron points back along the line";
+
+    const Built later = build(line, 0.5f, Vec2(1.0f), Vec2(0.1f, 0.0f));
+    EXPECT_GT(distanceOf(later, tipU), distanceOf(still, tipU)) << "the chevrons flow back along the line";
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <queue>
+#include <tuple>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -429,6 +430,23 @@ bool aimAt(Session& s, Vec2 target, Aim& out) {
     return glm::distance(ground(out.hit), target) < 0.4f;
 }
 
+/// The press that sends runners: on open ground beside the start object, never on it.
+bool sendPixel(Session& s, Vec2 start, Vec2& out) {
+    engine::Camera* cam = engine::Camera::main(s.rt());
+    if (!cam) return false;
+    for (Vec2 offset : {Vec2(2.6f, 0.9f), Vec2(-2.6f, 0.9f), Vec2(0.0f, 2.2f), Vec2(3.5f, -1.0f), Vec2(-3.5f, -1.0f)}) {
+        const Vec3 w(start.x + offset.x, 0.0f, start.y + offset.y);
+        const Vec3 sp = cam->worldToScreenPoint(w);
+        engine::RaycastHit hit;
+        if (engine::Physics::raycast(s.rt(), cam->screenPointToRay(Vec2(sp.x, sp.y)), hit) && hit.object &&
+            !hit.object->compareTag("Stay")) {
+            out = Vec2(sp.x, sp.y);
+            return true;
+        }
+    }
+    return false;
+}
+
 Grid buildGrid(Session& s, const Scene& sc, float inflate) {
     Grid g;
     std::vector<uint8_t> hidden(g.blocked.size(), 0);
@@ -647,19 +665,7 @@ Plan makePlan(Session& s, const Scene& sc, float inflate, bool dump) {
         plan.drag.push_back(a);
         plan.sequence.push_back(k);
     }
-    // The press that sends runners: on open ground beside the start object, never on it.
-    engine::Camera* cam = engine::Camera::main(s.rt());
-    for (Vec2 offset : {Vec2(2.6f, 0.9f), Vec2(-2.6f, 0.9f), Vec2(0.0f, 2.2f), Vec2(3.5f, -1.0f), Vec2(-3.5f, -1.0f)}) {
-        const Vec3 w(start.x + offset.x, 0.0f, start.y + offset.y);
-        const Vec3 sp = cam->worldToScreenPoint(w);
-        engine::RaycastHit hit;
-        if (engine::Physics::raycast(s.rt(), cam->screenPointToRay(Vec2(sp.x, sp.y)), hit) && hit.object &&
-            !hit.object->compareTag("Stay")) {
-            plan.pressPixel = Vec2(sp.x, sp.y);
-            return plan;
-        }
-    }
-    plan.problem = "no place to press that misses the start object";
+    if (!sendPixel(s, start, plan.pressPixel)) plan.problem = "no place to press that misses the start object";
     return plan;
 }
 
@@ -903,23 +909,89 @@ long timeDrawing(const Rounds& rounds, Plan& plan, Session& s) {
 
 // [SECTION] solve ---------------------------------------------------------------------------------
 
-std::vector<long> pressesAfter(long release, size_t count) {
+/// One press per runner, the first `gap` frames after the release and each `gap` after the last.
+std::vector<long> pressesAfter(long release, size_t count, long gap) {
     std::vector<long> out;
-    for (size_t k = 0; k < count; ++k) out.push_back(release + 1 + 2 * long(k));
+    for (size_t k = 0; k < count; ++k) out.push_back(release + gap * long(k + 1));
     return out;
+}
+
+/// The nearest two outlines come (0 when they overlap), from points along each one's edge.
+float gapBetween(const Footprint& a, const Footprint& b) {
+    auto edgeOf = [](const Footprint& f, const Footprint& other) {
+        float best = other.distance(f.centre);
+        constexpr int kSteps = 24;
+        for (int k = 0; k < kSteps; ++k) {
+            const float t = float(k) / float(kSteps);
+            if (f.radius > 0.0f) {
+                const float a = t * 6.2831853f;
+                best = std::min(best, other.distance(f.centre + Vec2(std::cos(a), std::sin(a)) * f.radius));
+                continue;
+            }
+            for (float side : {-1.0f, 1.0f}) {
+                const float w = -1.0f + 2.0f * t;
+                best = std::min(best, other.distance(f.centre + f.u * (side * f.half.x) + f.v * (w * f.half.y)));
+                best = std::min(best, other.distance(f.centre + f.u * (w * f.half.x) + f.v * (side * f.half.y)));
+            }
+        }
+        return best;
+    };
+    return std::min(edgeOf(a, b), edgeOf(b, a));
+}
+
+using RoundsRef = const std::vector<std::vector<Footprint>>&;
+
+float guardBayGapOf(RoundsRef rounds, const Scene& sc) {
+    float gap = std::numeric_limits<float>::infinity();
+    for (const auto& row : rounds)
+        for (const auto& g : row)
+            for (const auto& b : sc.bays) gap = std::min(gap, gapBetween(g, b));
+    return gap;
+}
+
+/// Seconds of press frames around runner k's press (the others unchanged) for which it meets no
+/// guard waiting, walking or parked; each frame's walk is the probe's walk shifted in time.
+std::pair<double, long> windowOf(RoundsRef rounds, const std::vector<std::vector<Vec2>>& walks, long probeRelease,
+                const std::vector<long>& probePresses, const std::vector<long>& presses, size_t k, float clearance) {
+    const long horizon = long(rounds.size()) - 1;
+    const auto& walk = walks[k];
+    const long i0 = probePresses[k] - probeRelease;
+    const long p = presses[k];
+    if (walk.empty() || i0 < 1 || i0 >= long(walk.size())) return {0.0, p};
+    const Vec2 waiting = walk[size_t(i0 - 1)];
+    const long n = long(walk.size()) - i0;
+    auto safe = [&](long f) {
+        if (f < 1 || f + n >= horizon) return false;
+        for (long t = 1; t < f; ++t)
+            if (meets(rounds[size_t(t)], waiting, clearance)) return false;
+        for (long t = f; t <= horizon; ++t)
+            if (meets(rounds[size_t(t)], walk[size_t(i0 + std::min(t - f, n - 1))], clearance)) return false;
+        return true;
+    };
+    if (!safe(p)) return {0.0, p};
+    long lo = p, hi = p;
+    while (safe(lo - 1)) --lo;
+    while (safe(hi + 1)) ++hi;
+    return {double(hi - lo + 1) * engine::Time::kHeadlessFrame, (lo + hi) / 2};
 }
 
 void note(const Options& o, const std::string& line) {
     if (o.verbose) std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
-Outcome fromPlay(const Play& p, const Scene& sc, const std::vector<long>& presses) {
+Outcome fromPlay(const Play& p, const Scene& sc, const std::vector<long>& presses, const Plan& plan, long drawFrame) {
     Outcome out;
     out.won = p.won;
     out.frames = p.endFrame;
     out.runners = int(sc.runners.size());
     out.presses = presses;
     out.detail = p.problem;
+    out.runnerRadius = sc.runnerRadius;
+    for (size_t f = 0; f < plan.sequence.size(); ++f)
+        out.drag.push_back({drawFrame + long(f), plan.drag[plan.sequence[f]].hit});
+    out.releaseFrame = releaseFrameOf(plan, drawFrame);
+    out.windows.assign(presses.size(), std::numeric_limits<double>::infinity());
+    out.aims = presses;
     return out;
 }
 
@@ -959,10 +1031,10 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
         if (!guarded) {
             // Nothing moves: the planning run is the real game, so it is played right here.
             const long release = releaseFrameOf(plan, kFirstDrawFrame);
-            const auto presses = pressesAfter(release, sc.runners.size());
+            const auto presses = pressesAfter(release, sc.runners.size(), options.minTapGapFrames);
             const Play p = play(planning, sc, plan, kFirstDrawFrame, presses, release + 60 * 60, true);
-            if (p.won) return fromPlay(p, sc, presses);
-            failed = fromPlay(p, sc, presses);
+            if (p.won) return fromPlay(p, sc, presses, plan, kFirstDrawFrame);
+            failed = fromPlay(p, sc, presses, plan, kFirstDrawFrame);
             if (p.lost) failed.detail = lossReport(planning, sc);
             note(options, "lost: " + failed.detail);
             if (!p.lost) return failed;  // not a matter of clearance
@@ -978,8 +1050,9 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
             failed.detail = "the guards always cross the drag";
             return failed;
         }
+        const float guardGap = guardBayGapOf(rounds, sc);
         const long release = releaseFrameOf(plan, draw);
-        const auto probePresses = pressesAfter(release, sc.runners.size());
+        const auto probePresses = pressesAfter(release, sc.runners.size(), options.minTapGapFrames);
 
         // The probe: the same drag with the guards disarmed, every runner sent at once.
         Play probe;
@@ -1016,8 +1089,13 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
             real.runTo(kSettleFrames);
             Scene finalScene = readScene(real);
             const Play p = play(real, finalScene, plan, draw, presses, presses.back() + 60 * 60, true);
-            if (p.won) return fromPlay(p, finalScene, presses);
-            failed = fromPlay(p, finalScene, presses);
+            Outcome o = fromPlay(p, finalScene, presses, plan, draw);
+            o.guardBayGap = guardGap;
+            for (size_t k = 0; k < presses.size(); ++k)
+                std::tie(o.windows[k], o.aims[k]) = windowOf(rounds, probe.walks, probe.releaseFrame, probePresses,
+                                                             presses, k, runnerRadius + clearance);
+            if (p.won) return o;
+            failed = o;
             if (p.lost) failed.detail = lossReport(real, finalScene);
             note(options, "lost with clearance " + std::to_string(clearance) + ": " + failed.detail);
         }
@@ -1055,9 +1133,123 @@ Outcome playScript(const std::string& levelFile, const Script& script, const Opt
     std::vector<long> presses;
     for (long p : script.pressesAfterRelease) presses.push_back(release + p);
     const Play p = play(s, sc, plan, script.drawFrame, presses, script.maxFrames, false);
-    out = fromPlay(p, sc, presses);
+    out = fromPlay(p, sc, presses, plan, script.drawFrame);
     if (p.lost) out.detail = lossReport(s, sc);
     return out;
+}
+
+Outcome replay(const std::string& levelFile, const Replay& r, const Options& options) {
+    const std::string ref = levelReference(levelFile, options.assetsDir.empty() ? GETAWAY_ASSETS_DIR : options.assetsDir);
+    Outcome out;
+    Session s(ref, options);
+    if (!s.ok()) {
+        out.detail = s.problem();
+        return out;
+    }
+    s.runTo(kSettleFrames);
+    const Scene sc = readScene(s);
+    if (!sc.problem.empty() || r.drag.empty()) {
+        out.detail = r.drag.empty() ? "the play has no drag" : sc.problem;
+        return out;
+    }
+    engine::Camera* cam = engine::Camera::main(s.rt());
+    Plan plan;
+    for (const DragStep& d : r.drag) {
+        const Vec3 sp = cam->worldToScreenPoint(d.point);
+        plan.sequence.push_back(plan.drag.size());
+        plan.drag.push_back({Vec2(sp.x, sp.y), d.point});
+    }
+    if (!sendPixel(s, ground(sc.start), plan.pressPixel)) {
+        out.detail = "no place to press that misses the start object";
+        return out;
+    }
+    // The drag's frames are taken as consecutive from its first; the release may come later.
+    const long drawFrame = r.drag.front().frame;
+    const long release = std::max(r.releaseFrame, releaseFrameOf(plan, drawFrame));
+    Plan held = plan;
+    while (releaseFrameOf(held, drawFrame) < release) held.sequence.push_back(held.sequence.back());
+    const long last = (r.taps.empty() ? release : r.taps.back()) + r.framesAfterLastTap;
+    const Play p = play(s, sc, held, drawFrame, r.taps, last, false);
+    out = fromPlay(p, sc, r.taps, held, drawFrame);
+    if (p.lost) out.detail = lossReport(s, sc);
+    return out;
+}
+
+int padPressesMissed(const std::string& levelFile, int perSide, std::string& first, const Options& options) {
+    const std::string ref = levelReference(levelFile, options.assetsDir.empty() ? GETAWAY_ASSETS_DIR : options.assetsDir);
+    Session s(ref, options);
+    if (!s.ok()) {
+        first = s.problem();
+        return perSide * perSide;
+    }
+    s.runTo(kSettleFrames);
+    engine::Runtime& rt = s.rt();
+    Object* pad = rt.findWithTag("Stay");
+    engine::Camera* cam = engine::Camera::main(rt);
+    engine::Collider* c = pad ? pad->getComponent<engine::Collider>() : nullptr;
+    Footprint f;
+    if (!cam || !c || !footprintOf(*c, f) || f.radius > 0.0f) {
+        first = "the level has no boxed start object (tag \"Stay\") or no camera";
+        return perSide * perSide;
+    }
+    using K = engine::PointerEvent::Kind;
+    int missed = 0;
+    for (int i = 0; i < perSide; ++i)
+        for (int j = 0; j < perSide; ++j) {
+            // From just inside one edge to just inside the other.
+            const float a = -0.95f + 1.9f * (float(i) + 0.5f) / float(perSide);
+            const float b = -0.95f + 1.9f * (float(j) + 0.5f) / float(perSide);
+            const Vec2 g = f.centre + f.u * (a * f.half.x) + f.v * (b * f.half.y);
+            const Vec3 sp = cam->worldToScreenPoint(Vec3(g.x, f.top, g.y));
+            s.queue(s.frame() + 1, {K::Move, Vec2(sp.x, sp.y)});
+            s.queue(s.frame() + 1, {K::Press, Vec2(sp.x, sp.y)});
+            s.step();
+            PathCreator* pc = PathCreator::instance.get();
+            const bool began = pc && pc->candraw;
+            s.queue(s.frame() + 1, {K::Release, Vec2(sp.x, sp.y)});
+            s.step();
+            // The release built a path; forgetting it keeps the next press from sending the runner
+            // off the pad, so every press meets the level as it stands at its start.
+            if (pc) pc->Ready = false;
+            if (!began && missed++ == 0) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "a press on the start object at (%.2f, %.2f) began no drawing", g.x, g.y);
+                first = buf;
+            }
+        }
+    return missed;
+}
+
+std::string yardLeak(const std::string& levelFile, int rays, const Options& options) {
+    const std::string ref = levelReference(levelFile, options.assetsDir.empty() ? GETAWAY_ASSETS_DIR : options.assetsDir);
+    Session s(ref, options);
+    if (!s.ok()) return s.problem();
+    s.runTo(kSettleFrames);
+    Scene sc = readScene(s);
+    if (!sc.problem.empty()) return sc.problem;
+    // Only what stands still closes the yard: a guard walks away from the gap it fills.
+    disarmGuards(sc);
+    engine::PhysicsWorld* world = s.rt().system<engine::PhysicsWorld>();
+    if (!world) return "the scene has no physics world";
+    // Knee height: over the start object and the bays, under every obstacle's top.
+    const Vec3 origin(sc.start.x, 0.3f, sc.start.z);
+    for (int k = 0; k < rays; ++k) {
+        const float a = 6.2831853f * float(k) / float(rays);
+        const engine::Ray ray{origin, Vec3(std::cos(a), 0.0f, std::sin(a))};
+        engine::RaycastHit hit;
+        const bool met = world->raycast(ray, hit, 100.0f);
+        const bool obstacle = met && hit.object && hit.object->compareTag("Obstacle");
+        const bool inside = met && std::abs(hit.point.x) <= kHalfWidth + kEdge && std::abs(hit.point.z) <= kHalfDepth + kEdge;
+        if (!obstacle || !inside) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "the way from the start object at %.0f degrees %s", double(a) * 57.29578,
+                          !met        ? "meets nothing"
+                          : !obstacle ? ("meets '" + hit.object->name() + "', not an obstacle").c_str()
+                                      : "leaves the yard before it meets an obstacle");
+            return buf;
+        }
+    }
+    return {};
 }
 
 Layout inspectLevel(const std::string& levelFile, const Options& options) {
