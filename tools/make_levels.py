@@ -191,7 +191,13 @@ def bay(x, z, w=2.0, d=2.0):
 
 
 def patrol(route, speed, end="pingpong"):
-    return {"route": route, "speed": speed, "end": end}
+    """A guard walking its beat: a 0.9 m box."""
+    return {"route": route, "speed": speed, "end": end, "size": (0.9, 0.9), "look": "guard"}
+
+
+def gate(route, speed, w, d, end="pingpong"):
+    """A sliding gate: a w x d barrier that slides to and fro along its route, closing a gap in turns."""
+    return {"route": route, "speed": speed, "end": end, "size": (w, d), "look": "gate"}
 
 
 KIND_TEMPLATE = {"wall": "templates/wall.json", "barrier": "templates/barrier.json", "crate": "templates/crate.json"}
@@ -199,9 +205,15 @@ KIND_HEIGHT = {"wall": 0.9, "barrier": 0.6, "crate": 0.8}
 KIND_NAME = {"wall": "Wall", "barrier": "Barrier", "crate": "Crates"}
 
 
-def level(runners, bays, blocks=(), patrols=(), start=(0.0, -6.0), arrow=None, tower="left", cars=True):
+# The inner edges of the full yard's fences.
+FULL_YARD = (-5.15, 5.15, -8.15, 8.15)
+
+
+def level(runners, bays, blocks=(), patrols=(), start=(0.0, -6.0), arrow=None, tower="left", cars=True,
+          yard=FULL_YARD):
+    """yard: the fences' inner edges (x0, x1, z0, z1), inside the playfield's bounds."""
     return {"runners": runners, "bays": list(bays), "blocks": list(blocks), "patrols": list(patrols),
-            "start": start, "arrow": arrow, "tower": tower, "cars": cars}
+            "start": start, "arrow": arrow, "tower": tower, "cars": cars, "yard": yard}
 
 
 EASY = [
@@ -345,16 +357,32 @@ HARD = [
 ]
 
 
+# The way of solving each level (what it teaches or tests), in the order above; the solver's report
+# prints it beside the level's measured difficulty.
+EASY_FAMILIES = [
+    "straight line", "around a wall", "around a wall", "around a wall", "through a gap", "into a pocket",
+    "zigzag", "slalom", "through a gap", "zigzag", "side bay", "wait for a crossing guard", "gap with a guard",
+    "wait for a crossing guard", "corridor, then a guard", "round a circling guard", "two rhythms",
+    "zigzag with a guard", "pocket between guards", "two rhythms",
+]
+HARD_FAMILIES = [
+    "corridor, then a guard", "choose the corridor", "long detour past guards", "round a circling guard",
+    "gates in turn", "maze", "round a circling guard", "zigzag with a guard", "corridor, then a guard",
+    "crossfire", "one lane, many runners", "side bay", "maze", "many rhythms", "long detour past guards",
+    "choose the corridor", "gauntlet", "gates in turn", "spiral", "maze",
+]
+
+
 # ---------------------------------------------------------------------------------------------
 # Building one level
 # ---------------------------------------------------------------------------------------------
-def queue_positions(n, sx):
-    """Runner 0 behind the pad, the others alternating left and right of it."""
+def queue_positions(n, sx, sz):
+    """Runner 0 just behind the pad (down the screen), the others alternating left and right of it."""
     out = []
     for i in range(n):
         k = (i + 1) // 2
         side = -1 if i % 2 == 1 else 1
-        out.append((sx + side * k * 0.8, -7.25))
+        out.append((sx + side * k * 0.8, sz - 1.25))
     return out
 
 
@@ -374,9 +402,8 @@ def beat_points(route, closed):
     return out
 
 
-# A guard's collider is a 0.9 box that keeps its heading; a parked runner's capsule (radius 0.3) may
-# stand at a bay's edge. A guard's beat keeps at least this far from every bay.
-GUARD_HALF = 0.45
+# A guard's or gate's collider is a box that keeps its heading; a parked runner's capsule (radius
+# 0.3) may stand at a bay's edge. A guard's beat keeps at least this far from every bay.
 BAY_CLEARANCE = 0.35
 
 
@@ -385,12 +412,13 @@ def check_guards_clear_of_bays(name, spec):
     for p in spec["patrols"]:
         pts = beat_points(p["route"], p["end"] == "loop")
         legs = list(zip(pts, pts[1:] + ([pts[0]] if p["end"] == "loop" else []))) or [(pts[0], pts[0])]
+        hw, hd = p["size"][0] / 2, p["size"][1] / 2
         for (x, z, w, d) in spec["bays"]:
             for (ax, az), (bx, bz) in legs:
                 for k in range(41):
                     t = k / 40
                     px, pz = ax + (bx - ax) * t, az + (bz - az) * t
-                    gap = max(abs(px - x) - w / 2, abs(pz - z) - d / 2) - GUARD_HALF
+                    gap = max(abs(px - x) - w / 2 - hw, abs(pz - z) - d / 2 - hd)
                     assert gap >= BAY_CLEARANCE, "%s: a guard's beat comes %.2f from bay (%g, %g)" % (name, gap, x, z)
 
 
@@ -406,15 +434,18 @@ def build_level(label, index, spec):
     ]))
     # The yard is closed: a fence (an obstacle) along every edge, so a path dragged out of the yard
     # runs into one and the runner that follows it is caught.
-    children.append(placed("templates/fence.json", "Fence Left", [-5.3, 0, 0], scale=[0.3, 1, 16.9]))
-    children.append(placed("templates/fence.json", "Fence Right", [5.3, 0, 0], scale=[0.3, 1, 16.9]))
-    children.append(placed("templates/fence.json", "Fence Top", [0, 0, 8.3], rotation=[0, 90, 0], scale=[0.3, 1, 10.9]))
-    children.append(placed("templates/fence.json", "Fence Bottom", [0, 0, -8.3], rotation=[0, 90, 0],
-                           scale=[0.3, 1, 10.9]))
+    x0, x1, z0, z1 = spec["yard"]
+    mx, mz, long_x, long_z = (x0 + x1) / 2, (z0 + z1) / 2, round(x1 - x0 + 0.6, 3), round(z1 - z0 + 0.6, 3)
+    children.append(placed("templates/fence.json", "Fence Left", [x0 - 0.15, 0, mz], scale=[0.3, 1, long_z]))
+    children.append(placed("templates/fence.json", "Fence Right", [x1 + 0.15, 0, mz], scale=[0.3, 1, long_z]))
+    children.append(placed("templates/fence.json", "Fence Top", [mx, 0, z1 + 0.15], rotation=[0, 90, 0],
+                           scale=[0.3, 1, long_x]))
+    children.append(placed("templates/fence.json", "Fence Bottom", [mx, 0, z0 - 0.15], rotation=[0, 90, 0],
+                           scale=[0.3, 1, long_x]))
     children.append(placed("templates/start.json", "Start", [sx, 0, sz]))
 
     runners = []
-    for i, (x, z) in enumerate(queue_positions(spec["runners"], sx)):
+    for i, (x, z) in enumerate(queue_positions(spec["runners"], sx, sz)):
         t = "templates/runner_lead.json" if i == 0 else "templates/runner.json"
         runners.append(placed(t, "Prisoner %d" % (i + 1), [x, 0, z]))
     children.append(obj("Prisoners", [0, 0, 0], [{"type": "PrisonerControl"}], runners))
@@ -436,10 +467,14 @@ def build_level(label, index, spec):
         x0, z0 = p["route"][0]
         children.append(obj(route_name, [0, 0, 0], [
             {"type": "WaypointPath", "waypoints": [[x, 0, z] for (x, z) in p["route"]]}]))
+        w, d = p["size"]
+        look = [{"template": "templates/guard.json"}] if p["look"] == "guard" else [
+            obj("Gate", [0, 0.5, 0], [mesh("box", "#e63b2e", texture="hazard", textureScale=[max(1, round(w + d)), 1])],
+                scale=[w, 1.0, d])]
         children.append(obj("Patrol %d" % (i + 1), [x0, 0, z0], [
-            {"type": "BoxCollider", "size": [0.9, 1.4, 0.9], "center": [0, 0.7, 0], "body": "kinematic"},
+            {"type": "BoxCollider", "size": [w, 1.4, d], "center": [0, 0.7, 0], "body": "kinematic"},
             {"type": "SplineMover", "speed": p["speed"], "face": False, "end": p["end"], "path": route_name},
-        ], [{"template": "templates/guard.json"}], tag="Obstacle"))
+        ], look, tag="Obstacle"))
         # The beat, faintly painted on the ground, so the player can read the guard's round.
         pts = [[x, 0, z] for (x, z) in p["route"]]
         if p["end"] == "loop":
@@ -468,7 +503,7 @@ def build_level(label, index, spec):
     tx = -5.9 if spec["tower"] == "left" or index % 2 == 0 else 5.9
     children.append(placed("templates/tower.json", "Guard Tower", [tx, 0, 7.6]))
 
-    return obj("Level %s%02d" % (label, index + 1), [0, 0, 0], children=children)
+    return obj("Level %s%02d" % (label, index + 1), [0, 0, 0], children=children, family=spec["family"])
 
 
 def write(path, data):
@@ -481,9 +516,10 @@ def write(path, data):
 def main():
     for name, t in templates().items():
         write(os.path.join(DATA, "templates", name), t)
-    for label, folder, specs in (("E", "easy", EASY), ("H", "hard", HARD)):
-        assert len(specs) == 20, folder
+    for label, folder, specs, families in (("E", "easy", EASY, EASY_FAMILIES), ("H", "hard", HARD, HARD_FAMILIES)):
+        assert len(specs) == 20 and len(families) == 20, folder
         for i, spec in enumerate(specs):
+            spec = dict(spec, family=families[i])
             write(os.path.join(DATA, "levels", folder, "%02d.json" % (i + 1)), build_level(label, i, spec))
 
 

@@ -13,7 +13,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         LevelPlan s;
-        s.extra = Json::array({box("Second Pad", "Stay", {{3, 0, -6}, {1.6f, 0.1f, 1.6f}}, true)});
+        s.extra = Json::array({box("Second Pad", "Stay", {{3, 0, -6}, {1.6f, 0.1f, 1.6f}}, true),
+                               Json{{"name", "Hint Line"}, {"components", {{{"type", "HideWhenPathReady"}}}}}});
         useLevel(s);
         startGame("EASY", 1, true);
     }
@@ -82,6 +83,18 @@ TEST_F(PathDrawing, ATapOnTheStartBuildsAOneWaypointPathAndSetsReady) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->childCount(), 1u);
     EXPECT_EQ(path->child(0)->name(), "Waypoint 0");
+}
+
+TEST_F(PathDrawing, TheGuideLineStepsAsideOnceTheDrawnPathShowsTheWay) {
+    engine::Object* guide = rt.find("Hint Line");
+    ASSERT_NE(guide, nullptr);
+    press(kPad);
+    moveTo({0, 0, -4});
+    EXPECT_TRUE(guide->activeSelf()) << "the guide shows while the path is drawn";
+    release();
+    rt.runFrames(1);
+    EXPECT_FALSE(guide->activeSelf()) << "the path would show twice";
+    EXPECT_TRUE(rt.findIncludingInactive("DrawnPath")->activeSelf());
 }
 
 TEST_F(PathDrawing, APressThatBeginsElsewhereDrawsNothing) {

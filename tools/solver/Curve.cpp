@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/Json.h"
+#include <nlohmann/json.hpp>
 
 namespace getaway::solver {
 
@@ -71,7 +71,7 @@ std::string levelFamily(const std::string& levelFile, const Options& options) {
     if (!fs::exists(p, ec)) p = fs::path(options.assetsDir.empty() ? GETAWAY_ASSETS_DIR : options.assetsDir) / levelFile;
     std::ifstream in(p);
     if (!in) return "?";
-    const engine::Json j = engine::Json::parse(in, nullptr, false);
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("family") || !j["family"].is_string()) return "?";
     return j["family"].get<std::string>();
 }

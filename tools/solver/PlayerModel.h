@@ -17,11 +17,11 @@ struct PlayerModel {
     /// Seconds from the release of the drag to the earliest first tap.
     double reactionSeconds = 0.30;
     /// Standard deviation of each drag point's error on the ground, world units (along both axes).
-    double dragError = 0.25;
+    double dragError = 0.30;
     /// Standard deviation of each tap's time around the planned moment, seconds.
-    double tapSpreadSeconds = 0.10;
+    double tapSpreadSeconds = 0.15;
     /// Taps are never closer together than this, seconds (a later tap is pushed back).
-    double minTapGapSeconds = 0.25;
+    double minTapGapSeconds = 0.15;
 };
 
 /// The one player every level is measured with.

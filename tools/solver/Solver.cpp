@@ -1196,9 +1196,11 @@ int padPressesMissed(const std::string& levelFile, int perSide, std::string& fir
     int missed = 0;
     for (int i = 0; i < perSide; ++i)
         for (int j = 0; j < perSide; ++j) {
-            // From just inside one edge to just inside the other.
-            const float a = -0.95f + 1.9f * (float(i) + 0.5f) / float(perSide);
-            const float b = -0.95f + 1.9f * (float(j) + 0.5f) / float(perSide);
+            // From just inside one edge to just inside the other: a runner in front of the pad
+            // hides a thin strip along its near edge.
+            const float span = perSide > 1 ? 1.96f / float(perSide - 1) : 0.0f;
+            const float a = perSide > 1 ? -0.98f + span * float(i) : 0.0f;
+            const float b = perSide > 1 ? -0.98f + span * float(j) : 0.0f;
             const Vec2 g = f.centre + f.u * (a * f.half.x) + f.v * (b * f.half.y);
             const Vec3 sp = cam->worldToScreenPoint(Vec3(g.x, f.top, g.y));
             s.queue(s.frame() + 1, {K::Move, Vec2(sp.x, sp.y)});

@@ -85,9 +85,9 @@ struct Replay {
 };
 Outcome replay(const std::string& levelFile, const Replay& play, const Options& options = {});
 
-/// Presses on a grid of points over the start object's top (`perSide` x `perSide`, each screen
-/// ray through one of them), in the real game scene as the level stands at its start. Returns
-/// how many did not begin a drawing; `first` names the first of them.
+/// Presses on a grid of points over the start object's top (`perSide` x `perSide`, the outer rows
+/// at its very edges, each screen ray through one of them), in the real game scene as the level
+/// stands at its start. Returns how many did not begin a drawing; `first` names the first.
 int padPressesMissed(const std::string& levelFile, int perSide, std::string& first, const Options& options = {});
 
 /// Empty when the yard is closed: each of `rays` level rays from the start object, fanned evenly
