@@ -139,7 +139,11 @@ void setUpRuntime(engine::Runtime& rt, const Options& options) {
     if (ec) rt.log().error("cannot create the data folder '" + dataDir + "': " + ec.message());
     rt.setDataDir(dataDir);
     rt.log().openFile((fs::path(dataDir) / "getaway.log").string());
-    if (options.seed) rt.random().seed(*options.seed);
+    // Every install draws its own name and colours; the seed is reported so a run can be replayed.
+    const unsigned long long seed = options.seed ? *options.seed : engine::Random::entropySeed();
+    rt.random().seed(seed);
+    rt.log().info("random seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
+    rt.trace().emit("seed", {{"seed", seed}});
     rt.setSettings(std::make_unique<engine::SqliteSettings>((fs::path(dataDir) / "settings.db").string(), rt.log()));
 
     installModules(rt);

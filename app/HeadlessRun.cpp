@@ -36,11 +36,12 @@ int runHeadless(engine::Runtime& rt, const Options& options, const std::string& 
 
     std::ofstream traceOut;
     if (!openTraceFile(options.trace, traceOut)) return 2;
+    if (traceOut.is_open()) rt.trace().setFrameEnd([&traceOut]() { traceOut.flush(); });
     if (runner || traceOut.is_open()) {
         script::Runner* r = runner.get();
         std::ofstream* out = traceOut.is_open() ? &traceOut : nullptr;
         rt.trace().setSink([r, out](const engine::Json& rec) {
-            if (out) *out << rec.dump() << '\n';
+            if (out) *out << engine::toJsonText(rec) << '\n';
             if (r) r->observe(rec);
         });
     }
@@ -68,6 +69,7 @@ int runHeadless(engine::Runtime& rt, const Options& options, const std::string& 
         std::printf("headless run ended in scene '%s' after %ld frames\n", rt.sceneName().c_str(), long(rt.time().frame));
     }
     rt.trace().setSink(nullptr);
+    rt.trace().setFrameEnd(nullptr);
     return code;
 }
 

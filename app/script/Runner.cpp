@@ -33,7 +33,7 @@ bool matches(const engine::Json& j, const Value& v) {
     if (j.is_string()) return j.get<std::string>() == v.text;
     if (j.is_boolean()) return !v.isNumber && v.text == (j.get<bool>() ? "true" : "false");
     if (j.is_null()) return !v.isNumber && v.text == "null";
-    return j.dump() == v.text;
+    return engine::toJsonText(j) == v.text;
 }
 
 /// The value at a dotted path ("parameters.Level"), or null when absent.
@@ -64,7 +64,7 @@ bool fieldsMatch(const engine::Json& in, const std::vector<FieldMatch>& fields) 
 std::string summarizeEvent(const engine::Json& rec) {
     std::string s = rec.value("name", engine::Json()).is_string() ? rec["name"].get<std::string>() : "?";
     if (auto it = rec.find("parameters"); it != rec.end() && it->is_object())
-        for (auto p = it->begin(); p != it->end(); ++p) s += " " + p.key() + "=" + p.value().dump();
+        for (auto p = it->begin(); p != it->end(); ++p) s += " " + p.key() + "=" + engine::toJsonText(p.value());
     return s;
 }
 
@@ -391,7 +391,7 @@ bool Runner::eventSeen(const Condition& c, std::string& why) const {
     if (!event) {
         why = sameKind == 0 ? "the trace holds no " + quoted(c.name) + " record"
                             : "none of the " + std::to_string(sameKind) + " " + quoted(c.name) +
-                                  " records matches (the last: " + lastOfKind->dump() + ")";
+                                  " records matches (the last: " + engine::toJsonText(*lastOfKind) + ")";
         return false;
     }
     if (!sameName.empty()) {

@@ -69,13 +69,14 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
         w.onText = [r](long frame, const std::string& text) { r->text(frame - 1, text); };
         w.onKey = [r](long frame, engine::Key key) { r->key(frame - 1, key); };
     }
+    if (traceOut.is_open()) rt.trace().setFrameEnd([&traceOut]() { traceOut.flush(); });
     if (recorder || traceOut.is_open() || runner) {
         Recorder* r = recorder.get();
         Runner* play = runner.get();
         std::ofstream* out = traceOut.is_open() ? &traceOut : nullptr;
         // Going to the background happens between frames; the trace stamps it with the frames run.
         rt.trace().setSink([r, play, out](const engine::Json& rec) {
-            if (out) *out << rec.dump() << '\n';
+            if (out) *out << engine::toJsonText(rec) << '\n';
             if (play) play->observe(rec);
             if (!r) return;
             const auto kind = rec.find("kind");
@@ -90,6 +91,7 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
     if (timer.active()) w.afterFrame = [&timer]() { return timer.afterFrame(); };
     int code = engine::runWindowed(rt, w);
     rt.trace().setSink(nullptr);
+    rt.trace().setFrameEnd(nullptr);
 
     if (runner) {
         RunResult result = runner->result();

@@ -157,4 +157,30 @@ void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector
     rows.push_back(list);
 }
 
+void storeRows(const CaseResults& store, std::vector<Row>& rows) {
+    struct Case {
+        const char* figure;
+        const char* name;
+        const char* floorName;
+        const char* floorWhat;
+        const char* note;
+    };
+    for (Case c : {Case{"a won level saved durably (write + the frame's commit)", "BM_Store/win_save",
+                        "BM_Store/bare_commit", "one row committed by SQLite alone",
+                        "WAL, synchronous=FULL: on disk before the next frame"},
+                   Case{"settings store opened while another process holds it locked", "BM_Store/open_locked",
+                        "BM_Store/open", "the same store opened unlocked",
+                        "never waits on the lock; the saved file is left as it is"}}) {
+        Row row;
+        row.figure = c.figure;
+        const CaseResult* r = get(store, c.name);
+        const CaseResult* f = get(store, c.floorName);
+        row.measured = r ? msText(r->realMs) : missing(store, c.name);
+        row.floor = std::string(c.floorWhat) + " " + (f ? msText(f->realMs) : std::string("?"));
+        if (r && f) row.ratio = ratioOf(r->realMs, f->realMs);
+        row.note = c.note;
+        rows.push_back(row);
+    }
+}
+
 }  // namespace bench

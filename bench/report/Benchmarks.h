@@ -24,5 +24,6 @@ CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program);
 
 void frameCostRows(const CaseResults& frame, std::vector<Row>& rows);
 void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows);
+void storeRows(const CaseResults& store, std::vector<Row>& rows);
 
 }  // namespace bench

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "getaway_bench: stress...\n");
     const bench::CaseResults stress = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_stress") : bench::CaseResults{};
     bench::stressRows(stress, frame, rows);
+    std::fprintf(stderr, "getaway_bench: settings store...\n");
+    const bench::CaseResults store = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_store") : bench::CaseResults{};
+    bench::storeRows(store, rows);
     std::fprintf(stderr, "getaway_bench: solver and memory...\n");
     bench::measureSolverAndMemory(ctx, frame, rows);
 

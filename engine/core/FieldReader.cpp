@@ -2,7 +2,33 @@
 
 #include "engine/core/HierarchyBuilder.h"
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
 namespace engine {
+
+bool jsonFloat(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
+    out = float(d);
+    return true;
+}
+
+bool jsonInt32(const Json& v, int32_t& out) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > uint64_t(std::numeric_limits<int32_t>::max())) return false;
+        out = int32_t(u);
+        return true;
+    }
+    const int64_t i = v.get<int64_t>();
+    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
+    out = int32_t(i);
+    return true;
+}
 
 namespace {
 const Json kNull = nullptr;
@@ -39,7 +65,7 @@ bool FieldReader::read(std::string_view key, float& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_number()) return report(key, "must be a number"), false;
-    out = v->get<float>();
+    if (!jsonFloat(*v, out)) return report(key, "is out of range (" + toJsonText(*v) + ")"), false;
     return true;
 }
 
@@ -47,6 +73,7 @@ bool FieldReader::read(std::string_view key, double& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_number()) return report(key, "must be a number"), false;
+    if (!std::isfinite(v->get<double>())) return report(key, "is out of range"), false;
     out = v->get<double>();
     return true;
 }
@@ -55,7 +82,8 @@ bool FieldReader::read(std::string_view key, int32_t& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_number_integer()) return report(key, "must be an integer"), false;
-    out = v->get<int32_t>();
+    if (!jsonInt32(*v, out))
+        return report(key, "is out of range (" + toJsonText(*v) + "; an integer from -2147483648 to 2147483647)"), false;
     return true;
 }
 
@@ -78,9 +106,11 @@ bool FieldReader::read(std::string_view key, std::string& out) {
 bool FieldReader::read(std::string_view key, Vec2& out) {
     const Json* v = find(key);
     if (!v) return false;
+    Vec2 r;
     if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
         return report(key, "must be [x, y]"), false;
-    out = Vec2((*v)[0].get<float>(), (*v)[1].get<float>());
+    if (!jsonFloat((*v)[0], r.x) || !jsonFloat((*v)[1], r.y)) return report(key, "is out of range"), false;
+    out = r;
     return true;
 }
 
@@ -89,7 +119,10 @@ bool FieldReader::read(std::string_view key, Vec3& out) {
     if (!v) return false;
     if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number())
         return report(key, "must be [x, y, z]"), false;
-    out = Vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
+    Vec3 r;
+    for (int i = 0; i < 3; ++i)
+        if (!jsonFloat((*v)[size_t(i)], r[i])) return report(key, "is out of range"), false;
+    out = r;
     return true;
 }
 
@@ -98,10 +131,8 @@ bool colorFrom(const Json& v, Color& out) {
     if (v.is_string()) return parseHexColor(v.get<std::string>(), out);
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
     Color c(1.0f);
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        c[int(i)] = v[i].get<float>();
-    }
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!jsonFloat(v[i], c[int(i)])) return false;
     out = c;
     return true;
 }
@@ -118,6 +149,7 @@ bool FieldReader::read(std::string_view key, std::vector<std::string>& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_array()) return report(key, "must be a list of strings"), false;
+    if (v->size() > kMaxFieldListLength) return report(key, "holds " + std::to_string(v->size()) + " entries, more than " + std::to_string(kMaxFieldListLength)), false;
     std::vector<std::string> r;
     for (const Json& e : *v) {
         if (!e.is_string()) return report(key, "must be a list of strings"), false;
@@ -131,11 +163,15 @@ bool FieldReader::read(std::string_view key, std::vector<Vec3>& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_array()) return report(key, "must be a list of [x, y, z]"), false;
+    if (v->size() > kMaxFieldListLength) return report(key, "holds " + std::to_string(v->size()) + " points, more than " + std::to_string(kMaxFieldListLength)), false;
     std::vector<Vec3> r;
     for (const Json& e : *v) {
         if (!e.is_array() || e.size() != 3 || !e[0].is_number() || !e[1].is_number() || !e[2].is_number())
             return report(key, "must be a list of [x, y, z]"), false;
-        r.emplace_back(e[0].get<float>(), e[1].get<float>(), e[2].get<float>());
+        Vec3 p;
+        for (int i = 0; i < 3; ++i)
+            if (!jsonFloat(e[size_t(i)], p[i])) return report(key, "is out of range"), false;
+        r.push_back(p);
     }
     out = std::move(r);
     return true;
@@ -145,6 +181,7 @@ bool FieldReader::read(std::string_view key, std::vector<Color>& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_array()) return report(key, "must be a list of colours"), false;
+    if (v->size() > kMaxFieldListLength) return report(key, "holds " + std::to_string(v->size()) + " colours, more than " + std::to_string(kMaxFieldListLength)), false;
     std::vector<Color> r;
     for (const Json& e : *v) {
         Color c;
@@ -186,6 +223,7 @@ bool FieldReader::readTemplates(std::string_view key, std::vector<TemplateRef>& 
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_array()) return report(key, "must be a list of templates"), false;
+    if (v->size() > kMaxFieldListLength) return report(key, "holds " + std::to_string(v->size()) + " templates, more than " + std::to_string(kMaxFieldListLength)), false;
     std::vector<TemplateRef> r;
     for (const Json& e : *v) {
         if (!e.is_string()) {

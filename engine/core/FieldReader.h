@@ -16,6 +16,16 @@ namespace engine {
 
 class LoadContext;
 
+/// A JSON number that a float holds: finite and within range. Anything else (a string, an
+/// overflowing 1e300, a NaN) is refused and leaves `out` unchanged.
+bool jsonFloat(const Json& v, float& out);
+/// A JSON integer that an int32 holds.
+bool jsonInt32(const Json& v, int32_t& out);
+
+/// The longest list a data file may give one field (points, materials, templates): far above any
+/// level's need, low enough that a runaway file cannot stall a load.
+constexpr size_t kMaxFieldListLength = 4096;
+
 class FieldReader {
 public:
     FieldReader(LoadContext& ctx, const Json& fields, std::string objectName, std::string componentType);

@@ -1,5 +1,7 @@
 #include "engine/core/HierarchyBuilder.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
@@ -7,8 +9,50 @@
 
 namespace engine {
 
-LoadContext::LoadContext(Runtime& rt, std::string source, const Json* localTemplates)
-    : rt_(rt), source_(std::move(source)), localTemplates_(localTemplates) {}
+LoadContext::LoadContext(Runtime& rt, std::string source, const Json* localTemplates, LoadContext* outer,
+                         std::string identity)
+    : rt_(rt),
+      source_(std::move(source)),
+      localTemplates_(localTemplates),
+      outer_(outer),
+      identity_(std::move(identity)),
+      hierarchyDepth_(outer ? outer->hierarchyDepth_ : 0) {}
+
+LoadContext& LoadContext::outermost() {
+    LoadContext* c = this;
+    while (c->outer_) c = c->outer_;
+    return *c;
+}
+
+bool LoadContext::mayPlaceTemplate(const std::string& identity, const std::string& where) {
+    int depth = 0;
+    for (LoadContext* c = this; c; c = c->outer_, ++depth) {
+        if (!c->identity_.empty() && c->identity_ == identity) {
+            error(where, "template '" + identity + "' includes itself; it is not placed again");
+            return false;
+        }
+    }
+    if (depth > kMaxTemplateDepth) {
+        error(where, "templates are placed inside each other more than " + std::to_string(kMaxTemplateDepth) +
+                         " deep; '" + identity + "' is not placed");
+        return false;
+    }
+    return true;
+}
+
+bool LoadContext::takeObject(const std::string& where) {
+    LoadContext& top = outermost();
+    if (top.objectsMade_ < kMaxObjects) {
+        ++top.objectsMade_;
+        return true;
+    }
+    if (!top.budgetReported_) {
+        top.budgetReported_ = true;
+        error(where, "the load makes more than " + std::to_string(kMaxObjects) +
+                         " objects; the rest of the file is not built");
+    }
+    return false;
+}
 
 void LoadContext::error(const std::string& where, const std::string& message) {
     ++errors_;
@@ -64,16 +108,18 @@ void LoadContext::resolveFixups() {
 
 namespace {
 
+// A number or [x, y, z]; every component must fit a float.
 bool readVec3(const Json& v, Vec3& out) {
-    if (v.is_number()) {
-        out = Vec3(v.get<float>());
+    float one = 0.0f;
+    if (jsonFloat(v, one)) {
+        out = Vec3(one);
         return true;
     }
     if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
+    Vec3 r;
+    for (int i = 0; i < 3; ++i)
+        if (!jsonFloat(v[size_t(i)], r[i])) return false;
+    out = r;
     return true;
 }
 
@@ -90,10 +136,12 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         const std::string where = "object '" + desc.value("name", std::string("?")) + "', field 'template'";
         TemplateRef t = ctx.resolveTemplate(desc["template"].get<std::string>(), where);
         if (!t) return nullptr;
+        const std::string identity = t->source + "#" + t->name;
+        if (!ctx.mayPlaceTemplate(identity, where)) return nullptr;
         Json merged = t->object;
         for (auto it = desc.begin(); it != desc.end(); ++it)
             if (it.key() != "template") merged[it.key()] = it.value();
-        LoadContext inner(rt, t->source, &t->localTemplates);
+        LoadContext inner(rt, t->source, &t->localTemplates, &ctx, identity);
         Object* o = buildObject(inner, merged, parent);
         inner.resolveFixups();
         // The placed copy's objects are visible to the outer unit by name too.
@@ -103,8 +151,16 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         return o;
     }
 
-    const std::string name = desc.value("name", std::string("Object"));
+    const Json* nameField = desc.contains("name") ? &desc["name"] : nullptr;
+    const std::string name = nameField && nameField->is_string() ? nameField->get<std::string>() : "Object";
     const std::string where = "object '" + name + "'";
+    if (nameField && !nameField->is_string()) ctx.error(where, "field 'name' must be a string");
+    if (ctx.hierarchyDepth() >= LoadContext::kMaxHierarchyDepth) {
+        ctx.error(where, "children are nested more than " + std::to_string(LoadContext::kMaxHierarchyDepth) +
+                             " deep; this object is not built");
+        return nullptr;
+    }
+    if (!ctx.takeObject(where)) return nullptr;
     Object* obj = rt.createObject(name, parent, /*awake=*/false);
     ctx.created.push_back(obj);
     if (!parent) ctx.roots.push_back(obj);
@@ -114,8 +170,9 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         else ctx.error(where, "field 'tag' must be a string");
     }
     if (desc.contains("layer")) {
-        if (desc["layer"].is_number_integer()) obj->setLayer(desc["layer"].get<int>());
-        else ctx.error(where, "field 'layer' must be an integer");
+        int32_t layer = 0;
+        if (jsonInt32(desc["layer"], layer) && layer >= 0 && layer < 32) obj->setLayer(layer);
+        else ctx.error(where, "field 'layer' must be an integer from 0 to 31");
     }
     Vec3 v;
     if (desc.contains("position")) {
@@ -162,8 +219,11 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
     if (desc.contains("children")) {
         const Json& kids = desc["children"];
         if (!kids.is_array()) ctx.error(where, "field 'children' must be a list");
-        else
+        else {
+            ctx.enterChildren();
             for (const Json& k : kids) buildObject(ctx, k, obj);
+            ctx.leaveChildren();
+        }
     }
     // Deactivate last, so the whole subtree is inactive before anything wakes.
     if (!active) obj->setActiveBeforeAwake(false);

@@ -13,10 +13,30 @@ class Object;
 class Runtime;
 
 /// One unit being built (a scene file or a template instance): its source for diagnostics, the
-/// objects made so far for name lookups, and the references still to resolve.
+/// objects made so far for name lookups, and the references still to resolve. A template placed
+/// inside a unit is built in a unit of its own whose `outer` is the placing one; the chain of
+/// outer units is how a template that includes itself is caught, and the outermost unit keeps
+/// the object budget of the whole load.
 class LoadContext {
 public:
-    LoadContext(Runtime& rt, std::string source, const Json* localTemplates);
+    /// `identity` names the template this unit builds ("" for a scene).
+    LoadContext(Runtime& rt, std::string source, const Json* localTemplates, LoadContext* outer = nullptr,
+                std::string identity = "");
+
+    /// Limits that keep a broken or hostile data file from crashing or stalling a load.
+    static constexpr int kMaxTemplateDepth = 16;    ///< templates placed inside templates
+    static constexpr int kMaxHierarchyDepth = 64;   ///< children inside children, in one load
+    static constexpr int kMaxObjects = 10000;       ///< objects made by one load, templates included
+
+    /// Whether the template `identity` may be placed here: false (reported once) when it is
+    /// already being built by an outer unit, or templates nest past `kMaxTemplateDepth`.
+    bool mayPlaceTemplate(const std::string& identity, const std::string& where);
+    /// Takes one object from the load's budget; false (reported once for the load) when spent.
+    bool takeObject(const std::string& where);
+    /// Depth of children at which the next object is made, counted across template units.
+    int hierarchyDepth() const { return hierarchyDepth_; }
+    void enterChildren() { ++hierarchyDepth_; }
+    void leaveChildren() { --hierarchyDepth_; }
 
     Runtime& runtime() { return rt_; }
     const std::string& source() const { return source_; }
@@ -38,9 +58,16 @@ private:
     };
     Object* lookup(const std::string& nameOrPath) const;
 
+    LoadContext& outermost();
+
     Runtime& rt_;
     std::string source_;
     const Json* localTemplates_;
+    LoadContext* outer_;
+    std::string identity_;
+    int hierarchyDepth_ = 0;
+    int objectsMade_ = 0;       ///< kept by the outermost unit
+    bool budgetReported_ = false;
     std::vector<Fixup> fixups_;
     int errors_ = 0;
 };

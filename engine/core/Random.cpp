@@ -2,6 +2,11 @@
 
 namespace engine {
 
+uint64_t Random::entropySeed() {
+    std::random_device device;
+    return (uint64_t(device()) << 32) ^ uint64_t(device());
+}
+
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;
     // Our own reduction, so the sequence does not depend on the standard library's distributions.

@@ -9,6 +9,8 @@ class Random {
 public:
     explicit Random(uint64_t seed = 0x6e7a1f3bu) : gen_(seed) {}
     void seed(uint64_t s) { gen_.seed(s); }
+    /// A seed drawn from the system's entropy source.
+    static uint64_t entropySeed();
     /// Uniform integer in [lo, hi); returns lo when the range is empty.
     int range(int lo, int hi);
     /// Uniform float in [lo, hi].

@@ -129,7 +129,8 @@ TemplateRef Runtime::loadTemplate(const std::string& file) {
     Json j;
     try {
         j = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers no double can hold alike.
         log_.error(file + ": not valid JSON (" + std::string(e.what()) + ")");
         return nullptr;
     }
@@ -153,7 +154,7 @@ Object* Runtime::buildFromTemplate(const TemplateRef& t, Object* parent, const V
         log_.error("instantiate: the template is empty");
         return nullptr;
     }
-    LoadContext ctx(*this, t->source, &t->localTemplates);
+    LoadContext ctx(*this, t->source, &t->localTemplates, nullptr, t->source + "#" + t->name);
     Object* root = buildObject(ctx, t->object, parent);
     ctx.resolveFixups();
     if (!root) return nullptr;
@@ -513,7 +514,9 @@ void Runtime::frame(double dt) {
     } else {
         advanceBackgroundLoads();
     }
+    // Every write of the frame is committed before the next frame is drawn.
     settings_->tick(time_.time);
+    trace_.endFrame();
 }
 
 void Runtime::runFrames(int count) {

@@ -1,5 +1,7 @@
 #include "engine/graphics/Material.h"
 
+#include "engine/core/FieldReader.h"
+
 namespace engine {
 
 bool materialFromJson(const Json& j, Material& out, std::string& error) {
@@ -30,16 +32,20 @@ bool materialFromJson(const Json& j, Material& out, std::string& error) {
         }
         m.texture = j["texture"].get<std::string>();
     }
-    if (j.contains("emission") && j["emission"].is_number()) m.emission = j["emission"].get<float>();
+    if (j.contains("emission") && j["emission"].is_number() && !jsonFloat(j["emission"], m.emission)) {
+        error = "field 'emission' of a material is out of range";
+        return false;
+    }
     if (j.contains("unlit") && j["unlit"].is_boolean()) m.unlit = j["unlit"].get<bool>();
     for (const char* k : {"textureScale", "textureOffset"})
         if (j.contains(k)) {
             const Json& v = j[k];
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-                error = std::string("field '") + k + "' of a material must be [x, y]";
+            Vec2 xy;
+            if (!v.is_array() || v.size() != 2 || !jsonFloat(v[0], xy.x) || !jsonFloat(v[1], xy.y)) {
+                error = std::string("field '") + k + "' of a material must be [x, y] with numbers in range";
                 return false;
             }
-            (std::string(k) == "textureScale" ? m.textureScale : m.textureOffset) = Vec2(v[0].get<float>(), v[1].get<float>());
+            (std::string(k) == "textureScale" ? m.textureScale : m.textureOffset) = xy;
         }
     out = m;
     return true;

@@ -34,11 +34,12 @@ void Animator::load(FieldReader& f) {
         return;
     }
     for (auto it = params.begin(); it != params.end(); ++it) {
-        if (!it.value().is_number()) {
-            f.report("parameters", "parameter '" + it.key() + "' is not a number");
+        float value = 0.0f;
+        if (!jsonFloat(it.value(), value)) {
+            f.report("parameters", "parameter '" + it.key() + "' is not a number in range");
             continue;
         }
-        setFloat(it.key(), it.value().get<float>());
+        setFloat(it.key(), value);
     }
 }
 

@@ -84,7 +84,7 @@ void AppEventsSdk::record(const char* call, const std::string& name, std::option
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         Json line = {{"time", r.time}, {"wallTime", wall}, {"call", call},
                      {"name", nameJson}, {"value", valueJson}, {"parameters", parameters}};
-        const std::string text = line.dump();
+        const std::string text = toJsonText(line);
         std::fprintf(file_, "%s\n", text.c_str());
         std::fflush(file_);
     }

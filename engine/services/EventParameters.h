@@ -1,6 +1,8 @@
 #pragma once
-// The parameter map of an app event: string keys to 32-bit integers, kept in insertion order so
-// that every listing of an event (diagnostic line, recorded file) reads the same every time.
+// The parameter map of an app event: string keys to integers, kept in insertion order so that
+// every listing of an event (diagnostic line, recorded file) reads the same every time. Values are
+// held in 64 bits so that a number derived from a stored 32-bit value (a level plus one) is never
+// wrapped to a negative one.
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -12,16 +14,16 @@ namespace engine {
 
 class EventParameters {
 public:
-    using Entry = std::pair<std::string, int32_t>;
+    using Entry = std::pair<std::string, int64_t>;
 
     EventParameters() = default;
     EventParameters(std::initializer_list<Entry> entries);
 
     /// Replaces the value of a key already present (keeping its place), else appends the key.
-    void set(const std::string& key, int32_t value);
+    void set(const std::string& key, int64_t value);
     /// Appends every entry of `other`, in its order, through `set`.
     void append(const EventParameters& other);
-    std::optional<int32_t> get(const std::string& key) const;
+    std::optional<int64_t> get(const std::string& key) const;
     bool contains(const std::string& key) const { return get(key).has_value(); }
 
     size_t size() const { return entries_.size(); }

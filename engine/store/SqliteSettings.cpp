@@ -1,7 +1,6 @@
 #include "engine/store/SqliteSettings.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -10,138 +9,187 @@
 
 namespace engine {
 
-namespace {
+namespace fs = std::filesystem;
 
-// Marks the file as ours, so a database of some other program is never taken for a store.
-constexpr int kApplicationId = 0x47657441;  // "GetA"
-constexpr int kSchemaVersion = 1;
-
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-int pragmaInt(sqlite3* db, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    int v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return v;
-}
-
-}  // namespace
-
-SqliteSettings::SqliteSettings(std::string path, Log& log) : path_(std::move(path)), log_(log) {
-    if (!open()) {
-        moveAside("it is not a readable settings database");
-        if (!open()) {
-            log_.error("settings store '" + path_ + "' cannot be created; settings are kept in memory only");
-            closeDb();
-        }
-    }
-}
+SqliteSettings::SqliteSettings(std::string path, Log& log) : path_(std::move(path)), log_(log) { attach(); }
 
 SqliteSettings::~SqliteSettings() {
-    commit();
-    closeDb();
+    persistPending();
+    file_.close();
 }
 
-void SqliteSettings::closeDb() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+std::string SqliteSettings::folder() const {
+    const fs::path parent = fs::path(path_).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
 }
 
-void SqliteSettings::moveAside(const std::string& why) {
-    closeDb();
-    namespace fs = std::filesystem;
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+bool SqliteSettings::makeFolder() {
+    const fs::path parent = fs::path(path_).parent_path();
+    std::error_code ec;
+    if (parent.empty() || fs::is_directory(parent, ec)) return true;
+    fs::create_directories(parent, ec);
+    if (!ec) return true;
+    enterTrouble(StoreTrouble::CannotCreate, "settings folder '" + parent.string() + "' cannot be created (" +
+                                                 ec.message() + "); settings are kept in memory until it can be");
+    return false;
+}
+
+void SqliteSettings::attach() {
+    if (!makeFolder()) {
+        mode_ = Mode::Memory;
+        return;
+    }
+
+    SqliteFile::Values stored;
+    SqliteFile::Outcome out = file_.open(path_, SqliteFile::Access::ReadWrite, stored);
+    if (out.trouble == StoreTrouble::Damaged && moveAside(out.detail))
+        out = file_.open(path_, SqliteFile::Access::ReadWrite, stored);
+    if (out.ok()) {
+        mode_ = Mode::Writable;
+        values_ = std::move(stored);
+        return;
+    }
+
+    std::error_code existsError;
+    const bool exists = fs::exists(path_, existsError);
+    if (!exists && out.trouble != StoreTrouble::Locked) {
+        mode_ = Mode::Memory;
+        enterTrouble(out.trouble, "settings store '" + path_ + "' cannot be created in folder '" + folder() + "' (" +
+                                      describeTrouble(out.trouble) + ": " + out.detail +
+                                      "); settings are kept in memory for this run");
+        return;
+    }
+
+    // Trouble, not damage: show what is stored if it can be read at all.
+    SqliteFile::Outcome read;
+    if (out.trouble != StoreTrouble::Damaged) {
+        read = file_.open(path_, SqliteFile::Access::ReadOnly, stored);
+        if (!read.ok() && read.trouble != StoreTrouble::Locked && read.trouble != StoreTrouble::Damaged)
+            read = file_.open(path_, SqliteFile::Access::Immutable, stored);
+    } else {
+        read = out;
+    }
+    file_.close();
+    if (read.ok()) {
+        mode_ = Mode::ReadOnly;
+        values_ = std::move(stored);
+        enterTrouble(out.trouble, "settings store '" + path_ + "' " + describeTrouble(out.trouble) + " (" +
+                                      out.detail + "); the saved settings are shown and this run's changes are " +
+                                      "kept in memory until it can be written");
+        return;
+    }
+    mode_ = Mode::Memory;
+    blind_ = read.trouble != StoreTrouble::Damaged;
+    enterTrouble(read.trouble, "settings store '" + path_ + "' in folder '" + folder() + "' " +
+                                   describeTrouble(read.trouble) + " and cannot be read (" + read.detail +
+                                   "); this run starts with default settings kept in memory, and the saved file " +
+                                   "is left untouched");
+}
+
+bool SqliteSettings::moveAside(const std::string& why) {
+    file_.close();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::string target = path_ + ".damaged-" + std::to_string(stamp);
     for (int n = 1; fs::exists(target); ++n) target = path_ + ".damaged-" + std::to_string(stamp) + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path_, target, ec);
+    if (ec) {
+        log_.error("settings store '" + path_ + "' is damaged (" + why + ") and could not be moved aside: " + ec.message());
+        return false;
+    }
     for (const char* side : {"-wal", "-shm", "-journal"}) {
         std::error_code e2;
         if (fs::exists(path_ + side)) fs::rename(path_ + side, target + side, e2);
     }
-    if (ec) {
-        log_.error("settings store '" + path_ + "' is damaged (" + why + ") and could not be moved aside: " + ec.message());
-        return;
-    }
     movedAside_ = target;
     log_.error("settings store '" + path_ + "' is damaged (" + why + "); it was moved to '" + target +
                "' and the settings start empty");
-}
-
-bool SqliteSettings::open() {
-    closeDb();
-    values_.clear();
-    std::error_code ec;
-    const auto parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        closeDb();
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    if (pragmaInt(db_, "PRAGMA quick_check") == -1) {  // not a database at all
-        closeDb();
-        return false;
-    }
-    sqlite3_stmt* st = nullptr;
-    bool okCheck = false;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        const unsigned char* r = sqlite3_column_text(st, 0);
-        okCheck = r && std::string(reinterpret_cast<const char*>(r)) == "ok";
-    }
-    sqlite3_finalize(st);
-    if (!okCheck) {
-        closeDb();
-        return false;
-    }
-    const int appId = pragmaInt(db_, "PRAGMA application_id");
-    const int tables = pragmaInt(db_, "SELECT count(*) FROM sqlite_master");
-    if (appId == 0 && tables == 0) {
-        // A new file: make it ours.
-        if (!exec(db_, "PRAGMA journal_mode=WAL") ||
-            !exec(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
-            !exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
-            !exec(db_, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT)")) {
-            closeDb();
-            return false;
-        }
-    } else if (appId != kApplicationId) {
-        closeDb();
-        return false;
-    }
-    exec(db_, "PRAGMA journal_mode=WAL");
-    exec(db_, "PRAGMA synchronous=FULL");
-    return loadAll();
-}
-
-bool SqliteSettings::loadAll() {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
-        closeDb();
-        return false;
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (!k) continue;
-        if (sqlite3_column_type(st, 2) != SQLITE_NULL) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            values_[k] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st, 2)));
-        } else if (sqlite3_column_type(st, 1) != SQLITE_NULL) {
-            values_[k] = int32_t(sqlite3_column_int64(st, 1));
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        closeDb();
-        values_.clear();
-        return false;
-    }
     return true;
+}
+
+void SqliteSettings::enterTrouble(StoreTrouble trouble, const std::string& line) {
+    trouble_ = trouble;
+    nextAttempt_ = now_ + backoff_;
+    backoff_ = std::min(backoff_ * 2.0, kLongestRetry);
+    if (trouble == reported_) return;
+    reported_ = trouble;
+    log_.error(line);
+}
+
+void SqliteSettings::leaveTrouble() {
+    backoff_ = kFirstRetry;
+    nextAttempt_ = 0.0;
+    if (trouble_ == StoreTrouble::None && reported_ == StoreTrouble::None) return;
+    trouble_ = StoreTrouble::None;
+    reported_ = StoreTrouble::None;
+    log_.error("settings store '" + path_ + "' works again; the changes kept in memory are saved");
+}
+
+void SqliteSettings::merge(const SqliteFile::Values& stored) {
+    int kept = 0;
+    for (const auto& [key, value] : stored) {
+        if (!dirty_.count(key)) {
+            values_[key] = value;
+        } else if (blind_) {
+            // This run changed the key without seeing what was saved: the saved value stays.
+            values_[key] = value;
+            dirty_.erase(key);
+            ++kept;
+        }
+    }
+    if (kept > 0)
+        log_.error("settings store '" + path_ + "' can be read again; " + std::to_string(kept) +
+                   " saved values that this run changed without seeing them were kept as saved");
+    blind_ = false;
+}
+
+bool SqliteSettings::reattach() {
+    if (!makeFolder()) return false;
+    SqliteFile::Values stored;
+    SqliteFile::Outcome out = file_.open(path_, SqliteFile::Access::ReadWrite, stored);
+    if (out.trouble == StoreTrouble::Damaged && moveAside(out.detail)) {
+        // What the run holds is all there is now: the new file gets every value.
+        for (const auto& [key, value] : values_) dirty_.insert(key);
+        blind_ = false;
+        out = file_.open(path_, SqliteFile::Access::ReadWrite, stored);
+    }
+    if (out.ok()) {
+        merge(stored);
+        mode_ = Mode::Writable;
+        return commit();
+    }
+    file_.close();
+    if (mode_ == Mode::Memory && out.trouble != StoreTrouble::Locked && out.trouble != StoreTrouble::Damaged) {
+        SqliteFile::Outcome read = file_.open(path_, SqliteFile::Access::ReadOnly, stored);
+        if (!read.ok() && read.trouble != StoreTrouble::Locked)
+            read = file_.open(path_, SqliteFile::Access::Immutable, stored);
+        file_.close();
+        if (read.ok()) {
+            merge(stored);
+            mode_ = Mode::ReadOnly;
+        }
+    }
+    enterTrouble(out.trouble, "settings store '" + path_ + "' " + describeTrouble(out.trouble) + " (" + out.detail +
+                                  "); changes are kept in memory and saving is retried");
+    return false;
+}
+
+bool SqliteSettings::commit() {
+    if (mode_ != Mode::Writable) return false;
+    if (dirty_.empty()) {
+        if (trouble_ != StoreTrouble::None) leaveTrouble();
+        return true;
+    }
+    const SqliteFile::Outcome out = file_.write(values_, dirty_);
+    if (out.ok()) {
+        dirty_.clear();
+        leaveTrouble();
+        return true;
+    }
+    enterTrouble(out.trouble, "settings store '" + path_ + "' " + describeTrouble(out.trouble) + " (" + out.detail +
+                                  "); changes are kept in memory and saving is retried");
+    return false;
 }
 
 int32_t SqliteSettings::getInt(const std::string& key, int32_t fallback) const {
@@ -158,10 +206,7 @@ std::string SqliteSettings::getString(const std::string& key, const std::string&
     return fallback;
 }
 
-void SqliteSettings::markDirty(const std::string& key) {
-    dirty_.insert(key);
-    if (dirtySince_ < 0) dirtySince_ = lastTick_;
-}
+void SqliteSettings::markDirty(const std::string& key) { dirty_.insert(key); }
 
 void SqliteSettings::setInt(const std::string& key, int32_t value) {
     values_[key] = value;
@@ -182,60 +227,20 @@ void SqliteSettings::deleteKey(const std::string& key) {
 
 void SqliteSettings::save() {
     if (trace_) trace_->emit("settings_save");
-    commit();
+    if (mode_ == Mode::Writable) commit();
 }
 
-void SqliteSettings::commit() {
-    if (!db_ || dirty_.empty()) {
-        dirty_.clear();
-        dirtySince_ = -1;
-        return;
-    }
-    if (!exec(db_, "BEGIN IMMEDIATE")) {
-        log_.error("settings store '" + path_ + "': cannot begin a transaction: " + sqlite3_errmsg(db_));
-        return;
-    }
-    sqlite3_stmt* up = nullptr;
-    sqlite3_stmt* del = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "INSERT INTO settings (key, int_value, text_value) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value",
-                       -1, &up, nullptr);
-    sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr);
-    bool ok = up && del;
-    for (const std::string& key : dirty_) {
-        if (!ok) break;
-        auto it = values_.find(key);
-        sqlite3_stmt* st = it == values_.end() ? del : up;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-        if (it != values_.end()) {
-            if (auto* i = std::get_if<int32_t>(&it->second)) {
-                sqlite3_bind_int64(st, 2, *i);
-                sqlite3_bind_null(st, 3);
-            } else {
-                const std::string& s = std::get<std::string>(it->second);
-                sqlite3_bind_null(st, 2);
-                sqlite3_bind_text(st, 3, s.data(), int(s.size()), SQLITE_TRANSIENT);
-            }
-        }
-        ok = sqlite3_step(st) == SQLITE_DONE;
-    }
-    sqlite3_finalize(up);
-    sqlite3_finalize(del);
-    if (ok && exec(db_, "COMMIT")) {
-        dirty_.clear();
-        dirtySince_ = -1;
-    } else {
-        log_.error("settings store '" + path_ + "': saving failed: " + sqlite3_errmsg(db_) + "; will try again");
-        exec(db_, "ROLLBACK");
-    }
+void SqliteSettings::persistPending() {
+    if (mode_ == Mode::Writable) commit();
+    else if (!dirty_.empty()) reattach();
 }
 
-void SqliteSettings::tick(double wallSeconds) {
-    lastTick_ = wallSeconds;
-    if (dirtySince_ >= 0 && wallSeconds - dirtySince_ >= kFlushDelay) commit();
+void SqliteSettings::tick(double seconds) {
+    now_ = seconds;
+    if (mode_ == Mode::Writable && dirty_.empty()) return;
+    if (now_ < nextAttempt_) return;
+    if (mode_ == Mode::Writable) commit();
+    else if (!dirty_.empty() || mode_ == Mode::Memory) reattach();
 }
 
 }  // namespace engine

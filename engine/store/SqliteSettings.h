@@ -1,13 +1,25 @@
 #pragma once
-// The settings store on SQLite: reads from memory, writes batched into durable transactions.
+// The settings store on SQLite: reads from memory, every write committed before the next frame.
+//
+// The store tells damage from trouble. Only a file that is not a database of ours, or fails its
+// integrity check, is moved aside (kept under a new name, reported with both paths). A file that
+// is locked elsewhere, read-only, on a full disk or not readable by this user is never renamed
+// and never written over:
+//  - readable but not writable: its values are shown and this run's changes are kept in memory,
+//    written once the file can be written again;
+//  - not even readable: the store starts in memory; once the file can be read it is read first,
+//    and this run's changes are merged into it only for keys the file does not hold, so that a
+//    run that could not see the saved progress never replaces it.
+// Retries are single non-blocking attempts made between frames, with back-off; each kind of
+// failure is reported once, and so is the recovery.
 #include <map>
 #include <set>
 #include <string>
 #include <variant>
 
 #include "engine/core/Settings.h"
-
-struct sqlite3;
+#include "engine/store/SqliteFile.h"
+#include "engine/store/StoreTrouble.h"
 
 namespace engine {
 
@@ -15,8 +27,13 @@ class Log;
 
 class SqliteSettings : public Settings {
 public:
-    /// Opens (or creates) the store at `path`. A file that is not a readable database of ours is
-    /// moved aside (kept under a new name, reported with both paths) and the store starts empty.
+    enum class Mode {
+        Writable,  ///< the file is open for writing
+        ReadOnly,  ///< the file's values are loaded; writes wait in memory
+        Memory,    ///< the file could not be read; values are this run's own
+    };
+
+    /// Opens (or creates) the store at `path`, never waiting on a lock held elsewhere.
     SqliteSettings(std::string path, Log& log);
     ~SqliteSettings() override;
 
@@ -26,33 +43,52 @@ public:
     void setInt(const std::string& key, int32_t value) override;
     void setString(const std::string& key, const std::string& value) override;
     void deleteKey(const std::string& key) override;
-    /// Commits every write so far; returns once it is on disk.
+    /// Commits every write so far; once this returns they are on disk, unless the store is in
+    /// trouble, in which case they are kept and retried.
     void save() override;
-    /// Commits pending writes once they are `kFlushDelay` seconds old.
-    void tick(double wallSeconds) override;
-    void persistPending() override { commit(); }
+    /// Once a frame: commits pending writes at once; in trouble, retries when the back-off allows.
+    void tick(double seconds) override;
+    /// One attempt now, whatever the back-off (app pause, quit).
+    void persistPending() override;
 
-    static constexpr double kFlushDelay = 1.0;
+    Mode mode() const { return mode_; }
+    /// The failure that holds writes back now, or `None`.
+    StoreTrouble trouble() const { return trouble_; }
+    /// Whether writes are waiting to be committed.
+    bool pending() const { return !dirty_.empty(); }
     const std::string& path() const { return path_; }
     /// Where a damaged file was moved, or empty.
     const std::string& movedAsidePath() const { return movedAside_; }
 
+    /// Seconds of the first retry after a failure; each further failure doubles it up to the longest.
+    static constexpr double kFirstRetry = 0.25;
+    static constexpr double kLongestRetry = 8.0;
+
 private:
-    using Value = std::variant<int32_t, std::string>;
-    bool open();
-    bool loadAll();
-    void moveAside(const std::string& why);
-    void closeDb();
-    void commit();
+    using Value = SqliteFile::Value;
+    void attach();
+    bool makeFolder();
+    bool reattach();
+    bool commit();
+    void merge(const SqliteFile::Values& stored);
+    bool moveAside(const std::string& why);
+    void enterTrouble(StoreTrouble trouble, const std::string& line);
+    void leaveTrouble();
     void markDirty(const std::string& key);
+    std::string folder() const;
 
     std::string path_;
     Log& log_;
-    sqlite3* db_ = nullptr;
+    SqliteFile file_;
+    Mode mode_ = Mode::Memory;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
-    double dirtySince_ = -1.0;
-    double lastTick_ = 0.0;
+    bool blind_ = false;  ///< started in memory while a file existed that could not be read
+    StoreTrouble trouble_ = StoreTrouble::None;
+    StoreTrouble reported_ = StoreTrouble::None;
+    double now_ = 0.0;
+    double nextAttempt_ = 0.0;
+    double backoff_ = kFirstRetry;
     std::string movedAside_;
 };
 

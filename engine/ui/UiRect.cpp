@@ -104,11 +104,13 @@ void UiRect::load(FieldReader& f) {
     f.read("stretch", stretch);
     if (f.has("margin")) {
         const Json& m = f.raw("margin");
-        if (m.is_number()) {
-            margin = Vec4(m.get<float>());
-        } else if (m.is_array() && m.size() == 4 &&
-                   std::all_of(m.begin(), m.end(), [](const Json& v) { return v.is_number(); })) {
-            margin = Vec4(m[0].get<float>(), m[1].get<float>(), m[2].get<float>(), m[3].get<float>());
+        float one = 0.0f;
+        Vec4 four(0.0f);
+        if (jsonFloat(m, one)) {
+            margin = Vec4(one);
+        } else if (m.is_array() && m.size() == 4 && jsonFloat(m[0], four.x) && jsonFloat(m[1], four.y) &&
+                   jsonFloat(m[2], four.z) && jsonFloat(m[3], four.w)) {
+            margin = four;
         } else {
             f.report("margin", "must be a number or [left, top, right, bottom]");
         }

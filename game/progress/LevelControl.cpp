@@ -20,14 +20,14 @@ void LevelControl::start() {
     engine::Text* next = txtNextLevel.get();
     if (!next) return;
     level = runtime().settings().getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
-    next->setText(std::to_string(level + 1));
-    LogLevel_achievedEvent(level + 1, 0.0);
+    next->setText(std::to_string(int64_t(level) + 1));
+    LogLevel_achievedEvent(int64_t(level) + 1, 0.0);
 }
 
 void LevelControl::TouchStartGame() {
     engine::Settings& store = runtime().settings();
     // An editor value of 0 would otherwise store -1, an index no level set has.
-    store.setInt(SettingsKeys::kLevel, std::max(level - 1, 0));
+    store.setInt(SettingsKeys::kLevel, int32_t(std::max<int64_t>(int64_t(level) - 1, 0)));
     store.save();
     runtime().loadScene("LoadGame");
 }
@@ -52,7 +52,7 @@ void LevelControl::NextGame() {
     store.setString(SettingsKeys::kMode, SettingsKeys::kModeEasy);
 }
 
-void LevelControl::LogLevel_achievedEvent(int32_t level, double valueToSum) {
+void LevelControl::LogLevel_achievedEvent(int64_t level, double valueToSum) {
     engine::EventParameters parameters{{"level", level}};
     runtime().service<engine::AppEventsSdk>().logAppEvent("level_achieved", float(valueToSum), parameters);
 }

@@ -31,5 +31,5 @@ public:
     /// Goes on to the next level, or past the end of a set to the next set.
     void NextGame();
     /// Logs "level_achieved" straight to the app-events service, with "level" and the value.
-    void LogLevel_achievedEvent(int32_t level, double valueToSum);
+    void LogLevel_achievedEvent(int64_t level, double valueToSum);
 };

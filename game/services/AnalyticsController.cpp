@@ -21,7 +21,7 @@ void AnalyticsController::sendEvent(const std::string& eventName, engine::EventP
     } else if (parameters) {
         map = parameters;
     }
-    map->set("Level", rt.settings().getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault) + 1);
+    map->set("Level", int64_t(rt.settings().getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault)) + 1);
 
     engine::AppEventsSdk& sdk = rt.service<engine::AppEventsSdk>();
     if (!sdk.isInitialized()) {

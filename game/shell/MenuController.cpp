@@ -23,7 +23,7 @@ void MenuController::load(engine::FieldReader& f) {
 void MenuController::start() {
     engine::Runtime& rt = runtime();
     if (NamePopup* p = namePopup.get()) p->OnChangeName.add(this, &MenuController::OnChangeName);
-    if (LevelText) LevelText->setText("LEVEL : " + std::to_string(rt.settings().getInt("Level", 0) + 1));
+    if (LevelText) LevelText->setText("LEVEL : " + std::to_string(int64_t(rt.settings().getInt("Level", 0)) + 1));
     if (NameText) NameText->setText(PlayerProfile::GetPlayerName());
     if (rt.settings().getString("MODE", "") != "HARD") rt.settings().setString("MODE", "EASY");
     AnalyticsController::sendEvent("Menu");

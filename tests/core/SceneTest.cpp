@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Probe.h"
+#include "engine/core/HierarchyBuilder.h"
 #include "engine/core/Runtime.h"
 
 using namespace engine;
@@ -159,4 +160,57 @@ TEST_F(Scenes, ObjectReferencesResolveWithinTheFile) {
     EXPECT_EQ(l->target->name(), "Lid");
     EXPECT_TRUE(l->probe);
     EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Scenes, HostileDataFilesAreReportedAndNeverCrashOrStallTheLoad) {
+    auto nested = [](int depth) {
+        std::string s = R"({"name": "Deep0"})";
+        for (int i = 1; i < depth; ++i) s = R"({"name": "Deep)" + std::to_string(i) + R"(", "children": [)" + s + "]}";
+        return s;
+    };
+    auto many = [](int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += std::string(i ? "," : "") + R"({"name": "Crowd"})";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string objects;  // the scene's object list
+        std::string templates;
+        const char* diagnostic;
+    };
+    const std::vector<Case> cases = {
+        {"a number no double can hold", R"({"name": "Far", "position": [1e400, 0, 0]})", "{}", "not valid JSON"},
+        {"a float field out of a float's range", R"({"name": "Far", "position": [1e300, 0, 0]})", "{}",
+         "'position'"},
+        {"an integer past 32 bits", R"({"name": "L", "layer": 99999999999})", "{}", "'layer'"},
+        {"a layer past the last", R"({"name": "L", "layer": 40})", "{}", "'layer'"},
+        {"a name that is not a string", R"({"name": 12})", "{}", "'name'"},
+        {"a text field given a huge number", R"({"name": "P", "components": [{"type": "Probe", "label": 1e308}]})",
+         "{}", "'label'"},
+        {"a template that includes itself", R"({"template": "#loop"})",
+         R"({"loop": {"name": "Loop", "children": [{"template": "#loop"}]}})", "includes itself"},
+        {"two templates that include each other", R"({"template": "#ping"})",
+         R"({"ping": {"name": "Ping", "children": [{"template": "#pong"}]},
+             "pong": {"name": "Pong", "children": [{"template": "#ping"}]}})",
+         "includes itself"},
+        {"children nested past any sane depth", nested(200), "{}", "nested more than"},
+        {"more objects than a load may make", many(LoadContext::kMaxObjects + 500), "{}", "more than 10000 objects"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors_.clear();
+        const std::string scene = "Hostile" + std::to_string(++n), file = "scenes/hostile" + std::to_string(n) + ".json";
+        write(file, R"({"name": ")" + scene + R"(", "templates": )" + c.templates + R"(, "objects": [)" + c.objects + "]}");
+        rt.scenes().addFile(scene, file);
+        rt.loadSceneNow(scene);
+        rt.runFrames(1);
+        bool named = false;
+        for (const std::string& e : errors_) named = named || e.find(c.diagnostic) != std::string::npos;
+        EXPECT_TRUE(named) << "no diagnostic with '" << c.diagnostic << "'; first: "
+                           << (errors_.empty() ? "(none)" : errors_.front());
+        EXPECT_LE(errors_.size(), 3u) << "one fault should give one diagnostic, not a flood";
+        EXPECT_LE(rt.roots().size(), size_t(LoadContext::kMaxObjects));
+    }
 }

@@ -59,18 +59,16 @@ TEST_F(Store, KeysAndValuesAreDataNotSql) {
     EXPECT_EQ(again.getInt("Level"), 3);
 }
 
-TEST_F(Store, UnsavedWritesArePersistedOnTheStoresOwnSchedule) {
-    {
-        SqliteSettings s(path, log);
-        s.tick(10.0);
-        s.setInt("Level", 9);
-        s.tick(10.5);  // not yet due
-        SqliteSettings peek(path, log);
-        EXPECT_EQ(peek.getInt("Level"), 0);
-        s.tick(11.1);
-        SqliteSettings peek2(path, log);
-        EXPECT_EQ(peek2.getInt("Level"), 9);
-    }
+TEST_F(Store, EveryWriteIsOnDiskOnceTheFrameEnds) {
+    SqliteSettings s(path, log);
+    s.setInt("Level", 9);
+    s.setString("username", "ana");
+    EXPECT_TRUE(s.pending());
+    s.tick(0.016);
+    EXPECT_FALSE(s.pending());
+    SqliteSettings peek(path, log);
+    EXPECT_EQ(peek.getInt("Level"), 9);
+    EXPECT_EQ(peek.getString("username"), "ana");
 }
 
 TEST_F(Store, ASavedValueSurvivesAProcessKilledRightAfterSave) {

@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/store/SqliteSettings.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -112,4 +115,41 @@ TEST(GameBinary, UntilSceneEndsAfterTheFirstFrameOfThatSceneAndTimingsNameEachSc
     EXPECT_LT(bootLive, gdprBuilt);
     EXPECT_LT(gdprBuilt, gdprLive);
     EXPECT_NE(output.find("ended in scene 'GDPR' after 2 frames"), std::string::npos) << output;
+}
+
+TEST(GameBinary, StoredValuesAtTheirEdgesNeitherCrashARunNorWrapAround) {
+    const fs::path dir = fs::temp_directory_path() / ("getaway_edges_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    {
+        engine::Log quiet;
+        quiet.setEcho(false);
+        engine::SqliteSettings s((dir / "data" / "settings.db").string(), quiet);
+        s.setInt("result_gdpr", 1);
+        s.setInt("Level", 2147483647);
+        s.setString("MODE", "EASY");
+        s.setString("username", std::string("bad \xff\xfe name \xc3"));  // not UTF-8
+        s.save();
+    }
+    const fs::path script = dir / "edges.gscript";
+    std::ofstream(script) << "wait until scene Menu timeout 10 s\nwait 0.5 s\nexpect text LevelText \"LEVEL : 2147483648\"\n";
+    const fs::path trace = dir / "trace.jsonl", out = dir / "out.txt";
+    const std::string cmd = std::string("'") + GETAWAY_BINARY + "' --headless --seed 3 --script '" + script.string() +
+                            "' --data-dir '" + (dir / "data").string() + "' --trace '" + trace.string() + "' >'" +
+                            out.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string output = readFile(out), records = readFile(trace);
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(output.find("-2147483648"), std::string::npos) << output;
+    EXPECT_EQ(records.find("-2147483648"), std::string::npos);
+    // Every record is valid JSON even though the stored name is not valid text.
+    std::istringstream lines(records);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    }
+    EXPECT_GT(count, 0);
 }
