@@ -7,6 +7,7 @@
 //                           not wait for it
 // links: engine_store engine_core
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,10 +98,19 @@ void BM_Open(benchmark::State& state, bool locked) {
         char b = 0;
         (void)!read(ready[0], &b, 1);
     }
+    // The store reports the lock on stderr at every open; keep the benchmark's own output clean.
+    const int savedStderr = dup(2);
+    if (locked) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(null);
+    }
     for (auto _ : state) {
         engine::SqliteSettings s(path, log);
         benchmark::DoNotOptimize(s.getInt("Level"));
     }
+    dup2(savedStderr, 2);
+    close(savedStderr);
     if (holder > 0) {
         const char go = 1;
         (void)!write(release[1], &go, 1);
