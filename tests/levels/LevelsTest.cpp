@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/solver/PlayerModel.h"
 #include "tools/solver/Solver.h"
 
 namespace {
@@ -117,6 +118,30 @@ TEST(SolverErrors, AMissingLevelFileIsReportedNotPlayed) {
     const Outcome o = getaway::solver::solveLevel("levels/easy/missing.json");
     EXPECT_FALSE(o.won);
     EXPECT_FALSE(o.detail.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SolverReplay, TheSolversOwnPlayGivenAsFingerStepsWinsAgainAndANoiselessPlayerWinsItToo) {
+    // A level with guards: the taps must land in their windows for the replay to win.
+    const std::string level = levelFile("easy", 12);
+    const Outcome o = getaway::solver::solveLevel(level);
+    ASSERT_TRUE(o.won) << o.detail;
+    getaway::solver::Replay exact;
+    exact.drag = o.drag;
+    exact.releaseFrame = o.releaseFrame;
+    exact.taps = o.presses;
+    const Outcome again = getaway::solver::replay(level, exact);
+    EXPECT_TRUE(again.won) << again.detail;
+
+    getaway::solver::PlayerModel steady;
+    steady.dragError = 0.0;
+    steady.tapSpreadSeconds = 0.0;
+    steady.reactionSeconds = 0.0;
+    const auto result = getaway::solver::tryAsPlayer(level, o, 1, 1, steady);
+    EXPECT_EQ(result.wins, 1) << "tapping inside every window must win";
 }
 
 }  // namespace

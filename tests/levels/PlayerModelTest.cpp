@@ -21,7 +21,7 @@ Outcome machinePlay() {
     for (long f = 0; f < 20; ++f) o.drag.push_back({5 + f, engine::Vec3(0.0f, 0.0f, -6.0f + 0.56f * float(f))});
     o.releaseFrame = 40;
     o.presses = {41, 43, 45};
-    o.aims = o.presses;
+    o.earliest = o.latest = o.presses;
     o.windows.assign(3, INFINITY);
     return o;
 }

@@ -33,12 +33,18 @@ Replay noisyPlay(const Outcome& solution, uint64_t seed, int index, const Player
     }
     r.releaseFrame = solution.releaseFrame;
     long earliest = solution.releaseFrame + framesOf(player.reactionSeconds);
-    // A player aims at the middle of each tap's window, not at its edge.
-    const std::vector<long>& aims = solution.aims.size() == solution.presses.size() ? solution.aims : solution.presses;
-    for (long planned : aims) {
+    // A player aims inside each tap's window, two spreads in from its opening (or at its middle
+    // when it is narrower than that), not at its edge and not long after it opens.
+    const size_t n = solution.presses.size();
+    const bool windows = solution.earliest.size() == n && solution.latest.size() == n;
+    const long margin = framesOf(2.0 * player.tapSpreadSeconds);
+    for (size_t k = 0; k < n; ++k) {
+        long planned = solution.presses[k];
+        if (windows && solution.latest[k] > solution.earliest[k])
+            planned = std::min(solution.earliest[k] + margin, (solution.earliest[k] + solution.latest[k]) / 2);
         const long t = std::max(planned + framesOf(tap(rng)), earliest);
         r.taps.push_back(t);
-        earliest = t + framesOf(player.minTapGapSeconds);
+        earliest = t + std::max(2L, framesOf(player.minTapGapSeconds));  // a tap is a press and a release
     }
     return r;
 }

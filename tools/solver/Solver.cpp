@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <queue>
-#include <tuple>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -60,6 +59,10 @@ constexpr long kPhase = 6;
 constexpr long kSettleFrames = 2;
 /// Cost factor of grid cells that a guard's round sweeps.
 constexpr float kGuardBeatCost = 6.0f;
+/// A player draws through the middle of a gap, not along its edge: ground closer than kRoomy to a
+/// wall costs up to kCrampedCost more, the closer the more.
+constexpr float kRoomy = 1.3f;
+constexpr float kCrampedCost = 3.0f;
 
 Vec2 ground(const Vec3& p) { return Vec2(p.x, p.z); }
 
@@ -380,9 +383,10 @@ struct Grid {
     int nx = int(std::lround(2 * kHalfWidth / kCell));
     int nz = int(std::lround(2 * kHalfDepth / kCell));
     std::vector<uint8_t> blocked;
+    std::vector<uint8_t> beat;  // within a guard's reach on its round
     std::vector<float> cost;
 
-    Grid() : blocked(size_t(nx * nz), 0), cost(size_t(nx * nz), 1.0f) {}
+    Grid() : blocked(size_t(nx * nz), 0), beat(size_t(nx * nz), 0), cost(size_t(nx * nz), 1.0f) {}
     int index(int i, int j) const { return j * nx + i; }
     Vec2 centre(int i, int j) const { return Vec2(-kHalfWidth + (i + 0.5f) * kCell, -kHalfDepth + (j + 0.5f) * kCell); }
     Vec2 centre(int idx) const { return centre(idx % nx, idx / nx); }
@@ -454,8 +458,10 @@ Grid buildGrid(Session& s, const Scene& sc, float inflate) {
         for (int i = 0; i < g.nx; ++i) {
             const Vec2 p = g.centre(i, j);
             bool blocked = std::abs(p.x) > kHalfWidth - kEdge || std::abs(p.y) > kHalfDepth - kEdge;
-            for (const auto& w : sc.walls)
-                if (!blocked && w.distance(p) < inflate) blocked = true;
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const auto& w : sc.walls) nearest = std::min(nearest, w.distance(p));
+            if (nearest < inflate) blocked = true;
+            if (nearest < kRoomy) g.cost[size_t(g.index(i, j))] += kCrampedCost * (kRoomy - nearest) / kRoomy;
             if (!blocked) {
                 Aim a;
                 hidden[size_t(g.index(i, j))] = !aimAt(s, p, a);
@@ -493,7 +499,10 @@ Grid buildGrid(Session& s, const Scene& sc, float inflate) {
                 const Vec2 ab = b - a;
                 const float len2 = glm::dot(ab, ab);
                 const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-                if (glm::distance(p, a + ab * t) < reach) g.cost[size_t(idx)] = 1.0f + kGuardBeatCost;
+                if (glm::distance(p, a + ab * t) < reach && !g.beat[size_t(idx)]) {
+                    g.cost[size_t(idx)] += kGuardBeatCost;
+                    g.beat[size_t(idx)] = 1;
+                }
             }
         }
     }
@@ -528,7 +537,7 @@ void dumpGrid(const Grid& g, const std::vector<Vec2>& route) {
     for (int j = 0; j + 1 < g.nz; j += 2)
         for (int i = 0; i + 1 < g.nx; i += 2) {
             const size_t idx = size_t(g.index(i, j));
-            rows[size_t(j / 2)][size_t(i / 2)] = g.blocked[idx] ? '#' : (g.cost[idx] > 1.0f ? ':' : '.');
+            rows[size_t(j / 2)][size_t(i / 2)] = g.blocked[idx] ? '#' : (g.beat[idx] ? ':' : '.');
         }
     for (size_t k = 0; k < route.size(); ++k) {
         const int c = g.cellOf(route[k]);
@@ -597,7 +606,7 @@ Plan makePlan(Session& s, const Scene& sc, float inflate, bool dump) {
                 continue;
             // A runner stays where the path ends: never within a guard's reach.
             const float score = dist[size_t(idx)] + 3.0f * glm::distance(p, bay.centre) +
-                                (g.cost[size_t(idx)] > 1.0f ? 1000.0f : 0.0f);
+                                (g.beat[size_t(idx)] ? 1000.0f : 0.0f);
             if (score < best) {
                 best = score;
                 goal = idx;
@@ -949,30 +958,36 @@ float guardBayGapOf(RoundsRef rounds, const Scene& sc) {
     return gap;
 }
 
-/// Seconds of press frames around runner k's press (the others unchanged) for which it meets no
-/// guard waiting, walking or parked; each frame's walk is the probe's walk shifted in time.
-std::pair<double, long> windowOf(RoundsRef rounds, const std::vector<std::vector<Vec2>>& walks, long probeRelease,
+struct Window {
+    double seconds = 0.0;
+    long first = 0, last = 0;
+};
+
+/// The press frames around runner k's press (the others unchanged) for which it meets no guard
+/// waiting, walking or parked; each frame's walk is the probe's walk shifted in time.
+Window windowOf(RoundsRef rounds, const std::vector<std::vector<Vec2>>& walks, long probeRelease, long release,
                 const std::vector<long>& probePresses, const std::vector<long>& presses, size_t k, float clearance) {
     const long horizon = long(rounds.size()) - 1;
     const auto& walk = walks[k];
     const long i0 = probePresses[k] - probeRelease;
     const long p = presses[k];
-    if (walk.empty() || i0 < 1 || i0 >= long(walk.size())) return {0.0, p};
+    if (walk.empty() || i0 < 1 || i0 >= long(walk.size())) return {0.0, p, p};
     const Vec2 waiting = walk[size_t(i0 - 1)];
     const long n = long(walk.size()) - i0;
+    // A press sends a runner only once the path is built: the window opens a frame after the release.
     auto safe = [&](long f) {
-        if (f < 1 || f + n >= horizon) return false;
+        if (f <= release || f + n >= horizon) return false;
         for (long t = 1; t < f; ++t)
             if (meets(rounds[size_t(t)], waiting, clearance)) return false;
         for (long t = f; t <= horizon; ++t)
             if (meets(rounds[size_t(t)], walk[size_t(i0 + std::min(t - f, n - 1))], clearance)) return false;
         return true;
     };
-    if (!safe(p)) return {0.0, p};
+    if (!safe(p)) return {0.0, p, p};
     long lo = p, hi = p;
     while (safe(lo - 1)) --lo;
     while (safe(hi + 1)) ++hi;
-    return {double(hi - lo + 1) * engine::Time::kHeadlessFrame, (lo + hi) / 2};
+    return {double(hi - lo + 1) * engine::Time::kHeadlessFrame, lo, hi};
 }
 
 void note(const Options& o, const std::string& line) {
@@ -991,7 +1006,7 @@ Outcome fromPlay(const Play& p, const Scene& sc, const std::vector<long>& presse
         out.drag.push_back({drawFrame + long(f), plan.drag[plan.sequence[f]].hit});
     out.releaseFrame = releaseFrameOf(plan, drawFrame);
     out.windows.assign(presses.size(), std::numeric_limits<double>::infinity());
-    out.aims = presses;
+    out.earliest = out.latest = presses;
     return out;
 }
 
@@ -1091,9 +1106,13 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
             const Play p = play(real, finalScene, plan, draw, presses, presses.back() + 60 * 60, true);
             Outcome o = fromPlay(p, finalScene, presses, plan, draw);
             o.guardBayGap = guardGap;
-            for (size_t k = 0; k < presses.size(); ++k)
-                std::tie(o.windows[k], o.aims[k]) = windowOf(rounds, probe.walks, probe.releaseFrame, probePresses,
-                                                             presses, k, runnerRadius + clearance);
+            for (size_t k = 0; k < presses.size(); ++k) {
+                const Window w = windowOf(rounds, probe.walks, probe.releaseFrame, release, probePresses, presses, k,
+                                          runnerRadius + clearance);
+                o.windows[k] = w.seconds;
+                o.earliest[k] = w.first;
+                o.latest[k] = w.last;
+            }
             if (p.won) return o;
             failed = o;
             if (p.lost) failed.detail = lossReport(real, finalScene);

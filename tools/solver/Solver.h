@@ -50,9 +50,9 @@ struct Outcome {
     /// Per runner, in sending order: how many seconds of press times around its press still let
     /// it pass every guard, the other presses unchanged; infinity where no guard walks.
     std::vector<double> windows;
-    /// Per runner: the middle of that window (the press frame itself where no guard walks), the
-    /// moment a player would aim the tap at.
-    std::vector<long> aims;
+    /// Per runner: the first and last press frames of that window (the press frame itself, twice,
+    /// where no guard walks).
+    std::vector<long> earliest, latest;
     /// The nearest any guard's collider came to a parking bay over the recorded rounds (world
     /// units, 0 when they overlap); infinity without guards.
     float guardBayGap = std::numeric_limits<float>::infinity();
