@@ -213,7 +213,7 @@ def level(runners, bays, blocks=(), patrols=(), start=(0.0, -6.0), arrow=None, t
           yard=FULL_YARD):
     """yard: the fences' inner edges (x0, x1, z0, z1), inside the playfield's bounds."""
     return {"runners": runners, "bays": list(bays), "blocks": list(blocks), "patrols": list(patrols),
-            "start": start, "arrow": arrow, "tower": tower, "cars": cars, "yard": yard}
+            "start": start, "arrow": arrow, "tower": tower, "cars": cars, "yard": yard, "pace": 1.0}
 
 
 EASY = [
@@ -263,7 +263,7 @@ EASY = [
     level(5, [bay(0, 4.4, 1.8, 1.6)], [vwall(-1.4, 2.9, 5.9), vwall(1.4, 2.9, 5.9), hwall(2.9, -1.65, 1.65)],
           [patrol([(-4.2, 1.5), (4.2, 1.5)], 2.2), patrol([(-3.8, -2.2), (-3.8, 7.2)], 2.0)]),
     # 20: narrow gaps and two guards.
-    level(5, [bay(2.5, 6.4, 1.8, 1.8)], [hwall(-2, -5, -0.3), hwall(-2, 1.3, 5), hwall(2.5, -5, 1.0), hwall(2.5, 2.6, 5)],
+    level(5, [bay(2.5, 6.4, 1.8, 1.8)], [hwall(-2, -5, -0.7), hwall(-2, 1.7, 5), hwall(2.5, -5, 0.6), hwall(2.5, 3.0, 5)],
           [patrol([(-3.0, 0.3), (3.0, 0.3)], 2.0), patrol([(1.8, 4.2), (4.3, 4.2)], 1.3)]),
 ]
 
@@ -285,8 +285,8 @@ HARD = [
           [patrol([(-3, -2.5), (-3, 1.8), (3, 1.8), (3, -2.5)], 2.6, "loop"), patrol([(-0.3, 5.9), (-4.3, 5.9)], 1.0)],
           start=(0.0, -6.2)),
     # 5: three gates, one guard each.
-    level(5, [bay(-2.8, 6.9, 1.8, 1.6)], [hwall(-2.6, -5, 0.4), hwall(-2.6, 1.8, 5), hwall(0.8, -5, -2.0),
-                                          hwall(0.8, -0.6, 5), hwall(4.2, -1.4, 5)],
+    level(5, [bay(-2.8, 6.9, 1.8, 1.6)], [hwall(-2.6, -5, 0.0), hwall(-2.6, 2.2, 5), hwall(0.8, -5, -2.4),
+                                          hwall(0.8, -0.2, 5), hwall(4.2, -1.0, 5)],
           [patrol([(1.4, -1.5), (4.3, -1.5)], 1.5), patrol([(-4.3, 2.0), (-0.4, 2.0)], 2.2),
            patrol([(-4.3, 5.2), (-1.2, 5.2)], 1.3)]),
     # 6: the maze.
@@ -308,19 +308,19 @@ HARD = [
           [patrol([(-3.2, 2.6), (2.4, 2.6)], 2.6), patrol([(-4.4, 3.3), (-2.3, 3.3)], 1.1),
            patrol([(2.6, -3.2), (2.6, 5.6)], 2.0)]),
     # 10: crossfire at the gap.
-    level(5, [bay(2.8, 6.7, 2, 1.4)], [hwall(0.2, -5, 0.9), hwall(0.2, 2.6, 5)],
+    level(5, [bay(2.8, 6.7, 2, 1.4)], [hwall(0.2, -5, 0.6), hwall(0.2, 2.9, 5)],
           [patrol([(-4.3, -1.2), (4.3, -1.2)], 2.8), patrol([(1.75, -2.4), (1.75, 3.6)], 1.6),
            patrol([(-4.2, 4.0), (4.2, 4.0)], 2.2)]),
     # 11: six prisoners through one lane.
-    level(6, [bay(0, 6.7, 2, 1.4)], [vwall(-0.95, -1.6, 3.4), vwall(0.95, -1.6, 3.4)],
+    level(6, [bay(0, 6.7, 2, 1.4)], [vwall(-1.3, -1.6, 3.4), vwall(1.3, -1.6, 3.4)],
           [patrol([(-3.2, -2.6), (-3.2, 4.4), (3.2, 4.4), (3.2, -2.6)], 2.4, "loop")]),
     # 12: side pocket behind two guards.
     level(5, [bay(3.9, 0.8, 1.4, 2.0)], [vwall(2.7, -1.6, 2.6), hwall(-1.6, 2.45, 5), vwall(-1.0, -3.4, 1.8)],
           [patrol([(1.8, -2.8), (1.8, 5.8)], 2.4), patrol([(-3.9, 4.4), (4.2, 4.4)], 1.5),
            patrol([(-0.1, -3.6), (-0.1, 2.6)], 1.2)]),
     # 13: the narrow dog-leg.
-    level(5, [bay(-3.4, 7.0, 1.8, 1.6)], [vwall(-0.95, -3.8, 1.7), vwall(0.95, -3.8, -0.85), hwall(-0.85, 0.95, 5),
-                                          hwall(1.7, -0.95, 2.8), hwall(4.4, -5, 2.8)],
+    level(5, [bay(-3.4, 7.0, 1.8, 1.6)], [vwall(-1.25, -3.8, 1.7), vwall(1.25, -3.8, -0.85), hwall(-0.85, 1.25, 5),
+                                          hwall(1.7, -1.25, 2.8), hwall(4.4, -5, 2.8)],
           [patrol([(-4.3, 3.05), (4.3, 3.05)], 2.6), patrol([(-4.3, 5.35), (1.0, 5.35)], 1.2),
            patrol([(-2.6, -3.4), (-2.6, 1.2)], 1.8)]),
     # 14: four guards, four rhythms.
@@ -370,6 +370,24 @@ HARD_FAMILIES = [
     "gates in turn", "maze", "round a circling guard", "zigzag with a guard", "corridor, then a guard",
     "crossfire", "one lane, many runners", "side bay", "maze", "many rhythms", "long detour past guards",
     "choose the corridor", "gauntlet", "gates in turn", "spiral", "maze",
+]
+
+
+# The order of play: each set's levels as (design, guards' pace, runners or None for the design's),
+# put in order of the win rate that `getaway_solve --report` measures with its player model, the
+# easiest first. Without guards the number of runners changes nothing (they all follow one path),
+# so there it only rises through the set.
+EASY_ORDER = [
+    ("E01", 1.0, None), ("E02", 1.0, None), ("E03", 1.0, None), ("E04", 1.0, None), ("E07", 1.0, 2),
+    ("E10", 1.0, 3), ("E11", 1.0, 3), ("E08", 1.0, 3), ("E05", 1.0, 3), ("E06", 1.0, 4), ("E09", 1.0, 4),
+    ("E16", 0.8, None), ("E18", 1.0, None), ("E14", 0.8, 5), ("H09", 0.6, None), ("E15", 1.0, None),
+    ("E17", 1.2, None), ("E12", 1.4, 5), ("H04", 1.2, None), ("H07", 0.8, None),
+]
+HARD_ORDER = [
+    ("H18", 0.6, None), ("H16", 0.8, None), ("E13", 0.8, None), ("H20", 0.8, None), ("H02", 0.8, None),
+    ("H06", 0.6, None), ("H12", 1.0, None), ("H01", 0.6, None), ("H13", 1.0, None), ("E19", 0.6, None),
+    ("H14", 0.8, 4), ("H08", 0.6, None), ("H03", 1.0, None), ("E20", 1.0, None), ("H17", 0.6, None),
+    ("H11", 1.0, None), ("H10", 1.0, None), ("H05", 1.0, None), ("H15", 1.0, None), ("H19", 1.0, None),
 ]
 
 
@@ -473,7 +491,8 @@ def build_level(label, index, spec):
                 scale=[w, 1.0, d])]
         children.append(obj("Patrol %d" % (i + 1), [x0, 0, z0], [
             {"type": "BoxCollider", "size": [w, 1.4, d], "center": [0, 0.7, 0], "body": "kinematic"},
-            {"type": "SplineMover", "speed": p["speed"], "face": False, "end": p["end"], "path": route_name},
+            {"type": "SplineMover", "speed": round(p["speed"] * spec["pace"], 2), "face": False, "end": p["end"],
+             "path": route_name},
         ], look, tag="Obstacle"))
         # The beat, faintly painted on the ground, so the player can read the guard's round.
         pts = [[x, 0, z] for (x, z) in p["route"]]
@@ -516,10 +535,17 @@ def write(path, data):
 def main():
     for name, t in templates().items():
         write(os.path.join(DATA, "templates", name), t)
-    for label, folder, specs, families in (("E", "easy", EASY, EASY_FAMILIES), ("H", "hard", HARD, HARD_FAMILIES)):
-        assert len(specs) == 20 and len(families) == 20, folder
+    designs = {}
+    for label, specs, families in (("E", EASY, EASY_FAMILIES), ("H", HARD, HARD_FAMILIES)):
+        assert len(specs) == 20 and len(families) == 20, label
         for i, spec in enumerate(specs):
-            spec = dict(spec, family=families[i])
+            designs["%s%02d" % (label, i + 1)] = dict(spec, family=families[i])
+    for label, folder, order in (("E", "easy", EASY_ORDER), ("H", "hard", HARD_ORDER)):
+        assert len(order) == 20, folder
+        for i, (design, pace, runners) in enumerate(order):
+            spec = dict(designs.pop(design), pace=pace)
+            if runners:
+                spec["runners"] = runners
             write(os.path.join(DATA, "levels", folder, "%02d.json" % (i + 1)), build_level(label, i, spec))
 
 
