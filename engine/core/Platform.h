@@ -22,6 +22,12 @@ public:
     virtual std::string clipboard() const = 0;
     /// Drawable size in pixels.
     virtual Vec2 screenSize() const = 0;
+    /// The edges of the screen that system bars, notches and rounded corners cover, pixels:
+    /// left, top, right, bottom. The UI keeps its controls inside what is left.
+    virtual Vec4 safeAreaInsets() const { return Vec4(0.0f); }
+    /// Device pixels per layout point (1 on a desktop monitor, 2 or 3 on phones): the minimum
+    /// touch size is measured in points.
+    virtual float uiScale() const { return 1.0f; }
     /// Text typed this frame (SDL text input in a window; injected headless).
     virtual void startTextInput() {}
     virtual void stopTextInput() {}
@@ -42,11 +48,14 @@ public:
     std::string clipboard() const override { return clip_; }
     Vec2 screenSize() const override { return size_; }
     void setScreenSize(Vec2 s) { size_ = s; }
+    Vec4 safeAreaInsets() const override { return insets_; }
+    void setSafeAreaInsets(Vec4 insets) { insets_ = insets; }
 
     std::vector<std::string> opened;
 
 private:
     Vec2 size_;
+    Vec4 insets_{0.0f};
     std::string clip_;
 };
 

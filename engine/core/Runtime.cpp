@@ -344,6 +344,7 @@ void Runtime::replaceScene(const std::string& name) {
 
 bool Runtime::buildScene(const std::string& name) {
     sceneName_ = name;
+    hasSceneBackground_ = false;
     ++sceneLoads_;
     time_.sceneLoadTime = time_.time;
     trace_.emit("scene", {{"scene", name}});
@@ -356,6 +357,12 @@ bool Runtime::buildScene(const std::string& name) {
         } else {
             const Json& desc = t->object;
             LoadContext ctx(*this, t->source, &t->localTemplates);
+            if (const auto bg = desc.find("background"); bg != desc.end()) {
+                if (bg->is_string() && parseHexColor(bg->get<std::string>(), sceneBackground_))
+                    hasSceneBackground_ = true;
+                else
+                    ctx.error("scene", "field 'background' must be a colour \"#rrggbb\"");
+            }
             // A scene file lists its top-level objects under "objects".
             const Json& objs = desc.contains("objects") ? desc["objects"] : Json::array();
             if (!objs.is_array()) ctx.error("scene", "field 'objects' must be a list");

@@ -177,6 +177,13 @@ public:
     /// Replaces the scene right away (for the app's first scene and for tests).
     void loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
+    /// The colour the live scene declares for the screen behind everything ("background": a
+    /// colour in its file); false when it declares none.
+    bool sceneBackground(Color& out) const {
+        if (!hasSceneBackground_) return false;
+        out = sceneBackground_;
+        return true;
+    }
     /// Scenes built since the run began (a scene loaded again counts again).
     unsigned sceneLoads() const { return sceneLoads_; }
 
@@ -243,6 +250,8 @@ private:
     bool routinesDirty_ = false;
 
     std::string sceneName_;
+    Color sceneBackground_{0.0f};
+    bool hasSceneBackground_ = false;
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncLoad>> loads_;
     int asyncFrames_ = 0;

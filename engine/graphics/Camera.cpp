@@ -1,5 +1,8 @@
 #include "engine/graphics/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
 
@@ -21,10 +24,30 @@ Mat4 Camera::viewMatrix() const {
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
+float Camera::effectiveFieldOfView() const {
+    if (!hasFitBox()) return fieldOfView;
+    const Vec2 s = screenSize();
+    const float aspect = s.y > 0 ? s.x / s.y : 1.0f;
+    // A corner at view depth z and offsets (x, y) is inside when tan(fov / 2) >= |y| / z and
+    // tan(fov / 2) * aspect >= |x| / z.
+    const Mat4 view = viewMatrix();
+    float needed = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float grow = 1.0f + std::max(0.0f, fitMargin);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c((i & 1) ? fitMax.x : fitMin.x, (i & 2) ? fitMax.y : fitMin.y, (i & 4) ? fitMax.z : fitMin.z);
+        const Vec3 v = Vec3(view * Vec4(c, 1.0f));
+        const float depth = -v.z;
+        if (depth <= nearPlane) continue;  // behind the camera: no field of view can take it in
+        needed = std::max(needed, grow * std::abs(v.y) / depth);
+        needed = std::max(needed, grow * std::abs(v.x) / (depth * aspect));
+    }
+    return std::min(kMaxFieldOfView, glm::degrees(2.0f * std::atan(needed)));
+}
+
 Mat4 Camera::projectionMatrix() const {
     const Vec2 s = screenSize();
     const float aspect = s.y > 0 ? s.x / s.y : 1.0f;
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+    return glm::perspective(glm::radians(effectiveFieldOfView()), aspect, nearPlane, farPlane);
 }
 
 Ray Camera::screenPointToRay(Vec2 pixels) const {
@@ -56,6 +79,12 @@ void Camera::load(FieldReader& f) {
     f.read("near", nearPlane);
     f.read("far", farPlane);
     f.readColor("background", background);
+    const bool hasMin = f.read("fitMin", fitMin), hasMax = f.read("fitMax", fitMax);
+    if (hasMin != hasMax || (hasMin && !hasFitBox())) {
+        f.report(hasMin ? "fitMax" : "fitMin", "needs both fitMin and fitMax, with fitMin below fitMax on every axis; no fit");
+        fitMin = Vec3(1.0f);
+        fitMax = Vec3(-1.0f);
+    }
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
 
 void SdlPlatform::doOpenUrl(const std::string& url) { SDL_OpenURL(url.c_str()); }
@@ -19,6 +22,13 @@ Vec2 SdlPlatform::screenSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return Vec2(float(w), float(h));
+}
+
+Vec4 SdlPlatform::safeAreaInsets() const {
+    const char* env = std::getenv("GETAWAY_SAFE_AREA");
+    Vec4 v(0.0f);
+    if (!env || std::sscanf(env, "%f,%f,%f,%f", &v.x, &v.y, &v.z, &v.w) != 4) return Vec4(0.0f);
+    return glm::max(v, Vec4(0.0f));
 }
 
 void SdlPlatform::startTextInput() { SDL_StartTextInput(); }

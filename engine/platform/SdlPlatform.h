@@ -16,6 +16,9 @@ public:
     std::string clipboard() const override;
     /// The window's drawable size in pixels (more than its points on high-DPI screens).
     Vec2 screenSize() const override;
+    /// A desktop window has no notch; GETAWAY_SAFE_AREA="left,top,right,bottom" (pixels) makes
+    /// one up, to see a phone's insets on the desktop.
+    Vec4 safeAreaInsets() const override;
     void startTextInput() override;
     void stopTextInput() override;
     bool textInputActive() const;

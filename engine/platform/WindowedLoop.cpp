@@ -80,6 +80,7 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
     Renderer* renderer = rt.addSystem(std::make_unique<Renderer>());
     RendererOptions ro;
     ro.msaaSamples = options.msaaSamples;
+    ro.fallbackClear = options.fallbackClear;
     if (!renderer->init(ro, error)) {
         rt.log().error("cannot draw in this OpenGL context (" + window.description() + "): " + error);
         rt.setPlatform(std::make_unique<HeadlessPlatform>(window.drawableSize()));

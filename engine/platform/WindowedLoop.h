@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Input.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Runtime;
@@ -23,6 +24,8 @@ struct WindowOptions {
     bool hidden = false;           ///< no visible window (drawing still happens)
     int msaaSamples = 4;           ///< anti-aliasing samples; fewer where the driver offers less
     bool vsync = true;
+    /// What a scene that declares no background clears to (tests make it loud).
+    Color fallbackClear{0.55f, 0.80f, 0.95f, 1.0f};
     /// Every frame advances game time by exactly 1/60 s, as headless runs do (recorded sessions
     /// use it, so that they replay headless frame for frame).
     bool fixedTimestep = false;

@@ -275,7 +275,10 @@ void Renderer::onRender(Runtime& rt) {
     const bool msaa = ensureTarget(width, height);
 
     Camera* camera = Camera::main(rt);
-    Color background = camera ? camera->background : Color(0.55f, 0.80f, 0.95f, 1.0f);
+    // A camera brings its own sky; a screen without one clears to the colour its scene declares.
+    Color background = options_.fallbackClear;
+    if (camera) background = camera->background;
+    else rt.sceneBackground(background);
     if (camera) {
         const Mat4 view = camera->viewMatrix();
         viewProjection_ = camera->projectionMatrix() * view;
@@ -292,7 +295,7 @@ void Renderer::onRender(Runtime& rt) {
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSky(background);
+    if (camera) drawSky(background);
 
     if (camera) {
         const Vec3 eye = camera->object().position();

@@ -32,6 +32,8 @@ struct RendererOptions {
     /// Side of the square shadow map, texels; 0 turns shadows off. A texel of the default map is
     /// a couple of pixels wide on the game's yard, which, filtered, keeps shadow edges soft.
     int shadowMapSize = 512;
+    /// The clear colour of a frame whose scene declares no background and has no camera.
+    Color fallbackClear{0.55f, 0.80f, 0.95f, 1.0f};
 };
 
 /// Counts of the last frame, for benchmarks and diagnostics.

@@ -7,21 +7,31 @@
 
 namespace engine {
 
-float Canvas::pixelsPerUnit(Vec2 screen) const {
+Rect Canvas::screenRect(Vec2 screen, Vec4 insets) const {
+    // Insets that would leave nothing are not honoured: a sliver of UI is worse than a notch.
+    insets = glm::max(insets, Vec4(0.0f));
+    if (insets.x + insets.z >= screen.x * 0.5f) insets.x = insets.z = 0.0f;
+    if (insets.y + insets.w >= screen.y * 0.5f) insets.y = insets.w = 0.0f;
+    return Rect{{insets.x, insets.y}, {std::max(insets.x, screen.x - insets.z), std::max(insets.y, screen.y - insets.w)}};
+}
+
+float Canvas::pixelsPerUnit(Vec2 screen, Vec4 insets) const {
     const Vec2 ref = glm::max(referenceResolution, Vec2(1.0f));
-    return std::max(0.0f, std::min(screen.x / ref.x, screen.y / ref.y));
+    const Vec2 area = screenRect(screen, insets).size();
+    return std::max(0.0f, std::min(area.x / ref.x, area.y / ref.y));
 }
 
-Rect Canvas::screenRect(Vec2 screen) const {
-    const float k = pixelsPerUnit(screen);
-    // Full height always; the width is the reference width, which never exceeds the window.
-    const float width = std::min(screen.x, referenceResolution.x * k);
-    const float left = (screen.x - width) * 0.5f;
-    return Rect{{left, 0.0f}, {left + width, screen.y}};
+Rect Canvas::screenRect() const {
+    const Platform& p = runtime().platform();
+    return screenRect(p.screenSize(), p.safeAreaInsets());
 }
 
-Rect Canvas::screenRect() const { return screenRect(runtime().platform().screenSize()); }
-float Canvas::pixelsPerUnit() const { return pixelsPerUnit(runtime().platform().screenSize()); }
+float Canvas::pixelsPerUnit() const {
+    const Platform& p = runtime().platform();
+    return pixelsPerUnit(p.screenSize(), p.safeAreaInsets());
+}
+
+float Canvas::minimumTouchSize() const { return kMinimumTouchPoints * std::max(0.1f, runtime().platform().uiScale()); }
 
 void Canvas::load(FieldReader& f) {
     f.read("order", order);

@@ -1,11 +1,11 @@
 #pragma once
 // A screen-space canvas: the root of a UI hierarchy, laid out in canvas units.
 //
-// The canvas is 1080 units wide and at least 1920 units high. It is scaled so that the whole
-// reference area fits the window (pixels per unit = min(w / 1080, h / 1920)): on a window taller
-// than 9:16 the canvas grows downwards to fill it; on a wider window it stays 1080 units wide and
-// is centred, with empty bars left and right. Portrait phone layouts therefore stay centred and
-// keep their proportions on any window.
+// The canvas covers the window's safe area (the window less the platform's insets for notches
+// and system bars). It is scaled so that the 1080 x 1920 reference area fits that area (pixels
+// per unit = min(w / 1080, h / 1920)), and it fills the rest: on a window taller than 9:16 it
+// grows downwards, on a wider one (a tablet, a landscape screen) it grows sideways. Controls
+// anchored to an edge therefore stay at that edge, and centred ones stay centred, on any window.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
@@ -19,13 +19,17 @@ public:
     /// Canvases draw and take touches in ascending order; the highest is on top.
     int order = 0;
 
-    /// Pixels per canvas unit for a window of `screen` pixels.
-    float pixelsPerUnit(Vec2 screen) const;
-    /// The canvas area on a window of `screen` pixels.
-    Rect screenRect(Vec2 screen) const;
-    /// The same, for the runtime's current screen size.
+    /// Pixels per canvas unit for a window of `screen` pixels with the given safe-area insets
+    /// (left, top, right, bottom; pixels).
+    float pixelsPerUnit(Vec2 screen, Vec4 insets = Vec4(0.0f)) const;
+    /// The canvas area on such a window: the safe area, pixels.
+    Rect screenRect(Vec2 screen, Vec4 insets = Vec4(0.0f)) const;
+    /// The same, for the runtime's current screen size and insets.
     Rect screenRect() const;
     float pixelsPerUnit() const;
+    /// The smallest side a button gets on screen, pixels: 44 layout points at the platform's UI scale.
+    float minimumTouchSize() const;
+    static constexpr float kMinimumTouchPoints = 44.0f;
 
     /// "order": int, "referenceResolution": [w, h].
     void load(FieldReader& f) override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ UiPlacement canvasPlacement(const Canvas& c) {
     const float k = c.pixelsPerUnit();
     p.pixelScale = Vec2(k);
     p.layoutSize = k > 0.0f ? p.rect.size() / k : c.referenceResolution;
+    p.minTouch = c.minimumTouchSize();
     return p;
 }
 
@@ -46,7 +48,8 @@ UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extra
         out.layoutSize = glm::max(parent.layoutSize - Vec2(r->margin.x + r->margin.z, r->margin.y + r->margin.w),
                                   Vec2(0.0f));
     } else {
-        const Vec2 sizePx = r->size * k;
+        Vec2 sizePx = r->size * k;
+        if (parent.minTouch > 0.0f && o.getComponent<Button>()) sizePx = glm::max(sizePx, Vec2(parent.minTouch));
         pivotPoint = parent.rect.min + r->anchor * parent.rect.size() + r->position * k;
         base.min = pivotPoint - r->pivot * sizePx;
         base.max = base.min + sizePx;
@@ -56,6 +59,7 @@ UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extra
     const Vec2 b = pivotPoint + (base.max - pivotPoint) * s;
     out.rect = Rect{glm::min(a, b), glm::max(a, b)};
     out.pixelScale = k * glm::abs(s);
+    out.minTouch = parent.minTouch;
     return out;
 }
 

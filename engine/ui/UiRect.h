@@ -40,13 +40,17 @@ struct UiPlacement {
     Rect rect;          ///< pixels
     Vec2 pixelScale{1}; ///< pixels per canvas unit for children
     Vec2 layoutSize{0}; ///< canvas units, scales ignored
+    /// The smallest side of a button, pixels before scales (the canvas's minimum touch size).
+    float minTouch = 0.0f;
 };
 
 /// The canvas an object belongs to (on its root), or null.
 class Canvas;
 Canvas* canvasOf(const Object& o);
 /// Places `o` inside its parent's placement, applying `extraScale` (visual only) on top of the
-/// object's local scale. Objects without a UiRect fill their parent.
+/// object's local scale. Objects without a UiRect fill their parent. A button smaller than the
+/// minimum touch size grows to it about its pivot (before scales, so a popup growing from 0
+/// still grows its buttons from 0).
 UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extraScale = Vec2(1.0f));
 /// The placement of a canvas root: the canvas area at the runtime's screen size.
 UiPlacement rootPlacement(const Canvas& c);

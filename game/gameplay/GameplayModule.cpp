@@ -9,6 +9,7 @@
 #include "game/gameplay/PathCreator.h"
 #include "game/gameplay/PathMover.h"
 #include "game/gameplay/PrisonerControl.h"
+#include "game/gameplay/TutorialHint.h"
 #include "game/gameplay/parked.h"
 
 void installGameplay(engine::Runtime& rt) {
@@ -22,6 +23,7 @@ void installGameplay(engine::Runtime& rt) {
     r.add<LookAtOther>("LookAtOther");
     r.add<LineMaker>("LineMaker");
     r.add<HideWhenPathReady>("HideWhenPathReady");
+    r.add<TutorialHint>("TutorialHint");
     r.handler<GameManager>("GameManager", "RetryLevel", &GameManager::RetryLevel);
     r.handler<GameManager>("GameManager", "LoadMenu", &GameManager::LoadMenu);
 }
