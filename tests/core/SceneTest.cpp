@@ -212,5 +212,33 @@ TEST_F(Scenes, HostileDataFilesAreReportedAndNeverCrashOrStallTheLoad) {
                            << (errors_.empty() ? "(none)" : errors_.front());
         EXPECT_LE(errors_.size(), 3u) << "one fault should give one diagnostic, not a flood";
         EXPECT_LE(rt.roots().size(), size_t(LoadContext::kMaxObjects));
+
+TEST_F(Scenes, ASceneDeclaresItsBackgroundAndAMistakeInItIsNamed) {
+    write("scenes/navy.json", R"({"name": "Navy", "background": "#1d2b53", "objects": []})");
+    write("scenes/odd.json", R"({"name": "Odd", "background": "navy", "objects": []})");
+    rt.scenes().addFile("Navy", "scenes/navy.json");
+    rt.scenes().addFile("Odd", "scenes/odd.json");
+    Color c(0.0f);
+    rt.loadSceneNow("Navy");
+    ASSERT_TRUE(rt.sceneBackground(c));
+    EXPECT_NEAR(c.r, 0x1d / 255.0f, 1e-4f);
+    EXPECT_NEAR(c.b, 0x53 / 255.0f, 1e-4f);
+    rt.loadSceneNow("Odd");
+    EXPECT_FALSE(rt.sceneBackground(c)) << "a colour that does not parse is no background";
+    bool named = false;
+    for (const auto& e : errors_) named |= e.find("scenes/odd.json") != std::string::npos && e.find("'background'") != std::string::npos;
+    EXPECT_TRUE(named);
+    rt.loadSceneNow("A");
+    EXPECT_FALSE(rt.sceneBackground(c)) << "the next scene starts with none";
+}
+
+TEST(ShippedScenes, EveryShippedSceneDeclaresItsBackground) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    rt.setAssetsDir(GETAWAY_ASSETS_DIR);
+    for (const auto& entry : fs::directory_iterator(fs::path(GETAWAY_ASSETS_DIR) / "scenes")) {
+        const TemplateRef t = rt.loadTemplate("scenes/" + entry.path().filename().string());
+        ASSERT_NE(t, nullptr) << entry.path();
+        EXPECT_TRUE(t->object.contains("background")) << entry.path().filename() << " falls back to the renderer's clear colour";
     }
 }

@@ -9,21 +9,28 @@ namespace {
 using engine::Rect;
 using engine::Vec2;
 
-TEST(CanvasScaling, FitsTheReferenceAreaAndLetterboxesWideWindows) {
+TEST(CanvasScaling, FitsTheReferenceAreaInTheSafeAreaAndFillsTheRest) {
     engine::Canvas c;
     struct Case {
+        const char* what;
         Vec2 screen;
+        engine::Vec4 insets;  // left, top, right, bottom
         float ppu;
         Rect rect;
     } cases[] = {
-        {{540, 960}, 0.5f, {{0, 0}, {540, 960}}},            // the reference shape
-        {{1080, 2400}, 1.0f, {{0, 0}, {1080, 2400}}},        // a taller phone: the canvas grows down
-        {{1920, 1080}, 0.5625f, {{656.25f, 0}, {1263.75f, 1080}}},  // landscape: centred, bars at the sides
+        {"the reference shape", {540, 960}, {0, 0, 0, 0}, 0.5f, {{0, 0}, {540, 960}}},
+        {"a taller phone: the canvas grows down", {1080, 2400}, {0, 0, 0, 0}, 1.0f, {{0, 0}, {1080, 2400}}},
+        {"landscape: the canvas widens to the window", {1920, 1080}, {0, 0, 0, 0}, 0.5625f, {{0, 0}, {1920, 1080}}},
+        {"a notch and a home bar", {1080, 2340}, {0, 90, 0, 60}, 1.0f, {{0, 90}, {1080, 2280}}},
+        {"insets that would leave no room are ignored", {540, 960}, {300, 0, 300, 0}, 0.5f, {{0, 0}, {540, 960}}},
+        {"negative insets count as none", {540, 960}, {-20, -20, 0, 0}, 0.5f, {{0, 0}, {540, 960}}},
     };
     for (const Case& k : cases) {
-        EXPECT_FLOAT_EQ(c.pixelsPerUnit(k.screen), k.ppu);
-        const Rect r = c.screenRect(k.screen);
+        SCOPED_TRACE(k.what);
+        EXPECT_FLOAT_EQ(c.pixelsPerUnit(k.screen, k.insets), k.ppu);
+        const Rect r = c.screenRect(k.screen, k.insets);
         EXPECT_NEAR(r.min.x, k.rect.min.x, 1e-3f);
+        EXPECT_NEAR(r.min.y, k.rect.min.y, 1e-3f);
         EXPECT_NEAR(r.max.x, k.rect.max.x, 1e-3f);
         EXPECT_NEAR(r.max.y, k.rect.max.y, 1e-3f);
     }
@@ -86,3 +93,35 @@ TEST_F(LayoutTest, BadMarginIsReported) {
 }
 
 }  // namespace
+
+const char* kSmallControls = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Tiny", "components": [{"type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "position": [20, 20], "size": [40, 40]},
+                                   {"type": "Button"}]},
+    {"name": "Dot", "components": [{"type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "position": [20, 20], "size": [40, 40]}]},
+    {"name": "Wide", "components": [{"type": "UiRect", "anchor": [0.5, 0.5], "size": [400, 40]}, {"type": "Button"}]}
+  ]}
+]})";
+
+class SmallControlsTest : public uitest::UiFixture {
+protected:
+    void SetUp() override { build(kSmallControls); }
+    Rect rectOf(const std::string& name) { return obj(name).getComponent<engine::UiRect>()->screenRect(); }
+};
+
+TEST_F(SmallControlsTest, ButtonsKeepTheMinimumTouchSizeAboutTheirPivotAndOtherRectsDoNot) {
+    // 40 units are 20 pixels on a 540 x 960 window: a button grows to 44 pixels, a plain rect stays.
+    EXPECT_EQ(rectOf("Tiny"), (Rect{{10, 10}, {54, 54}}));
+    EXPECT_EQ(rectOf("Dot"), (Rect{{10, 10}, {30, 30}}));
+    // Only the short side grows; the centred pivot keeps the button centred.
+    EXPECT_EQ(rectOf("Wide"), (Rect{{170, 458}, {370, 502}}));
+    EXPECT_EQ(ui->hitTest({50, 50}), &obj("Tiny")) << "the grown area takes the touch";
+}
+
+TEST_F(SmallControlsTest, EdgeAnchoredControlsMoveInsideTheSafeArea) {
+    static_cast<engine::HeadlessPlatform&>(rt.platform()).setSafeAreaInsets({0, 100, 0, 0});
+    // The canvas is 540 x 860 pixels below the notch: 0.4479 pixels a unit, scaled by height.
+    const Rect r = rectOf("Dot");
+    EXPECT_NEAR(r.min.y, 100 + 20 * (860.0f / 1920.0f), 1e-3f);
+    EXPECT_GE(rectOf("Tiny").min.y, 100.0f);
+}
