@@ -212,6 +212,8 @@ TEST_F(Scenes, HostileDataFilesAreReportedAndNeverCrashOrStallTheLoad) {
                            << (errors_.empty() ? "(none)" : errors_.front());
         EXPECT_LE(errors_.size(), 3u) << "one fault should give one diagnostic, not a flood";
         EXPECT_LE(rt.roots().size(), size_t(LoadContext::kMaxObjects));
+    }
+}
 
 TEST_F(Scenes, ASceneDeclaresItsBackgroundAndAMistakeInItIsNamed) {
     write("scenes/navy.json", R"({"name": "Navy", "background": "#1d2b53", "objects": []})");
