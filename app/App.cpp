@@ -9,6 +9,7 @@
 #include "app/script/WindowSession.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Runtime.h"
+#include "engine/assets/AssetsModule.h"
 #include "engine/graphics/GraphicsModule.h"
 #include "engine/motion/MotionModule.h"
 #include "engine/physics/PhysicsModule.h"
@@ -118,6 +119,7 @@ std::string resolveDataDir(const std::string& fromOption) {
 
 void installModules(engine::Runtime& rt) {
     engine::installGraphics(rt);
+    engine::installAssets(rt);
     engine::installPhysics(rt);
     engine::installMotion(rt);
     engine::installUi(rt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/ModelRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
@@ -57,6 +58,12 @@ void DrawList::visit(const Object& o, const Mat4& view) {
             Vec3 lo, hi;
             shapeBounds(mr->mesh, lo, hi);
             addBounds(model, lo, hi, casts);
+        } else if (auto* mdl = dynamic_cast<const ModelRenderer*>(c.get())) {
+            if (!haveMatrix) {
+                model = o.worldMatrix();
+                haveMatrix = true;
+            }
+            addModel(*mdl, model, view);
         } else if (auto* lr = dynamic_cast<const LineRenderer*>(c.get())) {
             if (lr->points.size() >= 2) lines.push_back(lr);
         } else if (auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
@@ -65,6 +72,25 @@ void DrawList::visit(const Object& o, const Mat4& view) {
     }
     for (const Object* child : o.children())
         if (child->activeSelf() && !child->destroyRequested()) visit(*child, view);
+}
+
+void DrawList::addModel(const ModelRenderer& mr, const Mat4& objectMatrix, const Mat4& view) {
+    const Model* m = mr.model();
+    if (!m) return;
+    const std::vector<Mat4>& pose = mr.pose();
+    for (size_t i = 0; i < m->parts.size() && i < pose.size(); ++i) {
+        if (m->parts[i].primitives.empty()) continue;
+        const Mat4 partMatrix = objectMatrix * pose[i];
+        const float depth = -(view * Vec4(Vec3(partMatrix[3]), 1.0f)).z;
+        for (int p : m->parts[i].primitives) {
+            const ModelPrimitive& prim = m->primitives[size_t(p)];
+            const Material& mat = mr.materials()[size_t(prim.material)];
+            const bool casts = mr.castShadows && mat.color.a >= 1.0f;
+            MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
+            (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
+            addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);
+        }
+    }
 }
 
 void DrawList::addBounds(const Mat4& model, Vec3 lo, Vec3 hi, bool caster) {

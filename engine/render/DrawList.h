@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/assets/Model.h"
 #include "engine/graphics/MeshRenderer.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ class Runtime;
 class Object;
 class LineRenderer;
 class ParticleBurst;
+class ModelRenderer;
 
 struct MeshDraw {
     MeshShape shape;
@@ -24,6 +26,8 @@ struct MeshDraw {
     /// Which of a round shape's meshes is drawn (an index into kRoundDetails): the full detail
     /// when gathered; the renderer lowers it for what is small on screen.
     int detail;
+    /// A model's triangles drawn instead of the built-in shape, or null.
+    const ModelPrimitive* primitive = nullptr;
 };
 
 class DrawList {
@@ -48,6 +52,7 @@ public:
 
 private:
     void visit(const Object& o, const Mat4& view);
+    void addModel(const ModelRenderer& mr, const Mat4& model, const Mat4& view);
     void addBounds(const Mat4& model, Vec3 localMin, Vec3 localMax, bool caster);
 };
 

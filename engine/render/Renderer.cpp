@@ -156,7 +156,39 @@ void Renderer::chooseDetail(const Mat4& projection, float screenHeight, float ne
 }
 
 const Renderer::GpuMesh& Renderer::meshOf(const MeshDraw& d) const {
+    if (d.primitive) {
+        static const GpuMesh kNone;
+        const auto it = modelMeshes_.find(d.primitive);
+        return it != modelMeshes_.end() ? it->second : kNone;
+    }
     return meshes_[int(d.shape)][isRound(d.shape) ? d.detail : 0];
+}
+
+void Renderer::uploadModelMeshes() {
+    auto upload = [this](const MeshDraw& d) {
+        if (!d.primitive || modelMeshes_.count(d.primitive)) return;
+        const ModelPrimitive& p = *d.primitive;
+        GpuMesh& m = modelMeshes_[d.primitive];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.vertices.size() * sizeof(ModelVertex)), p.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)), p.indices.data(), GL_STATIC_DRAW);
+        const auto stride = GLsizei(sizeof(ModelVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, uv)));
+        m.indexCount = int(p.indices.size());
+        glBindVertexArray(0);
+    };
+    for (const MeshDraw& d : list_.opaque) upload(d);
+    for (const MeshDraw& d : list_.transparent) upload(d);
 }
 
 void Renderer::createDynamicBuffers() {
@@ -203,6 +235,12 @@ void Renderer::shutdown() {
             if (m.vao) glDeleteVertexArrays(1, &m.vao);
             m = GpuMesh{};
         }
+    for (auto& [key, m] : modelMeshes_) {
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    modelMeshes_.clear();
     const unsigned buffers[] = {ribbonVbo_, ribbonIbo_, particleVbo_, particleIbo_};
     for (unsigned b : buffers)
         if (b) glDeleteBuffers(1, &b);
@@ -283,6 +321,7 @@ void Renderer::onRender(Runtime& rt) {
         const Mat4 view = camera->viewMatrix();
         viewProjection_ = camera->projectionMatrix() * view;
         list_.gather(rt, view);
+        uploadModelMeshes();
         chooseDetail(camera->projectionMatrix(), screen.y, camera->nearPlane);
         computeLight();
         if (shadowsThisFrame_) drawShadowMap();

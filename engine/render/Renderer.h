@@ -10,6 +10,7 @@
 //   -> resolve of the multisampled target into the window's back buffer
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ private:
     /// Picks each round mesh's detail by how large it shows on a screen `screenHeight` high.
     void chooseDetail(const Mat4& projection, float screenHeight, float nearPlane);
     const GpuMesh& meshOf(const MeshDraw& d) const;
+    /// Uploads the model triangles of this frame's draws not seen before.
+    void uploadModelMeshes();
     void createDynamicBuffers();
     bool ensureTarget(int width, int height);
     void releaseTarget();
@@ -128,6 +131,9 @@ private:
     unsigned emptyVao_ = 0;
     /// Every shape's mesh at each detail of kRoundDetails (boxes and planes at the first only).
     GpuMesh meshes_[6][kRoundDetailCount];
+    /// Models' triangles on the GPU. Loaded models live for the run, so their addresses are
+    /// stable keys.
+    std::unordered_map<const ModelPrimitive*, GpuMesh> modelMeshes_;
 
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     bool shadowsThisFrame_ = false;

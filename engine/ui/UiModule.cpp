@@ -5,6 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ConfettiBurst.h"
+#include "engine/ui/Entrance.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextInput.h"
@@ -23,6 +25,8 @@ void installUi(Runtime& rt) {
     reg.add<Text>("Text");
     reg.add<Button>("Button");
     reg.add<TextInput>("TextInput");
+    reg.add<Entrance>("Entrance");
+    reg.add<ConfettiBurst>("ConfettiBurst");
     // Tweens first: the draw list, built in the UI system's late step, shows this frame's scales.
     if (!rt.system<TweenSystem>()) rt.addSystem(std::make_unique<TweenSystem>());
     if (!rt.system<UiSystem>()) rt.addSystem(std::make_unique<UiSystem>(rt));

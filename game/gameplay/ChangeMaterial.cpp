@@ -5,9 +5,11 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/assets/ModelRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 
 void ChangeMaterial::load(engine::FieldReader& f) {
+    f.read("material", modelMaterial);
     const engine::Json& list = f.raw("materials");
     if (list.is_null()) return;
     if (!list.is_array()) {
@@ -32,8 +34,14 @@ void ChangeMaterial::start() {
         return;
     }
     const int i = rt.random().range(0, int(materials.size()));
-    if (auto* renderer = object().getComponent<engine::MeshRenderer>())
+    if (auto* renderer = object().getComponent<engine::MeshRenderer>()) {
         renderer->setMaterial(materials[size_t(i)]);
-    else
-        rt.log().error("ChangeMaterial: object '" + object().name() + "' has no MeshRenderer");
+    } else if (auto* model = object().getComponent<engine::ModelRenderer>()) {
+        if (engine::Material* m = model->materialNamed(modelMaterial))
+            *m = materials[size_t(i)];
+        else
+            rt.log().error("ChangeMaterial: the model of '" + object().name() + "' has no material '" + modelMaterial + "'");
+    } else {
+        rt.log().error("ChangeMaterial: object '" + object().name() + "' has no MeshRenderer or ModelRenderer");
+    }
 }

@@ -7,12 +7,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/AppEventsSdk.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/progress/SettingsKeys.h"
 
 void LevelControl::load(engine::FieldReader& f) {
     f.readComponent("txtLevel", txtLevel);
     f.readComponent("txtNextLevel", txtNextLevel);
     f.read("level", level);
+    f.readComponent("progressText", progressText);
+    f.readComponent("progressFill", progressFill);
 }
 
 void LevelControl::start() {
@@ -22,6 +25,14 @@ void LevelControl::start() {
     level = runtime().settings().getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
     next->setText(std::to_string(int64_t(level) + 1));
     LogLevel_achievedEvent(int64_t(level) + 1, 0.0);
+    showSetProgress();
+}
+
+void LevelControl::showSetProgress() {
+    // The stored level counts the levels of the set won so far.
+    const int32_t won = std::clamp(level, 0, kLevelsPerSet);
+    if (engine::Text* t = progressText.get()) t->setText(std::to_string(won) + " / " + std::to_string(kLevelsPerSet));
+    if (engine::UiRect* r = progressFill.get()) r->size.x *= float(won) / float(kLevelsPerSet);
 }
 
 void LevelControl::TouchStartGame() {

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Text;
+class UiRect;
 }
 
 class LevelControl : public engine::Component {
@@ -19,11 +20,15 @@ public:
     engine::Handle<engine::Text> txtLevel;
     /// Shows the next level's number (optional); when set, `level` comes from the store at start.
     engine::Handle<engine::Text> txtNextLevel;
+    /// The set's progress after the win, as "7 / 20" (optional).
+    engine::Handle<engine::Text> progressText;
+    /// A bar's fill, anchored at its left edge, sized to the share of the set won (optional).
+    engine::Handle<engine::UiRect> progressFill;
     /// 1-based number of the level the start-game touch plays.
     int32_t level = 0;
 
     void load(engine::FieldReader& f) override;
-    /// Fills the texts and, with a next-level text, reports "level_achieved".
+    /// Fills the texts and the set's progress and, with a next-level text, reports "level_achieved".
     void start() override;
 
     /// Plays the level `level` (in the win scene: the level just won) and saves at once.
@@ -32,4 +37,7 @@ public:
     void NextGame();
     /// Logs "level_achieved" straight to the app-events service, with "level" and the value.
     void LogLevel_achievedEvent(int64_t level, double valueToSum);
+
+private:
+    void showSetProgress();
 };

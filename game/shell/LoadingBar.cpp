@@ -10,7 +10,6 @@
 void LoadingBar::load(engine::FieldReader& f) {
     f.require("loader") && f.readObject("loader", loader);
     f.require("fill") && f.readComponent("fill", fill);
-    f.read("catchUpRate", catchUpRate);
 }
 
 BackgroundSceneLoader* LoadingBar::source() const {
@@ -29,12 +28,30 @@ void LoadingBar::start() {
 }
 
 void LoadingBar::update() {
+    // The loader moves its load on in a routine (it begins the load, and lets the scene take over,
+    // when its routine resumes). Routines resume in the order they were started, and every start
+    // step runs before the first per-frame step, so a routine started here resumes after the
+    // loader's in every frame: the fill drawn is the progress of that very frame, full in the frame
+    // whose end switches scenes.
+    if (!following_) {
+        following_ = true;
+        startRoutine(follow());
+    }
+    refresh();
+}
+
+engine::Routine LoadingBar::follow() {
+    for (;;) {
+        co_await engine::NextFrame{};
+        refresh();
+    }
+}
+
+void LoadingBar::refresh() {
     engine::UiRect* r = fill.get();
     const BackgroundSceneLoader* s = source();
     if (!r || !s) return;
     // The load holds at 0.9 until it may take over; that is a full bar.
-    const float target = std::clamp(s->loadProgress() / 0.9f, 0.0f, 1.0f);
-    const float step = std::min(1.0f, float(runtime().time().deltaTime) * catchUpRate);
-    shown_ += (target - shown_) * step;
+    shown_ = std::clamp(s->loadProgress() / 0.9f, 0.0f, 1.0f);
     r->size.x = fullWidth_ * shown_;
 }

@@ -1,0 +1,106 @@
+#include "engine/assets/ModelRenderer.h"
+
+#include <cmath>
+
+#include "engine/assets/ModelLibrary.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/motion/WaypointPath.h"
+
+namespace engine {
+
+namespace {
+
+Material materialOf(const ModelMaterial& m) {
+    Material out;
+    out.color = m.color;
+    out.emission = m.emission;
+    return out;
+}
+
+}  // namespace
+
+void ModelRenderer::load(FieldReader& f) {
+    std::string file, clipName;
+    f.read("shadows", castShadows);
+    f.read("speed", speed);
+    f.read("clip", clipName);
+    if (!f.require("model") || !f.read("model", file)) return;
+    std::string error;
+    model_ = runtime().service<ModelLibrary>().get(runtime().assetsDir() + "/" + file, error);
+    if (!model_) {
+        f.report("model", "cannot load '" + file + "': " + error);
+        return;
+    }
+    materials_.clear();
+    for (const ModelMaterial& m : model_->materials) materials_.push_back(materialOf(m));
+    if (!clipName.empty()) {
+        clip_ = model_->clip(clipName);
+        if (!clip_) f.report("clip", "'" + file + "' has no animation '" + clipName + "'");
+    }
+    if (f.has("materials")) {
+        const Json* overrides = &f.raw("materials");
+        if (!overrides->is_object()) {
+            f.report("materials", "must map material names to materials");
+        } else {
+            for (auto it = overrides->begin(); it != overrides->end(); ++it) {
+                Material* target = materialNamed(it.key());
+                std::string err;
+                if (!target) f.report("materials", "'" + file + "' has no material '" + it.key() + "'");
+                else if (!materialFromJson(it.value(), *target, err)) f.report("materials", it.key() + ": " + err);
+            }
+        }
+    }
+    poseAt(0.0f);
+}
+
+Material* ModelRenderer::materialNamed(const std::string& name) {
+    if (!model_) return nullptr;
+    for (size_t i = 0; i < model_->materials.size(); ++i)
+        if (model_->materials[i].name == name) return &materials_[i];
+    return nullptr;
+}
+
+void ModelRenderer::start() {
+    for (Object* o = &object(); o; o = o->parent())
+        if (Animator* a = o->getComponent<Animator>()) {
+            animator_ = a;
+            break;
+        }
+}
+
+void ModelRenderer::update() {
+    if (!model_ || !clip_ || clip_->duration <= 0.0f) return;
+    static const std::string kMoveSpeed = "MoveSpeed";
+    const Animator* a = animator_.get();
+    // Without an Animator, whether the object moved since the last frame says it.
+    const Vec3 here = object().position();
+    const bool moved = hasLastPosition_ && glm::length(here - lastPosition_) > 1e-4f;
+    lastPosition_ = here;
+    hasLastPosition_ = true;
+    const bool moving = a ? a->getFloat(kMoveSpeed) > 0.0f : moved;
+    const float step = float(runtime().time().deltaTime) * speed;
+    if (moving) {
+        playing_ = true;
+        time_ = std::fmod(time_ + step, clip_->duration);
+    } else if (playing_) {
+        // Run on to the next half-cycle, where a walk has both feet together, and hold there.
+        const float half = clip_->duration * 0.5f;
+        const float next = (std::floor(time_ / half) + 1.0f) * half;
+        time_ += step;
+        if (time_ >= next) {
+            time_ = std::fmod(next, clip_->duration);
+            playing_ = false;
+        }
+    } else {
+        return;
+    }
+    poseAt(time_);
+}
+
+void ModelRenderer::poseAt(float t) {
+    if (model_) model_->pose(clip_, t, pose_);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Draws a model from data/models at its object's transform, and plays its animation clip while
+// the object moves.
+//
+// The clip plays while the object moves: while the Animator on it or an ancestor has "MoveSpeed"
+// above 0, or, without an Animator, while its world position changes from frame to frame. When it
+// stops, the clip runs on to its next rest point, the half-cycle where both feet are together,
+// and holds there.
+#include <string>
+#include <vector>
+
+#include "engine/assets/Model.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/graphics/Material.h"
+
+namespace engine {
+
+class Animator;
+
+class ModelRenderer : public Component {
+public:
+    bool castShadows = true;
+    /// Clip seconds per second of game time.
+    float speed = 1.0f;
+
+    /// The loaded model, or null when its file failed to load.
+    const Model* model() const { return model_.get(); }
+    /// One material a model material, in the model's order (recolour through materialNamed).
+    const std::vector<Material>& materials() const { return materials_; }
+    /// The material the model calls `name`, or null.
+    Material* materialNamed(const std::string& name);
+    /// Each part's matrix to the object's space, in the current pose.
+    const std::vector<Mat4>& pose() const { return pose_; }
+    /// Seconds into the clip.
+    float clipTime() const { return time_; }
+    bool playing() const { return playing_; }
+
+    /// "model": file under the assets folder ("models/prisoner.glb"); "clip": animation name;
+    /// "speed"; "shadows": bool; "materials": {"Name": material} overrides by material name.
+    void load(FieldReader& f) override;
+    void start() override;
+    void update() override;
+
+private:
+    void poseAt(float t);
+    ModelRef model_;
+    const ModelClip* clip_ = nullptr;
+    std::vector<Material> materials_;
+    std::vector<Mat4> pose_;
+    Handle<Animator> animator_;
+    Vec3 lastPosition_{0.0f};
+    bool hasLastPosition_ = false;
+    float time_ = 0.0f;
+    bool playing_ = false;
+};
+
+}  // namespace engine

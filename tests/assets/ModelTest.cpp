@@ -1,0 +1,186 @@
+// The shipped models load through the glTF reader with their parts, materials and walk cycle,
+// a broken file is refused with a reason, and a model's clip plays while its object moves.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetsModule.h"
+#include "engine/assets/GltfLoader.h"
+#include "engine/assets/ModelRenderer.h"
+#include "engine/core/HierarchyBuilder.h"
+#include "engine/core/Runtime.h"
+#include "engine/motion/MotionModule.h"
+#include "engine/motion/WaypointPath.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+std::string shipped(const std::string& name) { return std::string(GETAWAY_ASSETS_DIR) + "/models/" + name; }
+
+std::string firstBytes(const std::string& path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), std::streamsize(n));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
+
+int partIndex(const Model& m, const std::string& name) {
+    for (size_t i = 0; i < m.parts.size(); ++i)
+        if (m.parts[i].name == name) return int(i);
+    return -1;
+}
+
+/// Where the bottom of a hanging limb (1 m below its hinge) ends up in the model's space.
+Vec3 limbEnd(const Model& m, const std::vector<Mat4>& pose, const std::string& part) {
+    return Vec3(pose[size_t(partIndex(m, part))] * Vec4(0, -1, 0, 1));
+}
+
+TEST(ShippedModels, EveryModelLoadsWithPartsMaterialsAndBoundsOnTheGround) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> parts;
+        float height;
+    } cases[] = {
+        {"prisoner.glb", {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"}, 1.6f},
+        {"guard.glb", {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"}, 1.6f},
+        {"car.glb", {"Body", "WheelFL", "WheelFR", "WheelBL", "WheelBR"}, 1.1f},
+        {"tower.glb", {"Tower"}, 4.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        Model m;
+        std::string error;
+        ASSERT_TRUE(loadGltfModel(shipped(k.file), m, error)) << error;
+        for (const char* p : k.parts) EXPECT_GE(partIndex(m, p), 0) << p;
+        EXPECT_GE(m.materials.size(), 3u) << "coloured, not one flat colour";
+        EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << "stands on its origin";
+        EXPECT_NEAR(m.boundsMax.y, k.height, 0.15f);
+        for (const ModelPrimitive& p : m.primitives) {
+            EXPECT_EQ(p.indices.size() % 3, 0u);
+            for (const ModelVertex& v : p.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(ShippedModels, TheWalkSwingsEachLegOppositeTheOtherAndEachArmOppositeItsLeg) {
+    Model m;
+    std::string error;
+    ASSERT_TRUE(loadGltfModel(shipped("prisoner.glb"), m, error)) << error;
+    const ModelClip* walk = m.clip("Walk");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_GT(walk->duration, 0.3f);
+    std::vector<Mat4> rest, stride;
+    m.pose(nullptr, 0.0f, rest);
+    m.pose(walk, walk->duration * 0.25f, stride);  // a quarter in: the widest step
+    const float legL = limbEnd(m, stride, "LegL").z - limbEnd(m, rest, "LegL").z;
+    const float legR = limbEnd(m, stride, "LegR").z - limbEnd(m, rest, "LegR").z;
+    const float armL = limbEnd(m, stride, "ArmL").z - limbEnd(m, rest, "ArmL").z;
+    EXPECT_GT(std::abs(legL), 0.2f) << "a real stride, not a twitch";
+    EXPECT_LT(legL * legR, 0.0f);
+    EXPECT_LT(legL * armL, 0.0f);
+    // The cycle loops: a whole period on is the same pose.
+    std::vector<Mat4> again;
+    m.pose(walk, walk->duration * 1.25f, again);
+    EXPECT_NEAR(limbEnd(m, again, "LegL").z, limbEnd(m, stride, "LegL").z, 1e-4f);
+}
+
+class BrokenModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("getaway-models-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    fs::path dir;
+};
+
+TEST_F(BrokenModels, AreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"missing", (fs::temp_directory_path() / "no-such-model.glb").string()},
+        {"not glTF", write("junk.glb", "this is no model")},
+        {"truncated", write("cut.glb", firstBytes(shipped("car.glb"), 200))},
+        {"no scene", write("empty.gltf", R"({"asset": {"version": "2.0"}})")},
+        {"nothing to draw", write("bare.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Lonely"}]})")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Model m;
+        std::string error;
+        EXPECT_FALSE(loadGltfModel(k.file, m, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+class ModelRendererTest : public ::testing::Test {
+protected:
+    ModelRendererTest() {
+        installMotion(rt);
+        installAssets(rt);
+        rt.setAssetsDir(GETAWAY_ASSETS_DIR);
+        rt.log().setEcho(false);
+        rt.trace().setSink([this](const Json& r) {
+            if (r["kind"] == "error") errors.push_back(r["line"].get<std::string>());
+        });
+    }
+    Object* build(const std::string& json) {
+        LoadContext ctx(rt, "test scene", nullptr);
+        Object* o = buildObject(ctx, Json::parse(json), nullptr);
+        ctx.resolveFixups();
+        rt.awakeTree(o);
+        rt.runFrames(1);
+        return o;
+    }
+    Runtime rt;
+    std::vector<std::string> errors;
+};
+
+TEST_F(ModelRendererTest, TheWalkPlaysWhileTheAnimatorMovesAndComesToRestWithTheFeetTogether) {
+    Object* runner = build(R"({"name": "Runner", "components": [{"type": "Animator", "parameters": {"MoveSpeed": 0}}],
+        "children": [{"name": "Figure", "components": [{"type": "ModelRenderer", "model": "models/prisoner.glb", "clip": "Walk"}]}]})");
+    auto* mr = runner->child(0)->getComponent<ModelRenderer>();
+    ASSERT_NE(mr->model(), nullptr);
+    EXPECT_TRUE(errors.empty());
+    rt.runFrames(10);
+    EXPECT_EQ(mr->clipTime(), 0.0f) << "standing still";
+    runner->getComponent<Animator>()->setFloat("MoveSpeed", 1);
+    rt.runFrames(10);
+    EXPECT_TRUE(mr->playing());
+    EXPECT_GT(mr->clipTime(), 0.1f);
+    runner->getComponent<Animator>()->setFloat("MoveSpeed", 0);
+    rt.runSeconds(1.0);
+    EXPECT_FALSE(mr->playing());
+    const float half = mr->model()->clip("Walk")->duration * 0.5f;
+    EXPECT_NEAR(std::fmod(mr->clipTime() + 1e-4f, half), 0.0f, 1e-3f) << "it stops where both feet are together";
+}
+
+TEST_F(ModelRendererTest, MaterialsAreRecolouredByNameAndMistakesAreNamed) {
+    Object* car = build(R"({"name": "Car", "components": [{"type": "ModelRenderer", "model": "models/car.glb",
+        "materials": {"Paint": {"color": "#1d70d6"}, "Chrome": {"color": "#ffffff"}}}]})");
+    auto* mr = car->getComponent<ModelRenderer>();
+    ASSERT_NE(mr->materialNamed("Paint"), nullptr);
+    EXPECT_NEAR(mr->materialNamed("Paint")->color.b, 0xd6 / 255.0f, 1e-4f);
+    auto mentioned = [&](const std::string& what) {
+        for (const auto& e : errors)
+            if (e.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentioned("Chrome"));
+    build(R"({"name": "Ghost", "components": [{"type": "ModelRenderer", "model": "models/ghost.glb"}]})");
+    EXPECT_TRUE(mentioned("ghost.glb"));
+    EXPECT_EQ(rt.find("Ghost")->getComponent<ModelRenderer>()->model(), nullptr);
+}
+
+}  // namespace
