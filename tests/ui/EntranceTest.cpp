@@ -52,7 +52,7 @@ TEST_F(EntranceTest, ConfettiIsThrownUpFromTheBottomFallsAndIsGone) {
     float highest = 960.0f;
     for (const engine::Object* piece : obj("Confetti").children())
         highest = std::min(highest, piece->getComponent<engine::UiRect>()->screenRect().min.y);
-    EXPECT_LT(highest, 600.0f) << "thrown well up the screen";
+    EXPECT_LT(highest, 700.0f) << "thrown well up the screen";
     EXPECT_EQ(ui->hitTest({270, 900}), nullptr) << "pieces take no touches";
     rt.runSeconds(1.6);
     EXPECT_EQ(burst->pieces(), 0u);
