@@ -1,0 +1,266 @@
+#include "server/http/Api.h"
+
+#include <charconv>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/leaderboard/PlayerName.h"
+#include "server/http/TopPage.h"
+#include "server/rank/Credentials.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+using leaderboard::Progress;
+
+constexpr int kPageMax = 100;
+constexpr int kAroundMax = 50;
+
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+Response error(int status, std::string_view code, std::string_view message) {
+    return Response{status, "application/json", dump(json{{"error", code}, {"message", message}})};
+}
+Response error(const Failure& f) { return error(f.status, f.code, f.message); }
+
+json rowJson(const Row& r) {
+    const Progress p = Progress::fromScore(r.score);
+    return json{{"rank", r.rank}, {"id", r.id}, {"n", r.name}, {"l", p.level},
+                {"s", leaderboard::levelSetName(p.set)}, {"w", p.hardSetsDone}};
+}
+
+std::string cursorText(const Cursor& c) { return std::to_string(c.score) + "." + std::to_string(c.seq); }
+
+std::optional<int64_t> parseInt(std::string_view s) {
+    if (s.empty() || s.size() > 19) return std::nullopt;
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < 0) return std::nullopt;
+    return v;
+}
+
+std::optional<Cursor> parseCursor(std::string_view s) {
+    const std::size_t dot = s.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    auto score = parseInt(s.substr(0, dot));
+    auto seq = parseInt(s.substr(dot + 1));
+    if (!score || !seq) return std::nullopt;
+    return Cursor{*score, *seq};
+}
+
+/// The query's parameters, or empty when it names one twice or holds an empty name.
+std::optional<std::map<std::string, std::string>> parseQuery(std::string_view q) {
+    std::map<std::string, std::string> out;
+    while (!q.empty()) {
+        const std::size_t amp = q.find('&');
+        std::string_view part = q.substr(0, amp);
+        q = amp == std::string_view::npos ? std::string_view() : q.substr(amp + 1);
+        const std::size_t eq = part.find('=');
+        std::string key(part.substr(0, eq));
+        std::string value(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1));
+        if (key.empty() || !out.emplace(key, value).second) return std::nullopt;
+    }
+    return out;
+}
+
+/// A whole-number parameter within [lo, hi], `fallback` when absent; empty when malformed.
+std::optional<int> intParam(const std::map<std::string, std::string>& q, const std::string& key, int fallback, int lo,
+                            int hi) {
+    auto it = q.find(key);
+    if (it == q.end()) return fallback;
+    auto v = parseInt(it->second);
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return int(*v);
+}
+
+bool onlyKeys(const std::map<std::string, std::string>& q, std::initializer_list<const char*> allowed) {
+    for (const auto& [k, v] : q) {
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || k == a;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+/// The form's fields: exactly "n" (string), "l" and "w" (whole numbers) and "s" ("EASY"/"HARD").
+std::optional<Failure> parseSubmission(const std::string& body, Submission& out) {
+    json j;
+    try {
+        j = json::parse(body);
+    } catch (const json::parse_error&) {
+        return Failure{400, "bad_json", "the body is not a JSON object in valid UTF-8"};
+    }
+    if (!j.is_object()) return Failure{400, "bad_json", "the body is not a JSON object"};
+    for (const auto& [k, v] : j.items()) {
+        if (k != "n" && k != "l" && k != "s" && k != "w")
+            return Failure{400, "unknown_field", "unknown field \"" + k + "\""};
+    }
+    for (const char* k : {"n", "l", "s", "w"})
+        if (!j.contains(k)) return Failure{400, "missing_field", std::string("missing field \"") + k + "\""};
+    if (!j["n"].is_string()) return Failure{400, "bad_type", "\"n\" must be a string"};
+    if (!j["s"].is_string()) return Failure{400, "bad_type", "\"s\" must be a string"};
+    if (!j["l"].is_number_integer()) return Failure{400, "bad_type", "\"l\" must be a whole number"};
+    if (!j["w"].is_number_integer()) return Failure{400, "bad_type", "\"w\" must be a whole number"};
+    out.name = j["n"].get<std::string>();
+    if (auto problem = leaderboard::checkName(out.name); problem != leaderboard::NameProblem::None)
+        return Failure{400, "bad_name", leaderboard::describe(problem)};
+    auto set = leaderboard::parseLevelSet(j["s"].get<std::string>());
+    if (!set) return Failure{400, "bad_set", "\"s\" must be \"EASY\" or \"HARD\""};
+    const auto inRange = [](const json& v, int64_t lo, int64_t hi) {
+        if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(hi) && lo <= 0;
+        const int64_t x = v.get<int64_t>();
+        return x >= lo && x <= hi;
+    };
+    if (!inRange(j["l"], leaderboard::kLevelMin, leaderboard::kLevelMax))
+        return Failure{400, "bad_level", "\"l\" must lie between 0 and 20"};
+    if (!inRange(j["w"], 0, leaderboard::kHardSetsMax))
+        return Failure{400, "bad_level", "\"w\" must lie between 0 and 1000000"};
+    out.progress = Progress{int32_t(j["w"].get<int64_t>()), *set, int32_t(j["l"].get<int64_t>())};
+    return std::nullopt;
+}
+
+std::optional<std::string> bearer(const std::string& authorization) {
+    constexpr std::string_view prefix = "Bearer ";
+    if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return authorization.substr(prefix.size());
+}
+
+}  // namespace
+
+Api::Api(Board& board, Limits limits)
+    : board_(board),
+      byAddress_(limits.addressPerSecond, limits.addressBurst),
+      byPlayer_(limits.playerPerSecond, limits.playerBurst) {}
+
+void Api::handle(const Request& req, std::function<void(Response)> reply) {
+    if (!byAddress_.allow(req.address)) {
+        Response r = error(429, "rate_limited", "too many requests from this address; slow down");
+        r.retryAfter = byAddress_.retryAfterSeconds();
+        return reply(std::move(r));
+    }
+    const std::size_t qmark = req.target.find('?');
+    const std::string path = req.target.substr(0, qmark);
+    const std::string query = qmark == std::string::npos ? std::string() : req.target.substr(qmark + 1);
+
+    constexpr std::string_view players = "/v1/players/";
+    if (path == "/v1/players") {
+        if (req.method != "POST") return reply(error(405, "method_not_allowed", "use POST to register"));
+        if (!req.body.empty()) return reply(error(400, "unknown_field", "registering takes no body"));
+        board_.registerPlayer(
+            [reply](const std::string& id, const std::string& token) {
+                reply(Response{201, "application/json", dump(json{{"id", id}, {"token", token}})});
+            },
+            [reply](Failure f) { reply(error(f)); });
+        return;
+    }
+    if (path.size() > players.size() && path.compare(0, players.size(), players) == 0 &&
+        path.ends_with("/progress")) {
+        const std::string id = path.substr(players.size(), path.size() - players.size() - 9);
+        if (req.method != "POST") return reply(error(405, "method_not_allowed", "use POST to submit progress"));
+        if (!query.empty()) return reply(error(400, "unknown_field", "submitting takes no query"));
+        return submit(req, id, std::move(reply));
+    }
+    if (req.method != "GET") return reply(error(405, "method_not_allowed", "this address only answers GET"));
+    try {
+        reply(readRoute(req, path, query));
+    } catch (const std::exception& e) {
+        board_.dropReader();
+        reply(error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
+    }
+}
+
+void Api::submit(const Request& req, const std::string& id, std::function<void(Response)> reply) {
+    auto token = bearer(req.authorization);
+    if (!token || !wellFormedId(id)) return reply(error(401, "bad_token", "the token does not belong to this player"));
+    // Keyed by the token presented (its hash: the limiter keeps no secret), so a flood with
+    // wrong tokens does not use up the real player's allowance.
+    if (!byPlayer_.allow(hashToken(*token))) {
+        Response r = error(429, "rate_limited", "too many submissions for this player; slow down");
+        r.retryAfter = byPlayer_.retryAfterSeconds();
+        return reply(std::move(r));
+    }
+    Submission s;
+    if (auto f = parseSubmission(req.body, s)) return reply(error(*f));
+    board_.submit(
+        id, *token, std::move(s),
+        [this, id, reply, resume = req.resume]() {
+            // The write is committed; the reply carries the player's stored row and rank.
+            auto answer = [this, id, reply] {
+                try {
+                    auto row = board_.player(id);
+                    reply(row ? Response{200, "application/json", dump(rowJson(*row))}
+                              : error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
+                } catch (const std::exception&) {
+                    board_.dropReader();
+                    reply(error(503, "store_unavailable", "the stored row cannot be read now; try again"));
+                }
+            };
+            if (resume) resume(std::move(answer));
+            else answer();
+        },
+        [reply](Failure f) { reply(error(f)); });
+}
+
+Response Api::readRoute(const Request& req, const std::string& path, const std::string& query) {
+    auto q = parseQuery(query);
+    if (!q) return error(400, "bad_query", "a query parameter is empty or given twice");
+    constexpr std::string_view players = "/v1/players/";
+    if (path == "/v1/health") {
+        if (!q->empty()) return error(400, "bad_query", "unknown query parameter");
+        return Response{200, "application/json", ""};
+    }
+    if (path == "/") {
+        if (!q->empty()) return error(400, "bad_query", "unknown query parameter");
+        Page page = board_.top(std::nullopt, std::nullopt, kPageMax);
+        return Response{200, "text/html; charset=utf-8", renderTopPage(page.rows, board_.rankedPlayers())};
+    }
+    if (path == "/v1/top") {
+        if (!onlyKeys(*q, {"limit", "after", "before"})) return error(400, "bad_query", "unknown query parameter");
+        auto limit = intParam(*q, "limit", 50, 1, kPageMax);
+        if (!limit) return error(400, "bad_query", "\"limit\" must lie between 1 and 100");
+        std::optional<Cursor> after, before;
+        if (q->count("after") && q->count("before"))
+            return error(400, "bad_query", "give \"after\" or \"before\", not both");
+        if (q->count("after") && !(after = parseCursor(q->at("after"))))
+            return error(400, "bad_cursor", "\"after\" is not a cursor this service gave");
+        if (q->count("before") && !(before = parseCursor(q->at("before"))))
+            return error(400, "bad_cursor", "\"before\" is not a cursor this service gave");
+        Page page = board_.top(after, before, *limit);
+        json rows = json::array();
+        for (const Row& r : page.rows) rows.push_back(rowJson(r));
+        return Response{200, "application/json",
+                        dump(json{{"rows", rows},
+                                  {"next", page.next ? json(cursorText(*page.next)) : json(nullptr)},
+                                  {"prev", page.prev ? json(cursorText(*page.prev)) : json(nullptr)}})};
+    }
+    if (path.size() > players.size() && path.compare(0, players.size(), players) == 0) {
+        std::string rest = path.substr(players.size());
+        const bool around = rest.ends_with("/around");
+        if (around) rest.resize(rest.size() - 7);
+        if (!wellFormedId(rest)) return error(404, "not_found", "no such player");
+        if (!around) {
+            if (!q->empty()) return error(400, "bad_query", "unknown query parameter");
+            auto row = board_.player(rest);
+            if (!row) return error(404, "not_ranked", "no such player on the board yet");
+            return Response{200, "application/json", dump(rowJson(*row))};
+        }
+        if (!onlyKeys(*q, {"above", "below"})) return error(400, "bad_query", "unknown query parameter");
+        auto above = intParam(*q, "above", 5, 0, kAroundMax);
+        auto below = intParam(*q, "below", 5, 0, kAroundMax);
+        if (!above || !below) return error(400, "bad_query", "\"above\" and \"below\" must lie between 0 and 50");
+        auto rows = board_.around(rest, *above, *below);
+        if (!rows) return error(404, "not_ranked", "no such player on the board yet");
+        json out = json::array();
+        for (const Row& r : *rows) out.push_back(rowJson(r));
+        return Response{200, "application/json", dump(json{{"rows", out}})};
+    }
+    return error(404, "not_found", "no such address");
+}
+
+}  // namespace server

@@ -1,0 +1,62 @@
+#pragma once
+// The service's routes, over plain request and response values (the connection code in
+// Server.cpp speaks HTTP). Every refusal is a 4xx JSON object {"error": code, "message": text}
+// and changes nothing.
+//
+//   POST /v1/players                      register: 201 {"id", "token"}
+//   POST /v1/players/{id}/progress        submit {"n","l","s","w"} with "Authorization: Bearer <token>"
+//   GET  /v1/players/{id}                 the player's row: {"rank","id","n","l","s","w"}
+//   GET  /v1/players/{id}/around?above=A&below=B   rows around the player (A, B <= 50)
+//   GET  /v1/top?limit=N[&after=C|&before=C]       a page of the board (N <= 100) with "next"/"prev" cursors
+//   GET  /v1/health                       an empty 200: the cheapest answer the service gives
+//   GET  /                                the top 100 as an HTML page
+#include <functional>
+#include <string>
+
+#include "server/http/RateLimiter.h"
+#include "server/rank/Board.h"
+
+namespace server {
+
+struct Request {
+    std::string method;
+    std::string target;
+    std::string body;
+    std::string authorization;
+    std::string address;
+    /// Runs follow-up work of a write on a serving thread (the writer thread must not read).
+    std::function<void(std::function<void()>)> resume;
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    int retryAfter = 0;
+};
+
+struct Limits {
+    double addressPerSecond = 200, addressBurst = 400;
+    double playerPerSecond = 2, playerBurst = 10;
+};
+
+class Api {
+public:
+    Api(Board& board, Limits limits);
+
+    /// Answers `req`; `reply` runs once, on this thread or (for writes) on the writer thread.
+    void handle(const Request& req, std::function<void(Response)> reply);
+
+private:
+    void submit(const Request& req, const std::string& id, std::function<void(Response)> reply);
+    Response readRoute(const Request& req, const std::string& path, const std::string& query);
+
+    Board& board_;
+    RateLimiter byAddress_;
+    RateLimiter byPlayer_;
+};
+
+/// The maximum request body the service reads, in bytes.
+inline constexpr std::size_t kMaxBody = 4096;
+
+}  // namespace server

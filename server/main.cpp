@@ -1,0 +1,107 @@
+// getaway-leaderboard: the leaderboard service. Serves HTTP on 127.0.0.1 (by default) and keeps
+// its players in SQLite in the data folder, or in PostgreSQL when given a database address.
+// Prints "listening on http://HOST:PORT" once it accepts connections.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "server/http/Api.h"
+#include "server/http/RequestLog.h"
+#include "server/http/Server.h"
+#include "server/rank/Board.h"
+#include "server/store/Store.h"
+#include "server/store/WriteQueue.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: getaway-leaderboard [options]\n"
+    "  --data DIR              folder of the SQLite store (default: ./leaderboard-data)\n"
+    "  --postgres URL          use this PostgreSQL database instead (libpq connection string)\n"
+    "  --host ADDR             address to listen on (default 127.0.0.1)\n"
+    "  --port N                port to listen on; 0 picks a free one (default 8787)\n"
+    "  --threads N             serving threads (default: one per hardware thread)\n"
+    "  --log FILE              request log (default: standard error)\n"
+    "  --read-timeout-ms N     time a client has to send one request (default 10000)\n"
+    "  --idle-timeout-ms N     time a kept connection may stay silent (default 30000)\n"
+    "  --address-rate R        requests per second per address, 0 = no limit (default 200)\n"
+    "  --player-rate R         submissions per second per player, 0 = no limit (default 2)\n"
+    "  --min-level-seconds S   quickest a level can be won (default 3)\n";
+
+bool number(const char* s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s, &end);
+    return end && *end == '\0' && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = "leaderboard-data", postgres, logFile;
+    server::ServerOptions options;
+    options.port = 8787;
+    server::Limits limits;
+    server::Rules rules;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+        const char* v = argv[++i];
+        double n = 0;
+        const bool isNumber = number(v, n);
+        if (a == "--data") data = v;
+        else if (a == "--postgres") postgres = v;
+        else if (a == "--host") options.host = v;
+        else if (a == "--log") logFile = v;
+        else if (a == "--port" && isNumber && n <= 65535) options.port = uint16_t(n);
+        else if (a == "--threads" && isNumber) options.threads = int(n);
+        else if (a == "--read-timeout-ms" && isNumber && n > 0) options.readTimeout = std::chrono::milliseconds(int64_t(n));
+        else if (a == "--idle-timeout-ms" && isNumber && n > 0) options.idleTimeout = std::chrono::milliseconds(int64_t(n));
+        else if (a == "--address-rate" && isNumber) limits.addressPerSecond = n, limits.addressBurst = 2 * n;
+        else if (a == "--player-rate" && isNumber) limits.playerPerSecond = n, limits.playerBurst = 5 * n;
+        else if (a == "--min-level-seconds" && isNumber) rules.minLevelMs = int64_t(n * 1000);
+        else {
+            std::fprintf(stderr, "bad option %s %s\n%s", a.c_str(), v, kUsage);
+            return 2;
+        }
+    }
+    try {
+        std::unique_ptr<server::Store> store;
+        if (!postgres.empty()) {
+            store = server::openPostgresStore(postgres);
+        } else {
+            std::filesystem::create_directories(data);
+            store = server::openSqliteStore((std::filesystem::path(data) / "leaderboard.sqlite3").string());
+        }
+        std::FILE* logOut = stderr;
+        if (!logFile.empty() && !(logOut = std::fopen(logFile.c_str(), "a"))) {
+            std::fprintf(stderr, "cannot open the log %s\n", logFile.c_str());
+            return 1;
+        }
+        server::RequestLog log(logOut);
+        {
+            server::WriteQueue writes(*store);
+            server::Board board(*store, writes, rules);
+            server::Api api(board, limits);
+            server::HttpServer http(api, log, options);
+            std::printf("listening on http://%s:%u (%s store)\n", options.host.c_str(), unsigned(http.port()),
+                        store->kind());
+            std::fflush(stdout);
+            http.run();
+        }
+        std::fprintf(stderr, "stopped\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "getaway-leaderboard: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

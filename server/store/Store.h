@@ -1,0 +1,83 @@
+#pragma once
+// The durable home of the players and the rank index over them. Two kinds of access: a write
+// batch (one transaction that many requests share, acknowledged only after its commit) and a
+// reader (one per serving thread). The rank index is a table of player counts per score, kept
+// in the same transactions as the players, so a rank is one sum over the scores above and never
+// a count over the players ahead.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/leaderboard/Progress.h"
+
+namespace server {
+
+/// One ranked player as the board lists it.
+struct Row {
+    std::string id;
+    std::string name;
+    int64_t score = 0;
+    int64_t seq = 0;  // order of reaching `score`: lower reached it first
+    int64_t rank = 0;  // 1 + players with a higher score
+};
+
+/// A place in the board's order: (score descending, seq ascending).
+struct Cursor {
+    int64_t score = 0;
+    int64_t seq = 0;
+};
+
+/// What a write needs to know about a player before it changes anything.
+struct PlayerState {
+    std::string tokenHash;
+    bool ranked = false;
+    int64_t score = 0;
+    std::string name;
+    int64_t lastRaiseMs = 0;  // when the score last rose (or the player registered)
+};
+
+/// Operations inside an open write batch. Each runs on the one writer thread.
+class WriteTxn {
+public:
+    virtual ~WriteTxn() = default;
+    /// The player, locked against other writers until the batch ends.
+    virtual std::optional<PlayerState> playerForUpdate(const std::string& id) = 0;
+    virtual void insertPlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) = 0;
+    virtual void setName(const std::string& id, const std::string& name) = 0;
+    /// Moves the player to `score` (first time when `from` is empty); `seq` orders the arrival.
+    virtual void setScore(const std::string& id, std::optional<int64_t> from, int64_t score, int64_t nowMs) = 0;
+};
+
+/// Reads of one serving thread; each call sees one consistent state of the store.
+class Reader {
+public:
+    virtual ~Reader() = default;
+    virtual std::optional<Row> player(const std::string& id) = 0;
+    /// Up to `limit` rows after `from` in board order (from the top when empty).
+    virtual std::vector<Row> after(std::optional<Cursor> from, int limit) = 0;
+    /// Up to `limit` rows before `from`, nearest first.
+    virtual std::vector<Row> before(const Cursor& from, int limit) = 0;
+    virtual int64_t rankedPlayers() = 0;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+    /// Runs `body` in one transaction and commits it durably; retries the whole body when the
+    /// database asks for it (a deadlock between instances). Throws when the batch could not be
+    /// committed: then nothing of it is stored.
+    virtual void writeBatch(const std::function<void(WriteTxn&)>& body) = 0;
+    /// A reader for the calling thread.
+    virtual std::unique_ptr<Reader> openReader() = 0;
+    virtual const char* kind() const = 0;
+};
+
+/// The embedded store: `file` in WAL mode, every commit synced.
+std::unique_ptr<Store> openSqliteStore(const std::string& file);
+/// The shared store: a PostgreSQL database several instances may serve from.
+std::unique_ptr<Store> openPostgresStore(const std::string& url);
+
+}  // namespace server
