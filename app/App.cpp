@@ -14,6 +14,9 @@
 #include "engine/motion/MotionModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/WindowedLoop.h"
+#include "engine/net/HttpRequests.h"
+#include "engine/net/NetModule.h"
+#include "engine/services/BuildConfig.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/store/SqliteSettings.h"
 #include "engine/ui/UiModule.h"
@@ -46,7 +49,8 @@ const char* kUsage =
     "  --realtime                 game time follows the clock: headless runs are paced at the target\n"
     "                             rate as a window is, and a script in the window runs on real time\n"
     "  --timings                  print when each scene is built and when its first frame ends\n"
-    "  --until-scene NAME         end the run after the first frame of scene NAME\n";
+    "  --until-scene NAME         end the run after the first frame of scene NAME\n"
+    "  --leaderboard URL          the leaderboard service to use (default: the build settings')\n";
 
 }  // namespace
 
@@ -84,6 +88,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--realtime") o.realtime = true;
         else if (a == "--timings") o.timings = true;
         else if (a == "--until-scene") { if (!value(o.untilScene)) return false; }
+        else if (a == "--leaderboard") { if (!value(o.leaderboard)) return false; }
         else if (a == "--screenshot-dir") { if (!value(o.screenshotDir)) return false; }
         else if (a == "--trace") { if (!value(o.trace)) return false; }
         else if (a == "--record") { if (!value(o.record)) return false; }
@@ -125,6 +130,7 @@ void installModules(engine::Runtime& rt) {
     engine::installUi(rt);
     engine::installAudio(rt);
     engine::installServices(rt);
+    engine::installNet(rt);
     installProgress(rt);
     installGameServices(rt);
     installGameplay(rt);
@@ -149,6 +155,7 @@ void setUpRuntime(engine::Runtime& rt, const Options& options) {
     rt.setSettings(std::make_unique<engine::SqliteSettings>((fs::path(dataDir) / "settings.db").string(), rt.log()));
 
     installModules(rt);
+    if (!options.leaderboard.empty()) rt.service<engine::BuildConfig>().leaderboardUrl = options.leaderboard;
     rt.scenes().addFolder(rt, "scenes");
 }
 
@@ -179,7 +186,12 @@ int runApp(int argc, char** argv) {
     engine::Runtime rt;
     setUpRuntime(rt, options);
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
-    if (!windowed) return runHeadless(rt, options, first);
+    if (!windowed) {
+        // Replies at a fixed frame, so that a script traces the same frames every time.
+        if (auto* requests = rt.findService<engine::HttpRequests>())
+            requests->setFixedDeliveryFrames(engine::HttpRequests::kHeadlessReplyFrames);
+        return runHeadless(rt, options, first);
+    }
 
     engine::WindowOptions w;
     w.width = options.width;

@@ -31,6 +31,7 @@ struct Options {
     bool realtime = false;        ///< --realtime: headless frames paced by the clock, as a window's are
     bool timings = false;         ///< --timings: print when each scene is built and live
     std::string untilScene;       ///< --until-scene NAME: end after that scene's first frame
+    std::string leaderboard;      ///< --leaderboard URL: the leaderboard service (else the build's)
 };
 
 /// Parses the command line; returns false (after printing why) on a bad option.

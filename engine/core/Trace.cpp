@@ -23,6 +23,9 @@ void Trace::emit(std::string_view kind, Json fields) {
     rec["t"] = time_ ? std::round(*time_ * 1e6) / 1e6 : 0.0;
     rec["kind"] = std::string(kind);
     for (auto it = fields.begin(); it != fields.end(); ++it) rec[it.key()] = it.value();
+    if (kind == "settings_write" && rec.contains("key") && rec["key"].is_string() &&
+        hidden_.count(rec["key"].get<std::string>()) && rec.contains("value"))
+        rec["value"] = "(hidden)";
     if (sink_) sink_(rec);
     else early_.push_back(std::move(rec));
 }

@@ -2,6 +2,7 @@
 // One sink that every observable passes through: scene switches, settings writes, SDK calls,
 // texts set, objects shown and hidden, sounds, links, share requests, diagnostic lines.
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,15 @@ public:
 
     /// Emits {"frame", "t", "kind", ...fields}.
     void emit(std::string_view kind, Json fields = Json::object());
+    /// Settings writes of `key` are traced with the value "(hidden)": for secrets kept in the store.
+    void hideSettingValue(std::string key) { hidden_.insert(std::move(key)); }
 
 private:
     Sink sink_;
     std::function<void()> frameEnd_;
     std::vector<Json> early_;
     bool hadSink_ = false;
+    std::set<std::string, std::less<>> hidden_;
     const long* frame_ = nullptr;
     const double* time_ = nullptr;
 };

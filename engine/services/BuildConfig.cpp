@@ -51,6 +51,8 @@ bool BuildConfig::load(Runtime& rt, const std::string& file) {
     text("privacyPolicyUrl", privacyPolicyUrl);
     text("RateURL", rateUrl);
     text("MoreURL", moreUrl);
+    // Optional: without it the game has no leaderboard service.
+    if (j.contains("leaderboardUrl")) text("leaderboardUrl", leaderboardUrl);
     loaded = true;
     return true;
 }

@@ -4,7 +4,7 @@
 //
 //   {"ANDROID_APP_KEY": 48 lowercase hex, "IOS_APP_KEY": 48 lowercase hex,
 //    "packageId": "com.example.app", "storeUrl": "...", "privacyPolicyUrl": "...",
-//    "RateURL": "...", "MoreURL": "..."}
+//    "RateURL": "...", "MoreURL": "...", "leaderboardUrl": "http://host:port" (optional)}
 //
 // The keys are settings, not secrets to show: they are never written to the log or the trace.
 #include <string>
@@ -35,6 +35,9 @@ public:
     std::string privacyPolicyUrl;
     std::string rateUrl;
     std::string moreUrl;
+    /// The leaderboard service's address; empty when the build has none (the command line's
+    /// --leaderboard sets it too).
+    std::string leaderboardUrl;
 };
 
 }  // namespace engine

@@ -59,6 +59,9 @@ void LevelControl::NextGame() {
         return;
     }
     rt.loadScene("Menu");
+    // A finished "HARD" set starts over on "EASY"; the count keeps the leaderboard's order.
+    store.setInt(SettingsKeys::kHardSetsDone,
+                 store.getInt(SettingsKeys::kHardSetsDone, SettingsKeys::kHardSetsDoneDefault) + 1);
     store.setInt(SettingsKeys::kLevel, 1);
     store.setString(SettingsKeys::kMode, SettingsKeys::kModeEasy);
 }

@@ -16,7 +16,8 @@ public:
 
     /// The "Level" value the leaderboard last handed to a submission; 1 at every start.
     static int32_t lastReportedLevel;
-    /// The player's leaderboard id; nothing assigns it, so it stays "" for the run.
+    /// The player's leaderboard id: the stored one when a leaderboard service is configured
+    /// (set when the popup wakes or the install registers), else "" for the run.
     static std::string userId;
 
     /// The settings key of the display name.
@@ -24,6 +25,9 @@ public:
     /// The fields of a leaderboard submission: the display name and the level.
     static constexpr const char* kSubmitNameField = "n";
     static constexpr const char* kSubmitLevelField = "l";
+    /// Sent to a leaderboard service besides: the set ("EASY"/"HARD") and the "HARD" sets done.
+    static constexpr const char* kSubmitSetField = "s";
+    static constexpr const char* kSubmitHardSetsField = "w";
     /// Seconds the leaderboard waits for its data before showing the connection message.
     static constexpr float kLeaderboardTimeout = 15.0f;
 

@@ -10,6 +10,9 @@
 //   "result_gdpr_sdk" int32   —        the consent answer (1 yes, 0 no); stored, never read
 //   "SESSIONS_COUNT"  int32   0        sessions counted on this device
 //   "USER_GROUP_AD"   int32   -1       never stored; only logged by the ad controller
+//   "HARD_SETS_DONE"  int32   0        "HARD" sets played to their end (each one goes back to "EASY")
+//   "LEADERBOARD_USER_ID" string ""    this install's player id on the leaderboard service
+//   "LEADERBOARD_TOKEN"   string ""    its secret token; never logged or traced
 #include <cstdint>
 
 namespace SettingsKeys {
@@ -21,12 +24,16 @@ inline constexpr const char* kResultGdpr = "result_gdpr";
 inline constexpr const char* kResultGdprSdk = "result_gdpr_sdk";
 inline constexpr const char* kSessionsCount = "SESSIONS_COUNT";
 inline constexpr const char* kUserGroupAd = "USER_GROUP_AD";
+inline constexpr const char* kHardSetsDone = "HARD_SETS_DONE";
+inline constexpr const char* kLeaderboardUserId = "LEADERBOARD_USER_ID";
+inline constexpr const char* kLeaderboardToken = "LEADERBOARD_TOKEN";
 
 inline constexpr int32_t kLevelDefault = 0;
 inline constexpr const char* kModeDefault = "";
 inline constexpr int32_t kResultGdprDefault = 0;
 inline constexpr int32_t kSessionsCountDefault = 0;
 inline constexpr int32_t kUserGroupAdDefault = -1;
+inline constexpr int32_t kHardSetsDoneDefault = 0;
 
 /// The values "MODE" holds once the menu has started.
 inline constexpr const char* kModeEasy = "EASY";

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/ranking/LeaderboardClient.h"
 #include "game/ranking/NotificationPopup.h"
 #include "game/ranking/RankBasicListAdapter.h"
 
@@ -26,7 +27,10 @@ void RankPopup::awake() {
         instance = this;
     } else if (instance.get() != this) {
         runtime().destroy(&object());
+        return;
     }
+    LeaderboardClient& client = LeaderboardClient::of(runtime());
+    if (client.configured(runtime())) PlayerProfile::userId = client.storedUserId(runtime());
 }
 
 void RankPopup::onFirstActivation() {
@@ -48,7 +52,11 @@ void RankPopup::ShowMyInfo_Rank(int32_t rank) {
 
 void RankPopup::SendUpdateMyRank() {
     const int32_t level = runtime().settings().getInt("Level", 0);
-    if (level == PlayerProfile::lastReportedLevel) return;
+    if (level == PlayerProfile::lastReportedLevel) {
+        // Nothing new to report: with a service, ask where the player stands.
+        if (LeaderboardClient::of(runtime()).configured(runtime())) startRoutine(CheckUserMyRank());
+        return;
+    }
     PlayerProfile::lastReportedLevel = level;
     startRoutine(RequestAddNewMyRank());
 }
@@ -58,16 +66,43 @@ engine::Routine RankPopup::RequestAddNewMyRank() {
     co_await engine::EndOfFrame{};
     checkLoadingRoutine = startRoutine(CheckLoading());
     buildSubmission();
+    sendSubmission();
 }
 
 engine::Routine RankPopup::RequestUpdateMyRank() {
     co_await engine::EndOfFrame{};
     buildSubmission();
+    sendSubmission();
+}
+
+void RankPopup::NameChanged() {
+    if (object().activeInHierarchy()) {
+        startRoutine(RequestUpdateMyRank());
+    } else {
+        // A closed popup runs no routines; the request goes straight out.
+        buildSubmission();
+        sendSubmission();
+    }
+}
+
+void RankPopup::sendSubmission() {
+    engine::Handle<RankPopup> self = this;
+    LeaderboardClient::of(runtime()).submitProgress(runtime(), [self](const LeaderboardView& view) {
+        if (RankPopup* p = self.get()) p->apply(view);
+    });
+}
+
+void RankPopup::apply(const LeaderboardView& view) {
+    checkLoadingRoutine.stop();
+    HideLoading();
+    if (view.ownRank) ShowMyInfo_Rank(*view.ownRank);
+    if (moon::RankBasicListAdapter* list = rankBasicListAdapter.get(); list && list->Data()) list->SetItems(view.rows);
 }
 
 void RankPopup::buildSubmission() {
     engine::Runtime& rt = runtime();
-    // No leaderboard service exists: the form is put together and goes nowhere.
+    // The form as the popup has always built it; what a service is sent (sendSubmission) adds
+    // the set and the "HARD" sets done.
     engine::Json form = engine::Json::object();
     form[PlayerProfile::kSubmitNameField] = PlayerProfile::GetPlayerName();
     form[PlayerProfile::kSubmitLevelField] = rt.settings().getInt("Level", 0);
@@ -78,6 +113,10 @@ engine::Routine RankPopup::CheckUserMyRank() {
     co_await engine::EndOfFrame{};
     runtime().log().info("CheckUserMyRankCheckUserMyRankCheckUserMyRank");
     checkLoadingRoutine = startRoutine(CheckLoading());
+    engine::Handle<RankPopup> self = this;
+    LeaderboardClient::of(runtime()).readBoard(runtime(), [self](const LeaderboardView& view) {
+        if (RankPopup* p = self.get()) p->apply(view);
+    });
 }
 
 engine::Routine RankPopup::CheckLoading() {

@@ -1,7 +1,10 @@
 #pragma once
 // The leaderboard popup: the player's own row, the rank list, a loading indicator and a close
 // button. At its first opening in a menu visit it checks whether the level changed since it was
-// last reported and, if so, prepares a submission and starts the connection watchdog.
+// last reported and, if so, prepares a submission and starts the connection watchdog. With a
+// leaderboard service configured the submission is sent (and an unchanged level asks for the
+// rank instead); the answer stops the watchdog and fills the own row and the list. Without one,
+// nothing is sent and the watchdog has the last word.
 #include "engine/core/Routine.h"
 #include "game/ranking/PopupBase.h"
 
@@ -12,6 +15,7 @@ namespace moon {
 class RankBasicListAdapter;
 }
 class NotificationPopup;
+struct LeaderboardView;
 
 class RankPopup : public PopupBase {
 public:
@@ -51,6 +55,8 @@ public:
     void ShowLoading();
     void HideLoading();
     void ShowListRank();
+    /// The player renamed themselves: the service hears of it (nothing happens without one).
+    void NameChanged();
 
     void load(engine::FieldReader& f) override;
 
@@ -59,4 +65,7 @@ protected:
 
 private:
     void buildSubmission();
+    /// Sends the submission when a service is configured; its answer is applied if the popup lives.
+    void sendSubmission();
+    void apply(const LeaderboardView& view);
 };

@@ -1,12 +1,15 @@
 #include "game/ranking/RankingModule.h"
 
 #include "engine/core/Runtime.h"
+#include "game/progress/SettingsKeys.h"
 #include "game/ranking/NamePopup.h"
 #include "game/ranking/NotificationPopup.h"
 #include "game/ranking/RankBasicListAdapter.h"
 #include "game/ranking/RankPopup.h"
 
 void installRanking(engine::Runtime& rt) {
+    // The leaderboard token is kept in the settings store; the trace never shows it.
+    rt.trace().hideSettingValue(SettingsKeys::kLeaderboardToken);
     engine::ComponentRegistry& r = rt.registry();
     r.add<NamePopup>("NamePopup");
     r.handler<NamePopup>("NamePopup", "TouchOkie", &NamePopup::TouchOkie);

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/ranking/LeaderboardClient.h"
 #include "game/ranking/NamePopup.h"
 #include "game/ranking/RankPopup.h"
 #include "game/services/AnalyticsController.h"
@@ -27,6 +28,8 @@ void MenuController::start() {
     if (NameText) NameText->setText(PlayerProfile::GetPlayerName());
     if (rt.settings().getString("MODE", "") != "HARD") rt.settings().setString("MODE", "EASY");
     AnalyticsController::sendEvent("Menu");
+    // A fresh install joins the leaderboard (when there is one) as soon as it reaches the menu.
+    LeaderboardClient::of(rt).registerEarly(rt);
 }
 
 void MenuController::onDestroy() {
@@ -35,6 +38,7 @@ void MenuController::onDestroy() {
 
 void MenuController::OnChangeName() {
     if (NameText) NameText->setText(PlayerProfile::GetPlayerName());
+    if (RankPopup* p = rankPopup.get()) p->NameChanged();
 }
 
 void MenuController::TouchRank() { ShowPopupRank(); }

@@ -1,0 +1,222 @@
+// The game against a real leaderboard service on loopback: a fresh install joins once and a
+// relaunch is the same player; the popup's answer stops the watchdog and shows the player's rank
+// and rows; a renamed player is renamed on the board; a stopped service leaves the popup to its
+// 15 s message; and a service that never answers holds up no frame.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/net/HttpRequests.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/ui/TextInput.h"
+#include "game/ranking/RankBasicListAdapter.h"
+#include "game/ranking/RankPopup.h"
+#include "leaderboard/Service.h"
+#include "shell/AppRoad.h"
+
+using lbtest::Player;
+using lbtest::Service;
+
+namespace {
+
+const char* kMessage = "Check your internet connection and try again!";
+
+/// A port that is listening but never answers: the kernel takes the connection, nobody reads it.
+struct SilentServer {
+    int fd = -1;
+    unsigned port = 0;
+    SilentServer() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 16);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd); }
+};
+
+class Online : public AppRoad {
+protected:
+    lbtest::TempDir dir;
+    std::unique_ptr<Service> service;
+    std::vector<engine::Json> trace;
+
+    void startService() {
+        service = std::make_unique<Service>(std::vector<std::string>{"--data", (dir.path / "board").string()},
+                                            dir.path / "service.log");
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(service->port()); }
+
+    /// A launch to the menu with the game pointed at `address`; replies are applied a fixed
+    /// number of frames after their request, as in scripted runs.
+    void reachMenuWith(const std::string& address, int fixedFrames = engine::HttpRequests::kHeadlessReplyFrames) {
+        setUpRun();
+        rt().service<engine::BuildConfig>().leaderboardUrl = address;
+        rt().findService<engine::HttpRequests>()->setFixedDeliveryFrames(fixedFrames);
+        rt().trace().setSink([this](const engine::Json& r) { trace.push_back(r); });
+        rt().loadSceneNow(getaway::kFirstScene);
+        rt().runFrames(1);
+        if (rt().sceneName() == "GDPR") {
+            click("YesButton");
+            click("CloseButton");
+        }
+        ASSERT_TRUE(runUntilScene("Menu"));
+        rt().runFrames(1);
+    }
+    engine::HttpRequests& requests() { return *rt().findService<engine::HttpRequests>(); }
+    /// Runs frames until every reply so far has been applied (bounded).
+    void settle() {
+        rt().runFrames(2);  // a request routine sends at the end of the frame it runs in
+        for (int i = 0; i < 200 && requests().pending() > 0; ++i) rt().runFrames(1);
+        ASSERT_EQ(requests().pending(), 0u);
+    }
+    std::vector<RankItemModel> rows() {
+        auto* list = object("RankList")->getComponent<moon::RankBasicListAdapter>();
+        return list && list->Data() ? list->Data()->list() : std::vector<RankItemModel>{};
+    }
+    std::string storedToken() { return rt().settings().getString("LEADERBOARD_TOKEN", ""); }
+};
+
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST_F(Online, AFreshInstallJoinsAndSeesItsRankAndTheRows) {
+    startService();
+    Player ann = service->join(), bob = service->join();
+    ASSERT_EQ(service->submit(ann, lbtest::form("Ann", 2)).status, 200);
+    ASSERT_EQ(service->submit(bob, lbtest::form("Bob", 0)).status, 200);
+
+    reachMenuWith(url());
+    settle();  // registered at the menu
+    const std::string id = rt().settings().getString("LEADERBOARD_USER_ID", "");
+    ASSERT_EQ(id.size(), 16u);
+    EXPECT_EQ(PlayerProfile::userId, id);
+    EXPECT_EQ(storedToken().size(), 64u);
+
+    click("RankButton");
+    settle();
+    // Stored index 0 ties with Bob, who reached it first: 1 Ann, 2 Bob, 2 the player.
+    EXPECT_EQ(textOf("MyIndex"), "2");
+    EXPECT_FALSE(active("LoadingIndicator"));
+    const auto list = rows();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].userName, "Ann");
+    EXPECT_EQ(list[0].rankIndex, 1);
+    EXPECT_EQ(list[0].userLevel, 2);
+    EXPECT_EQ(list[1].userName, "Bob");
+    EXPECT_EQ(list[2].userId, PlayerProfile::userId) << "the own row, highlighted by id";
+    EXPECT_EQ(list[2].userName, textOf("MyName"));
+    EXPECT_EQ(list[2].rankIndex, 2);
+
+    // The answer stopped the watchdog: no message, however long the popup stays open.
+    rt().runSeconds(16.0);
+    EXPECT_FALSE(active("NotificationPopup"));
+
+    // The token went out in headers only: not in the trace, the game's log or the service's log.
+    const std::string token = storedToken();
+    for (const engine::Json& r : trace) EXPECT_EQ(r.dump().find(token), std::string::npos) << r.dump();
+    EXPECT_EQ(fileText(rt().dataDir() + "/getaway.log").find(token), std::string::npos);
+    EXPECT_EQ(fileText(dir.path / "service.log").find(token), std::string::npos);
+}
+
+TEST_F(Online, ARelaunchIsTheSamePlayerAndAnUnchangedLevelAsksForTheRank) {
+    startService();
+    reachMenuWith(url());
+    settle();
+    const std::string id = rt().settings().getString("LEADERBOARD_USER_ID", "");
+    click("RankButton");
+    settle();
+    EXPECT_EQ(textOf("MyIndex"), "1");
+
+    // Same data folder, new run: the same id, and no second player on the board.
+    reachMenuWith(url());
+    rt().settings().setInt("Level", 1);  // the starting "last reported" value: no submission
+    settle();
+    EXPECT_EQ(rt().settings().getString("LEADERBOARD_USER_ID", ""), id);
+    click("RankButton");
+    EXPECT_EQ(textOf("MyIndex"), "---");
+    settle();
+    EXPECT_EQ(textOf("MyIndex"), "1") << "the rank was asked for";
+    EXPECT_FALSE(active("LoadingIndicator"));
+    const auto list = rows();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].userId, id);
+    EXPECT_EQ(list[0].userLevel, 0) << "asking sends nothing: the board keeps what was submitted";
+    EXPECT_EQ(service->get("/v1/top").parsed()["rows"].size(), 1u);
+}
+
+TEST_F(Online, ARenamedPlayerIsRenamedOnTheBoard) {
+    startService();
+    reachMenuWith(url());
+    click("RankButton");
+    settle();
+    click("RankCloseButton");
+    rt().runSeconds(0.3);
+    click("ChangeNameButton");
+    rt().runFrames(1);
+    auto* input = object("NameInput")->getComponent<engine::TextInput>();
+    ASSERT_NE(input, nullptr);
+    input->setText("Zed");
+    click("NameOkButton");
+    settle();
+    const std::string id = rt().settings().getString("LEADERBOARD_USER_ID", "");
+    EXPECT_EQ(service->get("/v1/players/" + id).parsed()["n"], "Zed");
+}
+
+TEST_F(Online, WithTheServiceStoppedThePopupShowsTheMessageAtFifteenSeconds) {
+    startService();
+    const std::string address = url();
+    service.reset();  // stopped: its port refuses
+    reachMenuWith(address);
+    click("RankButton");
+    rt().runSeconds(14.9);
+    EXPECT_FALSE(active("NotificationPopup"));
+    EXPECT_TRUE(active("LoadingIndicator"));
+    rt().runSeconds(0.2);
+    EXPECT_TRUE(active("NotificationPopup"));
+    EXPECT_EQ(textOf("Message"), kMessage);
+    EXPECT_FALSE(active("LoadingIndicator"));
+    EXPECT_EQ(textOf("MyIndex"), "---");
+    EXPECT_EQ(rt().settings().getString("LEADERBOARD_USER_ID", ""), "") << "nothing registered";
+}
+
+TEST_F(Online, AServiceThatNeverAnswersHoldsUpNoFrame) {
+    SilentServer silent;
+    // Replies as they arrive, as in a window.
+    reachMenuWith("http://127.0.0.1:" + std::to_string(silent.port), 0);
+    click("RankButton");
+    const long before = rt().time().frame;
+    rt().runFrames(120);
+    // Two seconds of frames went by while the registration is still waiting for its answer.
+    EXPECT_EQ(rt().time().frame - before, 120);
+    EXPECT_GT(requests().pending(), 0u);
+    EXPECT_TRUE(active("LoadingIndicator"));
+    rt().runSeconds(13.2);
+    EXPECT_TRUE(active("NotificationPopup"));
+    EXPECT_EQ(textOf("Message"), kMessage);
+}
+
+TEST_F(Online, WithoutAServiceNothingIsSent) {
+    reachMenuWith("");
+    click("RankButton");
+    rt().runFrames(30);
+    EXPECT_EQ(requests().pending(), 0u);
+    EXPECT_EQ(PlayerProfile::userId, "");
+    EXPECT_FALSE(rt().settings().hasKey("LEADERBOARD_USER_ID"));
+}
