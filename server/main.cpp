@@ -29,7 +29,10 @@ const char* kUsage =
     "  --idle-timeout-ms N     time a kept connection may stay silent (default 30000)\n"
     "  --address-rate R        requests per second per address, 0 = no limit (default 200)\n"
     "  --player-rate R         submissions per second per player, 0 = no limit (default 2)\n"
-    "  --min-level-seconds S   quickest a level can be won (default 3)\n";
+    "  --min-level-seconds S   quickest a level can be won (default 3)\n"
+    "benchmarks only:\n"
+    "  --seed-players N        first fill an empty store with N made-up players\n"
+    "  --empty-floor           answer every request with an empty 200, touching nothing\n";
 
 bool number(const char* s, double& out) {
     char* end = nullptr;
@@ -45,11 +48,16 @@ int main(int argc, char** argv) {
     options.port = 8787;
     server::Limits limits;
     server::Rules rules;
+    int64_t seedPlayers = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == "--empty-floor") {
+            options.emptyFloor = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), kUsage);
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
         else if (a == "--address-rate" && isNumber) limits.addressPerSecond = n, limits.addressBurst = 2 * n;
         else if (a == "--player-rate" && isNumber) limits.playerPerSecond = n, limits.playerBurst = 5 * n;
         else if (a == "--min-level-seconds" && isNumber) rules.minLevelMs = int64_t(n * 1000);
+        else if (a == "--seed-players" && isNumber) seedPlayers = int64_t(n);
         else {
             std::fprintf(stderr, "bad option %s %s\n%s", a.c_str(), v, kUsage);
             return 2;
@@ -82,6 +91,8 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(data);
             store = server::openSqliteStore((std::filesystem::path(data) / "leaderboard.sqlite3").string());
         }
+        if (seedPlayers > 0 && !store->seedSynthetic(seedPlayers))
+            std::fprintf(stderr, "the store already holds players; nothing seeded\n");
         std::FILE* logOut = stderr;
         if (!logFile.empty() && !(logOut = std::fopen(logFile.c_str(), "a"))) {
             std::fprintf(stderr, "cannot open the log %s\n", logFile.c_str());

@@ -84,6 +84,7 @@ private:
         auto& msg = parser_->get();
         keepAlive_ = msg.keep_alive();
         version_ = msg.version();
+        if (options_.emptyFloor) return send(Response{200, "text/plain", ""});
         method_ = std::string(msg.method_string());
         target_ = std::string(msg.target());
         Request req;
@@ -110,7 +111,7 @@ private:
         res->keep_alive(keepAlive_);
         res->prepare_payload();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
-        log_.line(address_, method_, target_, r.status, res->body().size(), ms);
+        if (!options_.emptyFloor) log_.line(address_, method_, target_, r.status, res->body().size(), ms);
         stream_.expires_after(options_.readTimeout);
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
             if (ec || !res->keep_alive()) return self->close();

@@ -18,6 +18,9 @@ struct ServerOptions {
     int threads = 0;  // 0: one per hardware thread
     std::chrono::milliseconds readTimeout{10000};  // for one whole request, headers and body
     std::chrono::milliseconds idleTimeout{30000};  // between requests on a kept connection
+    /// Benchmarks: answer every request with an empty 200 and do nothing else (no routes, no
+    /// log), the floor of what the HTTP library itself costs.
+    bool emptyFloor = false;
 };
 
 class HttpServer {

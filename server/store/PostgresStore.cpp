@@ -144,6 +144,25 @@ public:
         }
     }
 
+    bool seedSynthetic(int64_t n) override {
+        pqxx::work w(c_);
+        if (w.exec("SELECT EXISTS(SELECT 1 FROM players)")[0][0].as<bool>()) return false;
+        // The same players as the embedded store's seed, made by the database itself.
+        w.exec_params(
+            "INSERT INTO players(id, token_hash, name, ord, seq, created_ms, raised_ms)"
+            " SELECT lpad(to_hex(i), 16, '0'),"
+            "        encode(sha256(convert_to(lpad(to_hex(i), 64, '0'), 'UTF8')), 'hex'),"
+            "        'bench' || i,"
+            "        -((((i * 7919) % 50) * 2 + (i / 3) % 2) * 32 + i % 21),"
+            "        nextval('reach_seq'), 0, 0"
+            " FROM generate_series(0::BIGINT, $1::BIGINT - 1) AS i",
+            n);
+        w.exec("INSERT INTO score_counts(ord, n) SELECT ord, COUNT(*) FROM players GROUP BY ord");
+        w.commit();
+        pqxx::nontransaction(c_).exec("ANALYZE players");
+        return true;
+    }
+
 private:
     std::string url_;
     pqxx::connection c_;

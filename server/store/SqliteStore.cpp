@@ -3,11 +3,13 @@
 // WAL lets read while the writer commits.
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "server/rank/Credentials.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -208,6 +210,29 @@ public:
             seq_ = seqAtStart;
             throw;
         }
+    }
+
+    bool seedSynthetic(int64_t n) override {
+        {
+            Stmt any(db_, "SELECT EXISTS(SELECT 1 FROM players)");
+            any.step();
+            if (any.i64(0)) return false;
+        }
+        Stmt insert(db_,
+                    "INSERT INTO players(id, token_hash, name, ord, seq, created_ms, raised_ms)"
+                    " VALUES(?1, ?2, ?3, ?4, ?5, 0, 0)");
+        writeBatch([&](WriteTxn&) {
+            char id[17], token[65];
+            for (int64_t i = 0; i < n; ++i) {
+                std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(i));
+                std::snprintf(token, sizeof token, "%064llx", static_cast<unsigned long long>(i));
+                const int64_t score = syntheticProgress(i).score();
+                insert.bind(1, std::string(id)).bind(2, hashToken(token)).bind(3, "bench" + std::to_string(i));
+                insert.bind(4, -score).bind(5, ++seq_).run();
+                deltas_[-score] += 1;
+            }
+        });
+        return true;
     }
 
     std::optional<PlayerState> playerForUpdate(const std::string& id) override {

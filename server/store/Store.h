@@ -73,7 +73,16 @@ public:
     /// A reader for the calling thread.
     virtual std::unique_ptr<Reader> openReader() = 0;
     virtual const char* kind() const = 0;
+    /// For benchmarks: when the store holds no player yet, adds `n` made-up ones in bulk (player
+    /// i: id "%016x" of i, token "%064x" of i, progress `syntheticProgress(i)`). False, and no
+    /// change, when players exist.
+    virtual bool seedSynthetic(int64_t n) = 0;
 };
+
+/// The made-up progress of seeded player `i`: spread over the first 50 "HARD" sets.
+inline leaderboard::Progress syntheticProgress(int64_t i) {
+    return leaderboard::Progress{int32_t((i * 7919) % 50), leaderboard::LevelSet(int32_t((i / 3) % 2)), int32_t(i % 21)};
+}
 
 /// The embedded store: `file` in WAL mode, every commit synced.
 std::unique_ptr<Store> openSqliteStore(const std::string& file);

@@ -30,6 +30,22 @@ std::string freshDatabase() {
 
 }  // namespace
 
+TEST(ServicePostgres, SeedsTheSamePlayersAsTheEmbeddedStore) {
+    const std::string url = freshDatabase();
+    if (url.empty()) GTEST_SKIP() << "no test cluster: scripts/test starts one and sets GETAWAY_TEST_POSTGRES";
+    lbtest::TempDir dir;
+    const std::vector<std::string> common = {"--seed-players", "300", "--min-level-seconds", "0"};
+    std::vector<std::string> pg = {"--postgres", url, "--data", (dir.path / "pg").string()};
+    std::vector<std::string> sqlite = {"--data", (dir.path / "sqlite").string()};
+    pg.insert(pg.end(), common.begin(), common.end());
+    sqlite.insert(sqlite.end(), common.begin(), common.end());
+    Service a(pg, dir.path / "pg.log");
+    Service b(sqlite, dir.path / "sqlite.log");
+    EXPECT_EQ(a.get("/v1/top?limit=100").body, b.get("/v1/top?limit=100").body);
+    const Player seven{"0000000000000007", std::string(63, '0') + "7"};
+    EXPECT_EQ(a.submit(seven, lbtest::form("seven", 20, "HARD", 60)).status, 200);
+}
+
 TEST(ServicePostgres, TwoInstancesOverOneDatabaseAgreeOnRanks) {
     const std::string url = freshDatabase();
     if (url.empty()) GTEST_SKIP() << "no test cluster: scripts/test starts one and sets GETAWAY_TEST_POSTGRES";

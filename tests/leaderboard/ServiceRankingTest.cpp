@@ -130,6 +130,21 @@ TEST_F(Unlimited, ShowsTheRowsAroundAPlayer) {
     EXPECT_EQ(ranked(last["rows"]), (Strings{"4:p3", "5:p4", "6:p5", "7:p6", "8:p7", "9:p8"}));
 }
 
+TEST(ServiceSeed, MadeUpPlayersForBenchmarksAreRankedAndTheirTokensWork) {
+    lbtest::TempDir dir;
+    Service service({"--data", (dir.path / "data").string(), "--seed-players", "300", "--min-level-seconds", "0"},
+                    dir.path / "requests.log");
+    json top = service.get("/v1/top?limit=100").parsed()["rows"];
+    ASSERT_EQ(top.size(), 100u);
+    for (std::size_t i = 1; i < top.size(); ++i) EXPECT_GE(top[i]["rank"], top[i - 1]["rank"]);
+    // Player 7: id and token as the benchmark scripts make them.
+    const Player seven{"0000000000000007", std::string(63, '0') + "7"};
+    EXPECT_EQ(service.get("/v1/players/" + seven.id).parsed()["n"], "bench7");
+    lbtest::Reply r = service.submit(seven, lbtest::form("seven", 20, "HARD", 60));
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.parsed()["rank"], 1);
+}
+
 TEST_F(Unlimited, TheHomePageListsTheTopWithNamesEscaped) {
     join("<b>bold</b>&co", 5);
     join("plain", 3);
