@@ -183,4 +183,45 @@ void storeRows(const CaseResults& store, std::vector<Row>& rows) {
     }
 }
 
+void textRows(const CaseResults& text, std::vector<Row>& rows) {
+    // Laid out: the UI's draw list (fitting and shaping), CPU. Drawn: the whole frame in a
+    // hidden window, wall time. Each mixed-script figure beside the same rows with ASCII names.
+    struct Kind {
+        const char* program;
+        const char* what;
+        bool wall;
+    };
+    for (const Kind k : {Kind{"BM_TextRowsLaidOut", "laid out (CPU)", false},
+                         Kind{"BM_TextRowsDrawn", "drawn (wall)", true}}) {
+        const std::string suffix = k.wall ? "/real_time" : "";
+        for (const bool cold : {true, false}) {
+            const std::string c = cold ? "1" : "0";
+            const std::string name = std::string(k.program) + "/mixed:1/cold:" + c + suffix;
+            const std::string floorName = std::string(k.program) + "/mixed:0/cold:" + c + suffix;
+            const CaseResult* r = get(text, name);
+            const CaseResult* f = get(text, floorName);
+            auto ms = [&](const CaseResult* x) { return k.wall ? x->realMs : x->cpuMs; };
+            Row row;
+            row.figure = std::string("100 leaderboard rows, names in 12 scripts, ") + (cold ? "first frame (cold atlas), " : "steady frame, ") + k.what;
+            row.measured = r ? msText(ms(r)) : missing(text, name);
+            row.floor = f ? "the same rows with ASCII names " + msText(ms(f)) : "?";
+            if (r && f) row.ratio = ratioOf(ms(r), ms(f));
+            if (!cold) {
+                row.goal = "<= 1.5x ASCII";
+                if (r && f) row.verdict = ms(r) <= 1.5 * ms(f) ? "met" : "MISSED";
+            }
+            if (r) {
+                const double kb = counter(*r, "atlas_kb"), pages = counter(*r, "atlas_pages");
+                row.note = "faces opened: " + fixed(counter(*r, "faces", 0), 0);
+                if (kb > 0)
+                    row.note += "; glyph atlas " + fixed(kb / 1024.0, 1) + " MB in " + fixed(pages, 0) + " pages, " +
+                                fixed(counter(*r, "glyphs", 0), 0) + " glyphs";
+                if (k.wall) row.note += "; main thread's CPU " + msText(r->cpuMs);
+                if (cold) row.note += "; opening the faces, shaping and rasterising every name";
+            }
+            rows.push_back(row);
+        }
+    }
+}
+
 }  // namespace bench

@@ -25,5 +25,7 @@ CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program);
 void frameCostRows(const CaseResults& frame, std::vector<Row>& rows);
 void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows);
 void storeRows(const CaseResults& store, std::vector<Row>& rows);
+/// 100 leaderboard rows of names in mixed scripts, first and steady frames, beside ASCII names.
+void textRows(const CaseResults& text, std::vector<Row>& rows);
 
 }  // namespace bench

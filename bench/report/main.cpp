@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "getaway_bench: settings store...\n");
     const bench::CaseResults store = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_store") : bench::CaseResults{};
     bench::storeRows(store, rows);
+    std::fprintf(stderr, "getaway_bench: text...\n");
+    const bench::CaseResults text = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_text") : bench::CaseResults{};
+    bench::textRows(text, rows);
     std::fprintf(stderr, "getaway_bench: solver and memory...\n");
     bench::measureSolverAndMemory(ctx, frame, rows);
 

@@ -14,10 +14,11 @@ struct PointerEvent {
     Vec2 position;  ///< window pixels, origin top-left
 };
 
-/// Editing keys that reach a focused text field.
-enum class Key { None, Backspace, Enter, Escape };
+/// Editing keys that reach a focused text field. `Compose` carries the text an input method is
+/// composing (empty when it ends); `Paste` asks for the clipboard's text.
+enum class Key { None, Backspace, Enter, Escape, Left, Right, Home, End, Delete, Paste, Compose };
 
-/// One step of typing: UTF-8 text (key None) or an editing key.
+/// One step of typing: committed UTF-8 text (key None), an editing key, or a composition.
 struct TextEvent {
     Key key = Key::None;
     std::string text;
@@ -52,6 +53,9 @@ public:
     /// with the next frame, in order with queued keys.
     void queueText(std::string utf8) { pendingText_.push_back({Key::None, std::move(utf8)}); }
     void queueKey(Key key) { pendingText_.push_back({key, {}}); }
+    /// The text an input method shows while it composes (replacing the previous one; empty
+    /// when composing ends); it becomes the field's text only when committed by `queueText`.
+    void queueComposition(std::string utf8) { pendingText_.push_back({Key::Compose, std::move(utf8)}); }
     /// What was typed for this frame, oldest first.
     const std::vector<TextEvent>& textEvents() const { return textEvents_; }
 

@@ -107,14 +107,25 @@ bool WindowInput::handle(const SDL_Event& e) {
         rt_.input().queueText(e.text.text);
         if (options_.onText) options_.onText(rt_.time().frame + 1, e.text.text);
         break;
+    case SDL_TEXTEDITING:
+        // An input method's text while it is composed; its result arrives as SDL_TEXTINPUT.
+        rt_.input().queueComposition(e.edit.text);
+        break;
     case SDL_KEYDOWN: {
         const SDL_Keycode k = e.key.keysym.sym;
         const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
         if ((k == SDLK_F12 || (k == SDLK_p && !typing)) && !e.key.repeat) screenshotRequested_ = true;
         if (!typing) break;
+        const bool command = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
         if (k == SDLK_BACKSPACE) key(Key::Backspace);
         else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key(Key::Enter);
         else if (k == SDLK_ESCAPE) key(Key::Escape);
+        else if (k == SDLK_LEFT) key(Key::Left);
+        else if (k == SDLK_RIGHT) key(Key::Right);
+        else if (k == SDLK_HOME) key(Key::Home);
+        else if (k == SDLK_END) key(Key::End);
+        else if (k == SDLK_DELETE) key(Key::Delete);
+        else if (k == SDLK_v && command) key(Key::Paste);
         break;
     }
     default:

@@ -585,11 +585,10 @@ void Renderer::drawParticles(const Mat4& view) {
 
 void Renderer::drawUi(Runtime& rt, Vec2 screen) {
     UiSystem* ui = rt.system<UiSystem>();
-    const Font* regular = ui ? ui->font(false) : nullptr;
-    const Font* bold = ui ? ui->font(true) : nullptr;
+    text::TextEngine* text = ui ? ui->textEngine() : nullptr;
     ui_->begin(screen, *textures_, rt.log());
     if (ui) {
-        ui_->drawList(ui->drawList(), regular, bold);
+        ui_->drawList(ui->drawList(), text);
         stats_.uiCommands = int(ui->drawList().commands.size());
     }
     ui_->end();
@@ -602,8 +601,7 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
     const AdSdk::Overlay o = ads->overlay();
     if (!o.interstitial && !o.banner) return;
     UiSystem* ui = rt.system<UiSystem>();
-    const Font* regular = ui ? ui->font(false) : nullptr;
-    const Font* bold = ui ? ui->font(true) : nullptr;
+    text::TextEngine* engine = ui ? ui->textEngine() : nullptr;
     const AdOverlayLayout l = adOverlayLayout(screen, ads->options.bannerHeight);
     const float unit = std::max(1.0f, std::min(screen.x, screen.y * 9.0f / 16.0f) / 360.0f);
     ui_->begin(screen, *textures_, rt.log());
@@ -615,7 +613,8 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
         t.color = color;
         t.pixelSize = size;
         t.align = align;
-        ui_->text(t, strong && bold ? bold : regular);
+        t.bold = strong;
+        ui_->text(t, engine);
     };
     const Color ink(0.16f, 0.18f, 0.24f, 1.0f), muted(0.45f, 0.48f, 0.55f, 1.0f);
     const Color accent(1.0f, 0.62f, 0.16f, 1.0f), badge(0.98f, 0.80f, 0.22f, 1.0f);

@@ -188,8 +188,11 @@ uniform sampler2D uTexture;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-#ifdef GLYPH
+#if defined(GLYPH)
     fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+#elif defined(COLOUR_GLYPH)
+    vec4 t = texture(uAtlas, vUv);
+    fragColor = vec4(t.rgb, t.a * vColor.a);
 #else
     vec2 q = abs(vLocal) - vShape.xy + vShape.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;

@@ -5,32 +5,24 @@
 #include <cstddef>
 
 #include "engine/render/Gl.h"
-#include "engine/render/Mipmaps.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/ui/Utf8.h"
+#include "engine/text/TextLayout.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kAtlasSizes[] = {12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 128};
-constexpr float kModeRect = 0.0f, kModeTextured = 1.0f, kModeGlyph = 2.0f;
+constexpr float kModeRect = 0.0f, kModeTextured = 1.0f, kModeGlyph = 2.0f, kModeColourGlyph = 3.0f;
 
 }  // namespace
 
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
 
-float UiPainter::atlasSizeFor(float pixelSize) {
-    for (float s : kAtlasSizes)
-        if (s >= pixelSize - 0.01f) return s;
-    return kAtlasSizes[std::size(kAtlasSizes) - 1];
-}
-
 bool UiPainter::create(std::string& error) {
     // One program per kind of quad, in the order of the modes.
-    const char* defines[kKinds] = {"", "#define TEXTURED\n", "#define GLYPH\n"};
+    const char* defines[kKinds] = {"", "#define TEXTURED\n", "#define GLYPH\n", "#define COLOUR_GLYPH\n"};
     for (int k = 0; k < kKinds; ++k) {
         const std::string fragment = gl::withDefines(shaders::kUiFragment, defines[k]);
         programs_[k] = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), error);
@@ -63,9 +55,10 @@ bool UiPainter::create(std::string& error) {
 }
 
 void UiPainter::destroy() {
-    for (auto& a : atlases_)
-        if (a->texture) glDeleteTextures(1, &a->texture);
-    atlases_.clear();
+    for (unsigned t : pageTextures_)
+        if (t) glDeleteTextures(1, &t);
+    pageTextures_.clear();
+    pagesOf_ = 0;
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -143,99 +136,123 @@ void UiPainter::rect(Vec2 min, Vec2 max, const Color& color, float cornerRadius,
     quad(a, b);
 }
 
-UiPainter::Atlas* UiPainter::atlasFor(const Font& font, float pixelSize) {
-    const float size = atlasSizeFor(pixelSize);
-    for (auto& a : atlases_)
-        if (a->font == &font && a->size == size) return a.get();
-    auto a = std::make_unique<Atlas>();
-    a->font = &font;
-    a->size = size;
-    a->glyphs.pixelHeight = size;
-    atlases_.push_back(std::move(a));
-    return atlases_.back().get();
-}
-
-void UiPainter::want(Atlas& a, std::string_view text) {
-    // The multiplication and close signs of the ad overlay are Latin-1 already; the caret is a rect.
-    for (size_t i = 0; i < text.size();) {
-        const uint32_t cp = utf8::next(text, i);
-        if (!Font::inBakedRange(cp)) continue;  // not drawn, as a full atlas would not have it
-        const size_t bit = cp < 256 ? cp : 256;
-        if (a.listed[bit]) continue;
-        a.listed[bit] = true;
-        a.codepoints.push_back(cp);
-        a.stale = true;
+unsigned UiPainter::pageTexture(text::GlyphAtlas& atlas, int page) {
+    if (pagesOf_ != atlas.id()) {
+        for (unsigned t : pageTextures_)
+            if (t) glDeleteTextures(1, &t);
+        pageTextures_.clear();
+        pagesOf_ = atlas.id();
     }
-}
-
-void UiPainter::bake(Atlas& a) {
-    if (!a.stale) return;
-    a.stale = false;
-    GlyphAtlas glyphs = a.font->bakeGlyphs(a.size, a.codepoints);
-    if (glyphs.width <= 0 || glyphs.pixels.empty()) return;
-    if (!a.texture) {
-        glGenTextures(1, &a.texture);
-        glBindTexture(GL_TEXTURE_2D, a.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (pageTextures_.size() < atlas.pages().size()) pageTextures_.resize(atlas.pages().size(), 0);
+    const text::GlyphAtlas::Page& p = atlas.pages()[size_t(page)];
+    unsigned& tex = pageTextures_[size_t(page)];
+    const GLenum format = p.colour ? GL_RGBA : GL_RED;
+    if (!tex || p.dirtyBottom > p.dirtyTop) {
+        glActiveTexture(GL_TEXTURE1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    if (!tex) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, a.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, p.colour ? GL_RGBA8 : GL_R8, p.width, p.height, 0, format, GL_UNSIGNED_BYTE,
+                     p.pixels.data());
+        atlas.markUploaded(page);
+        glBindTexture(GL_TEXTURE_2D, boundAtlas_);
+    } else if (p.dirtyBottom > p.dirtyTop) {
+        // Only the rows that gained glyphs (or lost an evicted shelf) since the last upload.
+        const size_t bpp = p.colour ? 4 : 1;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.dirtyTop, p.width, p.dirtyBottom - p.dirtyTop, format, GL_UNSIGNED_BYTE,
+                        p.pixels.data() + size_t(p.dirtyTop) * size_t(p.width) * bpp);
+        atlas.markUploaded(page);
+        glBindTexture(GL_TEXTURE_2D, boundAtlas_);
     }
-    uploadWithMipmaps(glyphs.pixels.data(), glyphs.width, glyphs.height, 1);
-    glBindTexture(GL_TEXTURE_2D, boundAtlas_);  // the pass's binding on unit 1 stays as it was
-    glyphs.pixels.clear();
-    glyphs.pixels.shrink_to_fit();
-    a.glyphs = std::move(glyphs);
+    return tex;
 }
 
-void UiPainter::text(const UiTextCommand& t, const Font* font) {
-    if (!font || t.pixelSize <= 0.5f || (t.text.empty() && !t.caret) || t.color.a <= 0.0f) return;
-    glActiveTexture(GL_TEXTURE1);
-    Atlas* atlas = atlasFor(*font, t.pixelSize);
-    want(*atlas, t.text);
-    bake(*atlas);
-    use(0, atlas->texture);
-    const GlyphAtlas& g = atlas->glyphs;
-    const float px = t.pixelSize;
-    const float scale = px / g.pixelHeight;
+void UiPainter::text(const UiTextCommand& t, text::TextEngine* engine) {
+    if (!engine || t.pixelSize <= 0.5f || (t.text.empty() && !t.caret) || t.color.a <= 0.0f) return;
+    text::Shaper& shaper = engine->shaper();
+    text::GlyphAtlas& atlas = engine->atlas();
+    const text::Style style = t.bold ? text::Style::Bold : text::Style::Regular;
+    const int px = std::max(1, int(std::lround(t.pixelSize)));
     const float width = t.max.x - t.min.x;
-    layoutText(*font, t.text, px, width, t.wrap, lines_);
-    if (lines_.empty()) lines_.push_back({0, 0, 0.0f});
+    lines_.clear();
+    if (t.wrap) text::wrapLines(shaper, t.text, style, px, width, lines_);
+    else lines_.emplace_back(0, t.text.size());
 
-    const float ascent = font->ascent(px), descent = font->descent(px), lineHeight = font->lineHeight(px);
-    const float blockHeight = float(lines_.size() - 1) * lineHeight + (ascent - descent);
-    float baseline = std::round(t.min.y + (t.max.y - t.min.y - blockHeight) * 0.5f + ascent);
+    const text::LineMetrics m = engine->fonts().metrics(float(px), style);
+    const float blockHeight = float(lines_.size() - 1) * m.height + (m.ascent - m.descent);
+    float baseline = std::round(t.min.y + (t.max.y - t.min.y - blockHeight) * 0.5f + m.ascent);
     const Color& c = t.color;
-    const float invW = 1.0f / float(g.width), invH = 1.0f / float(g.height);
-    float pen = t.min.x;
-    for (const TextLine& line : lines_) {
-        if (t.align == 0) pen = t.min.x;
-        else if (t.align == 2) pen = t.max.x - line.width;
-        else pen = t.min.x + (width - line.width) * 0.5f;
-        pen = std::round(pen);
-        const std::string_view s(t.text.data() + line.begin, line.end - line.begin);
-        uint32_t prev = 0;
-        for (size_t i = 0; i < s.size();) {
-            const uint32_t cp = utf8::next(s, i);
-            if (prev) pen += font->kerning(prev, cp, px);
-            prev = cp;
-            if (const AtlasGlyph* q = g.find(cp); q && q->x1 > q->x0) {
-                const Vertex a{pen + q->xoff * scale, baseline + q->yoff * scale, 0, 0, 0, 0, 0, kModeGlyph,
-                               c.r, c.g, c.b, c.a, float(q->x0) * invW, float(q->y0) * invH};
-                const Vertex b{pen + q->xoff2 * scale, baseline + q->yoff2 * scale, 0, 0, 0, 0, 0, kModeGlyph,
-                               c.r, c.g, c.b, c.a, float(q->x1) * invW, float(q->y1) * invH};
-                quad(a, b);
+
+    // A scrolled field draws only inside its box (and inside the clip it already had).
+    const bool wasClipped = clipping_;
+    const Vec2 oldMin = clipMin_, oldMax = clipMax_;
+    bool scrolled = false;
+
+    for (size_t li = 0; li < lines_.size(); ++li) {
+        const auto [begin, end] = lines_[li];
+        const std::string_view s = std::string_view(t.text).substr(begin, end - begin);
+        const text::ShapedLine& line = shaper.shape(s, px, style);
+        // Right-to-left text starts at the right where left-to-right text starts at the left.
+        float pen = text::lineStart(t.align, line.rtl, t.min.x, t.max.x, line.width);
+        const bool caretHere = (t.caret || t.scrollToCaret) && li == 0;
+        const size_t caretAt = std::min(t.caretAt, s.size());
+        if (caretHere && t.scrollToCaret && line.width > width) {
+            const float cx = line.caretX(caretAt);
+            const float caretRoom = std::max(2.0f, std::round(float(px) * 0.07f)) + 2.0f;
+            pen = line.rtl ? t.max.x - line.width : t.min.x;
+            if (pen + cx > t.max.x - caretRoom) pen = t.max.x - caretRoom - cx;
+            if (pen + cx < t.min.x) pen = t.min.x - cx;
+            if (!scrolled) {
+                scrolled = true;
+                const Vec2 lo = wasClipped ? glm::max(oldMin, t.min) : t.min;
+                const Vec2 hi = wasClipped ? glm::min(oldMax, t.max) : t.max;
+                clipTo(true, lo, glm::max(lo, hi));
             }
-            pen += font->advance(cp, px);
         }
-        if (&line != &lines_.back()) baseline += lineHeight;
+        pen = std::round(pen);
+        int lastPage = -1;
+        float invW = 1.0f, invH = 1.0f;
+        for (const text::ShapedGlyph& g : line.glyphs) {
+            const text::AtlasGlyph* q = atlas.glyph(g.face, g.glyph, px);
+            if (!q || q->page < 0) continue;
+            const text::GlyphAtlas::Page& page = atlas.pages()[size_t(q->page)];
+            if (q->page != lastPage || page.dirtyBottom > page.dirtyTop) {
+                use(0, pageTexture(atlas, q->page));
+                lastPage = q->page;
+                invW = 1.0f / float(page.width);
+                invH = 1.0f / float(page.height);
+            }
+            const float x0 = std::round(pen + g.x) + q->left, y0 = baseline + g.y - q->top;
+            const float mode = q->colour ? kModeColourGlyph : kModeGlyph;
+            // Colour glyphs keep their own colours; only the text's opacity applies.
+            const Color k = q->colour ? Color(1.0f, 1.0f, 1.0f, c.a) : c;
+            const Vertex a{x0, y0, 0, 0, 0, 0, 0, mode, k.r, k.g, k.b, k.a, float(q->x) * invW, float(q->y) * invH};
+            const Vertex b{x0 + float(q->w), y0 + float(q->h), 0, 0, 0, 0, 0, mode, k.r, k.g, k.b, k.a,
+                           float(q->x + q->w) * invW, float(q->y + q->h) * invH};
+            quad(a, b);
+        }
+        if (li == 0 && t.markEnd > t.markBegin) {
+            // The composition is underlined until the input method commits it.
+            const float xa = line.caretX(std::min(t.markBegin, s.size())), xb = line.caretX(std::min(t.markEnd, s.size()));
+            const float thick = std::max(1.0f, std::round(float(px) * 0.06f));
+            rect(Vec2(pen + std::min(xa, xb), baseline + thick), Vec2(pen + std::max(xa, xb), baseline + 2 * thick), c,
+                 0.0f);
+        }
+        if (caretHere && t.caret) {
+            const float x = std::round(pen + line.caretX(caretAt));
+            const float w = std::max(2.0f, std::round(float(px) * 0.07f));
+            rect(Vec2(x + 1.0f, baseline - m.ascent * 0.92f), Vec2(x + 1.0f + w, baseline - m.descent * 0.5f), c, 0.0f);
+        }
+        baseline += m.height;
     }
-    if (t.caret) {
-        const float w = std::max(2.0f, std::round(px * 0.07f));
-        rect(Vec2(pen + 1.0f, baseline - ascent * 0.92f), Vec2(pen + 1.0f + w, baseline - descent * 0.5f), c, 0.0f);
-    }
+    if (scrolled) clipTo(wasClipped, oldMin, oldMax);
 }
 
 UiPainter::ScissorBox UiPainter::scissorFor(Vec2 clipMin, Vec2 clipMax, Vec2 screen) {
@@ -266,20 +283,8 @@ void UiPainter::clipTo(bool clipped, Vec2 clipMin, Vec2 clipMax) {
     glScissor(b.x, b.y, b.width, b.height);
 }
 
-void UiPainter::drawList(const UiDrawList& list, const Font* regular, const Font* bold) {
-    // The glyphs new to this list are baked before anything is drawn, each atlas once (a new
-    // screen's labels would otherwise bake theirs again for every label that adds a letter).
-    for (const UiDrawCommand& cmd : list.commands) {
-        if (cmd.kind != UiDrawCommand::Kind::Text) continue;
-        const UiTextCommand& t = cmd.text;
-        const Font* font = t.bold && bold ? bold : regular;
-        if (font && t.pixelSize > 0.5f && t.color.a > 0.0f) want(*atlasFor(*font, t.pixelSize), t.text);
-    }
-    for (auto& a : atlases_) {
-        if (!a->stale) continue;
-        glActiveTexture(GL_TEXTURE1);
-        bake(*a);
-    }
+void UiPainter::drawList(const UiDrawList& list, text::TextEngine* engine) {
+    if (engine) engine->atlas().beginFrame();
     for (const UiDrawCommand& cmd : list.commands) {
         // Scroll lists clip their rows; a run of commands with the same clip shares one batch.
         clipTo(cmd.clipped, cmd.clipMin, cmd.clipMax);
@@ -287,7 +292,7 @@ void UiPainter::drawList(const UiDrawList& list, const Font* regular, const Font
             const UiRectCommand& r = cmd.rect;
             rect(r.min, r.max, r.color, r.cornerRadius, r.texture);
         } else {
-            text(cmd.text, cmd.text.bold && bold ? bold : regular);
+            text(cmd.text, engine);
         }
     }
     clipTo(false, Vec2(0.0f), Vec2(0.0f));

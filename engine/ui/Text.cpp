@@ -27,6 +27,7 @@ void Text::load(FieldReader& f) {
     f.read("text", text_);
     f.readColor("color", color_);
     f.read("fontSize", fontSize);
+    f.read("minFontSize", minFontSize);
     f.read("bold", bold);
     f.read("wrap", wrap);
     readTextAlign(f, align);

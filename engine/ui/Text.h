@@ -21,12 +21,16 @@ public:
     const Color& color() const { return color_; }
 
     float fontSize = 48.0f;  ///< canvas units (the canvas is 1080 units wide)
+    /// A line too wide for its box shrinks down to this size before it is cut with an ellipsis;
+    /// 0 means 60 % of `fontSize`. A text always stays on one line unless it wraps.
+    float minFontSize = 0.0f;
     TextAlign align = TextAlign::Center;
     bool bold = false;
-    /// Lines wrap at the widget's width when set.
+    /// Lines wrap at the widget's width (and break at '\n') when set; the block shrinks to fit
+    /// the box's height.
     bool wrap = false;
 
-    /// "text", "color", "fontSize", "bold", "wrap", "align": "left" | "center" | "right".
+    /// "text", "color", "fontSize", "minFontSize", "bold", "wrap", "align": "left" | "center" | "right".
     void load(FieldReader& f) override;
 
 private:

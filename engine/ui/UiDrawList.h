@@ -18,13 +18,20 @@ struct UiRectCommand {
 
 struct UiTextCommand {
     Vec2 min, max;          ///< the box the text is laid out in, pixels
-    std::string text;       ///< UTF-8; '\n' breaks lines
+    std::string text;       ///< UTF-8, already fitted to the box; '\n' breaks lines when `wrap`
     Color color;
-    float pixelSize = 24;   ///< font size in pixels
-    int align = 1;          ///< 0 left, 1 centre, 2 right (vertically always centred)
+    float pixelSize = 24;   ///< font size in pixels (whole pixels once fitted)
+    /// 0 left, 1 centre, 2 right (vertically always centred). A right-to-left text swaps left
+    /// and right: it starts where a left-to-right one would end.
+    int align = 1;
     bool bold = false;
     bool wrap = false;
-    bool caret = false;     ///< draw a caret after the last character
+    bool caret = false;     ///< draw a caret at byte `caretAt` (past the end: after the text)
+    size_t caretAt = size_t(-1);
+    /// Bytes [markBegin, markEnd) are an input method's composition, drawn underlined.
+    size_t markBegin = 0, markEnd = 0;
+    /// A line wider than its box is shifted so that the caret shows (the command is clipped).
+    bool scrollToCaret = false;
 };
 
 struct UiDrawCommand {

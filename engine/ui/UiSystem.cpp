@@ -33,7 +33,7 @@ int alignIndex(TextAlign a) { return a == TextAlign::Left ? 0 : a == TextAlign::
 
 }  // namespace
 
-UiSystem::UiSystem(Runtime& rt) : rt_(&rt), fontPath_(kDefaultFontPath), boldFontPath_(kDefaultBoldFontPath) {}
+UiSystem::UiSystem(Runtime& rt) : rt_(&rt), fontFolder_(text::defaultFontFolder()) {}
 UiSystem::~UiSystem() = default;
 
 // --- layout walk ----------------------------------------------------------------
@@ -212,31 +212,37 @@ void UiSystem::onSceneLoaded(Runtime&) {
 
 // --- fonts ------------------------------------------------------------------------
 
-void UiSystem::setFontPaths(std::string regular, std::string bold) {
-    fontPath_ = std::move(regular);
-    boldFontPath_ = std::move(bold);
-    regular_.reset();
-    bold_.reset();
+void UiSystem::setFontFolder(std::string folder) {
+    fontFolder_ = std::move(folder);
+    text_.reset();
     fontsTried_ = false;
 }
 
 void UiSystem::loadFonts() {
     if (fontsTried_) return;
     fontsTried_ = true;
+    auto engine = std::make_unique<text::TextEngine>(fontFolder_);
     std::string error;
-    regular_ = Font::load(fontPath_, &error);
-    if (!regular_) {
-        rt_->log().error("UI font: " + error + " (install fonts-dejavu-core); text is not drawn");
+    if (!engine->fonts().usable(&error)) {
+        rt_->log().error("UI font: " + error + " (the build copies the faces there); text is not drawn");
         return;
     }
-    bold_ = Font::load(boldFontPath_, &error);
-    if (!bold_) rt_->log().error("UI bold font: " + error + "; bold text uses the regular face");
+    text_ = std::move(engine);
 }
 
-const Font* UiSystem::font(bool bold) {
+text::TextEngine* UiSystem::textEngine() {
     loadFonts();
-    if (bold && bold_) return bold_.get();
-    return regular_.get();
+    return text_.get();
+}
+
+void UiSystem::fitInto(UiTextCommand& cmd, std::string_view s, float width, float px, float minPx, bool cut) {
+    const int size = std::max(1, int(std::lround(px)));
+    const int smallest = std::max(1, int(std::lround(minPx > 0.0f ? minPx : px * 0.6f)));
+    text::oneLine(s, line_);
+    text::fitLine(text_->shaper(), line_, cmd.bold ? text::Style::Bold : text::Style::Regular, width, size,
+                  std::min(size, smallest), cut, fitted_);
+    cmd.text.assign(fitted_.text);
+    cmd.pixelSize = float(fitted_.pixelSize);
 }
 
 // --- draw list --------------------------------------------------------------------
@@ -263,7 +269,7 @@ void UiSystem::emit(const Entry& e) {
     const Object& o = *e.object;
     const Vec2 k = e.placement.pixelScale;
     const float radiusScale = std::min(k.x, k.y);
-    const bool haveFont = font(false) != nullptr;
+    const bool haveFont = textEngine() != nullptr;
     for (const auto& comp : o.components()) {
         if (!comp->enabled()) continue;
         Component* c = comp.get();
@@ -285,13 +291,25 @@ void UiSystem::emit(const Entry& e) {
             if (!haveFont || t->text().empty() || t->color().a <= 0.0f) continue;
             UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
             cmd.min = r.min, cmd.max = r.max;
-            cmd.text = t->text();
             cmd.color = t->color();
-            cmd.pixelSize = t->fontSize * k.y;
             cmd.align = alignIndex(t->align);
             cmd.bold = t->bold;
             cmd.wrap = t->wrap;
             cmd.caret = false;
+            cmd.markBegin = cmd.markEnd = 0;
+            cmd.scrollToCaret = false;
+            const float px = t->fontSize * k.y, minPx = t->minFontSize * k.y;
+            if (t->wrap) {
+                // A block of lines shrinks until it fits the box's height.
+                const int size = std::max(1, int(std::lround(px)));
+                const int smallest = std::max(1, int(std::lround(minPx > 0.0f ? minPx : px * 0.6f)));
+                cmd.text = t->text();
+                cmd.pixelSize = float(text::fitWrapped(text_->shaper(), cmd.text,
+                                                       t->bold ? text::Style::Bold : text::Style::Regular, r.width(),
+                                                       r.height(), size, std::min(size, smallest), wrapped_));
+            } else {
+                fitInto(cmd, t->text(), r.width(), px, minPx, true);
+            }
         } else if (auto* in = dynamic_cast<TextInput*>(c)) {
             if (!haveFont) continue;
             const bool empty = in->getText().empty();
@@ -301,18 +319,37 @@ void UiSystem::emit(const Entry& e) {
             UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
             const Vec2 pad(in->padding * k.x, 0.0f);
             cmd.min = r.min + pad, cmd.max = glm::max(r.max - pad, r.min + pad);
-            if (empty && !in->focused()) {
-                cmd.text = in->placeholder;
-                cmd.color = in->placeholderColor;
-            } else {
-                cmd.text = in->getText();
-                cmd.color = in->textColor;
-            }
-            cmd.pixelSize = in->fontSize * k.y;
             cmd.align = alignIndex(in->align);
             cmd.bold = false;
             cmd.wrap = false;
             cmd.caret = caret;
+            cmd.markBegin = cmd.markEnd = 0;
+            const float px = in->fontSize * k.y, minPx = in->minFontSize * k.y;
+            if (empty && !in->focused()) {
+                fitInto(cmd, in->placeholder, cmd.max.x - cmd.min.x, px, minPx, true);
+                cmd.color = in->placeholderColor;
+                cmd.caretAt = size_t(-1);
+                cmd.scrollToCaret = false;
+            } else {
+                // What the field shows: its text with the composition at the caret. While it
+                // is edited a long text scrolls to the caret instead of being cut.
+                const std::string& value = in->getText();
+                const size_t at = std::min(in->caret(), value.size());
+                composed_.assign(value, 0, at);
+                composed_.append(in->composition());
+                const size_t markEnd = composed_.size();
+                composed_.append(value, at, std::string::npos);
+                text::oneLine(std::string_view(composed_).substr(0, at), line_);
+                const size_t markBegin = line_.size();
+                text::oneLine(std::string_view(composed_).substr(0, markEnd), line_);
+                const size_t caretAt = line_.size();
+                fitInto(cmd, composed_, cmd.max.x - cmd.min.x, px, minPx, !in->focused());
+                cmd.color = in->textColor;
+                cmd.caretAt = caretAt;
+                cmd.markBegin = markBegin;
+                cmd.markEnd = in->composition().empty() ? markBegin : caretAt;
+                cmd.scrollToCaret = in->focused();
+            }
         }
     }
 }

@@ -13,7 +13,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
-#include "engine/ui/Font.h"
+#include "engine/text/TextEngine.h"
+#include "engine/text/TextLayout.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
@@ -54,11 +55,11 @@ public:
     TextInput* focusedInput() const { return focused_.get(); }
     void setFocus(TextInput* input);
 
-    /// The faces text is measured and drawn with; null when the font file is missing (text is
-    /// then left out of the draw list). Loaded on first use.
-    const Font* font(bool bold);
-    /// Font files to use instead of the DejaVu defaults (before the first use).
-    void setFontPaths(std::string regular, std::string bold);
+    /// The text module texts are shaped, fitted and drawn with; null when the UI face is
+    /// missing (text is then left out of the draw list). Started on first use.
+    text::TextEngine* textEngine();
+    /// The folder of the faces, instead of the one the build filled (before the first use).
+    void setFontFolder(std::string folder);
 
     /// Fraction of the original size a held button is drawn at.
     static constexpr float kPressedScale = 0.95f;
@@ -80,6 +81,8 @@ private:
     UiDrawCommand& nextCommand(UiDrawCommand::Kind kind, const Entry& e);
     bool contains(Object& o, Vec2 pixels) const;
     void loadFonts();
+    /// Fits a line of `t` into `width` pixels and fills the command's text and size.
+    void fitInto(UiTextCommand& cmd, std::string_view text, float width, float px, float minPx, bool cut);
 
     Runtime* rt_;
     UiDrawList drawList_;
@@ -94,9 +97,13 @@ private:
     bool dragStarted_ = false;
     Vec2 pressPosition_{0.0f}, lastPosition_{0.0f};
 
-    std::string fontPath_, boldFontPath_;
-    std::unique_ptr<Font> regular_, bold_;
+    std::string fontFolder_;
+    std::unique_ptr<text::TextEngine> text_;
     bool fontsTried_ = false;
+    std::string line_;                 ///< scratch: a text on one line
+    std::string composed_;             ///< scratch: a field's text with its composition
+    text::FittedLine fitted_;          ///< scratch: the last fitted line
+    std::vector<std::pair<size_t, size_t>> wrapped_;
     bool textInputOn_ = false;
 };
 

@@ -23,18 +23,6 @@ TEST(AdOverlayLayout, CloseButtonSitsInTheCardAndTheBannerAtTheBottom) {
     EXPECT_TRUE(adOverlayLayout({540, 960}, 0).banner.empty());
 }
 
-TEST(UiPainter, TextIsBakedAtOrJustAboveItsSize) {
-    for (float px = 4.0f; px <= 128.0f; px += 0.5f) {
-        const float a = UiPainter::atlasSizeFor(px);
-        EXPECT_GE(a, px - 0.01f);
-        if (px >= 12.0f) {
-            EXPECT_LE(a, px * 1.34f) << px;
-        }
-    }
-    EXPECT_EQ(UiPainter::atlasSizeFor(500.0f), 128.0f);  // larger text scales the largest atlas up
-    EXPECT_EQ(UiPainter::atlasSizeFor(24.0f), UiPainter::atlasSizeFor(23.6f));
-}
-
 TEST(UiPainter, ListClipsBecomeScissorBoxesCountedFromTheBottom) {
     using Box = UiPainter::ScissorBox;
     struct Case {

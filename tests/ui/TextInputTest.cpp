@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/ui/TextInput.h"
 
@@ -139,6 +142,91 @@ TEST_F(TextInputTest, DrawsPlaceholderWhileEmptyAndACaretWhileEditing) {
     t = textOf("Bo");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->color, name->textColor);
+}
+
+TEST_F(TextInputTest, EditingStepsByWhatAPlayerSeesAsOneCharacter) {
+    focusByTap(obj("Name"));
+    // Five clusters fill the field: two flags, a joined family, a conjunct, a letter.
+    const std::string flags = "🇫🇷🇯🇵", family = "👨‍👩‍👧", conjunct = "क्षि";
+    type(flags + family + conjunct + "ab");
+    EXPECT_EQ(name->getText(), flags + family + conjunct + "a") << "the limit counts clusters";
+    EXPECT_EQ(name->caret(), name->getText().size());
+
+    struct Step {
+        Key key;
+        std::string text;  // after the key
+        size_t caret;
+    };
+    const size_t flag = std::string("🇫🇷").size();
+    const std::vector<Step> steps = {
+        {Key::Backspace, flags + family + conjunct, (flags + family + conjunct).size()},
+        {Key::Backspace, flags + family, (flags + family).size()},
+        {Key::Left, flags + family, flags.size()},
+        {Key::Left, flags + family, flag},
+        {Key::Backspace, "🇯🇵" + family, 0},
+        {Key::Right, "🇯🇵" + family, flag},
+        {Key::Delete, "🇯🇵", flag},
+        {Key::Home, "🇯🇵", 0},
+        {Key::End, "🇯🇵", flag},
+    };
+    for (const Step& s : steps) {
+        rt.input().queueKey(s.key);
+        rt.runFrames(1);
+        EXPECT_EQ(name->getText(), s.text) << int(s.key);
+        EXPECT_EQ(name->caret(), s.caret) << int(s.key);
+    }
+    rt.input().queueKey(Key::Home);
+    type("Zoë");
+    EXPECT_EQ(name->getText(), "Zoë🇯🇵") << "typed at the caret";
+}
+
+TEST_F(TextInputTest, AComposedTextShowsWhileComposingAndArrivesAsOneString) {
+    focusByTap(obj("Name"));
+    type("Bo");
+    rt.input().queueComposition("にほ");
+    rt.runFrames(1);
+    EXPECT_EQ(name->getText(), "Bo") << "nothing is stored while the input method composes";
+    EXPECT_EQ(name->composition(), "にほ");
+    ui->buildDrawList();
+    const engine::UiTextCommand* shown = nullptr;
+    for (const auto& c : ui->drawList().commands)
+        if (c.kind == engine::UiDrawCommand::Kind::Text && c.text.text.rfind("Bo", 0) == 0) shown = &c.text;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "Boにほ");
+    EXPECT_EQ(shown->markBegin, 2u);
+    EXPECT_EQ(shown->markEnd, shown->text.size()) << "the composition is marked";
+    EXPECT_EQ(shown->caretAt, shown->text.size());
+
+    rt.input().queueKey(Key::Backspace);  // the input method's own edit, not the field's
+    rt.input().queueText("日本");
+    rt.runFrames(1);
+    EXPECT_EQ(name->getText(), "Bo日本");
+    EXPECT_EQ(name->composition(), "");
+}
+
+TEST_F(TextInputTest, PastedTextArrivesWithoutItsControlCharacters) {
+    focusByTap(obj("Name"));
+    platform->setClipboard("Li\nMei\t\x7f!");
+    rt.input().queueKey(Key::Paste);
+    rt.runFrames(1);
+    EXPECT_EQ(name->getText(), "LiMei");
+    EXPECT_EQ(name->caret(), 5u);
+    struct Case {
+        std::string clipboard, stored;
+    };
+    const Case cases[] = {
+        {"\r\n", ""},
+        {"a\xFF" "b\xC3", "ab"},  // malformed bytes never reach the stored name
+        {std::string(200000, 'x'), "xxxxx"},
+        {"e\xCC\x81\xCC\x81\xCC\x81tc", "e\xCC\x81\xCC\x81\xCC\x81tc"},
+    };
+    for (const Case& c : cases) {
+        name->setText("");
+        platform->setClipboard(c.clipboard);
+        rt.input().queueKey(Key::Paste);
+        rt.runFrames(1);
+        EXPECT_EQ(name->getText(), c.stored) << c.clipboard.substr(0, 20);
+    }
 }
 
 }  // namespace
