@@ -183,24 +183,31 @@ int runApp(int argc, char** argv) {
     const bool windowed = !options.headless && (options.script.empty() || options.window) && engine::displayAvailable();
     // Headless runs never touch a sound device.
     if (!windowed) setenv("GETAWAY_AUDIO", "silent", 0);
-    engine::Runtime rt;
-    setUpRuntime(rt, options);
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
-    if (!windowed) {
-        // Replies at a fixed frame, so that a script traces the same frames every time.
-        if (auto* requests = rt.findService<engine::HttpRequests>())
-            requests->setFixedDeliveryFrames(engine::HttpRequests::kHeadlessReplyFrames);
-        return runHeadless(rt, options, first);
-    }
+    int code = 0;
+    {
+        engine::Runtime rt;
+        setUpRuntime(rt, options);
+        if (!windowed) {
+            // Replies at a fixed frame, so that a script traces the same frames every time.
+            if (auto* requests = rt.findService<engine::HttpRequests>())
+                requests->setFixedDeliveryFrames(engine::HttpRequests::kHeadlessReplyFrames);
+            return runHeadless(rt, options, first);
+        }
 
-    engine::WindowOptions w;
-    w.width = options.width;
-    w.height = options.height;
-    w.screenshot = options.screenshot;
-    w.screenshotAfter = options.screenshotAfter;
-    w.seconds = options.seconds;
-    w.record = options.record;
-    return script::runWindowSession(rt, w, options, first);
+        engine::WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.screenshot = options.screenshot;
+        w.screenshotAfter = options.screenshotAfter;
+        w.seconds = options.seconds;
+        w.record = options.record;
+        code = script::runWindowSession(rt, w, options, first);
+        // Leaving the scope closes the rest in order: the scene, the systems (sound stops at
+        // once), the store (its last pending commit).
+    }
+    engine::quitPlatform();
+    return code;
 }
 
 }  // namespace getaway

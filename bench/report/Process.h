@@ -28,4 +28,18 @@ struct ChildRun {
 ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                   double timeoutSeconds = 120);
 
+/// A child watched while it runs, from the first line that contains its ready line.
+struct WatchedRun {
+    bool ready = false;      ///< the ready line came before the time-out
+    double cpuPercent = -1;  ///< CPU time of all its threads over the watched seconds, % of one core
+    int libraries = -1;      ///< shared libraries mapped at the end of the watch
+    long peakRssKb = 0;
+};
+
+/// Starts `argv[0]` like `runChild`; once it prints `readyLine`, measures its CPU time over
+/// `seconds` of wall time and the libraries it has mapped, then ends it with SIGTERM (SIGKILL
+/// when it has not exited a few seconds later).
+WatchedRun watchChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& readyLine, double seconds, double timeoutSeconds = 60);
+
 }  // namespace bench

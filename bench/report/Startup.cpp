@@ -11,6 +11,7 @@ namespace bench {
 namespace {
 
 constexpr double kStartUpGoalMs = 250;
+constexpr double kWindowStartUpOverFloorMs = 150;
 constexpr double kSceneLoadGoalMs = 150;
 constexpr double kSplashWaitMs = 100;   // the splash waits 0.1 s of game time before loading "Menu"
 constexpr double kLoadingWaitMs = 100;  // so does the loading screen before loading "Game"
@@ -67,8 +68,10 @@ Row startUpRow(const Context& ctx, bool window) {
     row.measured = ms(game.medianMs);
     row.floor = (window ? "empty SDL2 + OpenGL program's first frame " : "empty program's first line ") + ms(floor.medianMs);
     row.ratio = ratioOf(game.medianMs, floor.medianMs);
-    row.goal = "<= 250 ms";
-    row.verdict = verdict(game.medianMs, kStartUpGoalMs);
+    // In a window the goal stands on the floor measured beside it: the splash's wait and a little more.
+    const double goalMs = window && floor.medianMs >= 0 ? floor.medianMs + kWindowStartUpOverFloorMs : kStartUpGoalMs;
+    row.goal = window ? "<= floor + " + fixed(kWindowStartUpOverFloorMs, 0) + " ms" : "<= 250 ms";
+    row.verdict = verdict(game.medianMs, goalMs);
     row.note = "includes the splash's " + fixed(kSplashWaitMs, 0) + " ms wait (splash first frame to menu built: " +
                ms(median(splash)) + "); median of " + std::to_string(ctx.repeats);
     return row;

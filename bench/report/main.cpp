@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/report/Battery.h"
 #include "bench/report/Benchmarks.h"
 #include "bench/report/Context.h"
 #include "bench/report/Memory.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     const bench::CaseResults frame = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_frame") : bench::CaseResults{};
     std::fprintf(stderr, "getaway_bench: start-up and scene loads...\n");
     bench::measureStartUp(ctx, rows);
+    std::fprintf(stderr, "getaway_bench: idle, opening and closing...\n");
+    bench::measureBattery(ctx, rows);
     bench::measureSceneLoads(ctx, rows);
     bench::frameCostRows(frame, rows);
     std::fprintf(stderr, "getaway_bench: stress...\n");

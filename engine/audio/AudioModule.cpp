@@ -16,7 +16,7 @@ void installAudio(Runtime& rt) {
     const char* choice = std::getenv("GETAWAY_AUDIO");
     if (!(choice && std::strcmp(choice, "silent") == 0)) {
         std::string error;
-        backend = openMixerBackend(error);
+        backend = openSdlAudioBackend(error);
         if (!backend) rt.log().error("audio: no device (" + error + "); sounds are recorded but not heard");
     }
     if (!backend) backend = std::make_unique<SilentAudioBackend>();

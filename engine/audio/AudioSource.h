@@ -2,8 +2,8 @@
 // Audio sources, the synthesized clips they play and the global pause.
 //
 // Every play is recorded and traced ("sound" with the clip and object name, plus "paused": true
-// when the global pause silenced it); whether it is heard depends on the backend: SDL2_mixer in a
-// window, a silent recorder headless (GETAWAY_AUDIO=silent) or when no audio device opens.
+// when the global pause silenced it); whether it is heard depends on the backend: SDL's audio with our
+// mixer in a window, a silent recorder headless (GETAWAY_AUDIO=silent) or when no audio device opens.
 #include <memory>
 #include <string>
 #include <vector>

@@ -14,7 +14,7 @@ public:
     int plays = 0;
 };
 
-/// SDL2_mixer on the default audio device; null when the device does not open.
-std::unique_ptr<AudioBackend> openMixerBackend(std::string& error);
+/// SDL's audio on the default device, our own mixer adding the clips; null when no device opens.
+std::unique_ptr<AudioBackend> openSdlAudioBackend(std::string& error);
 
 }  // namespace engine

@@ -11,6 +11,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
+    ScreenChanges::note();
     enabled_ = enabled;
     if (!object_ || !object_->activeInHierarchy() || !awoken_) return;
     if (enabled && !enabledCalled_) {

@@ -20,6 +20,10 @@ public:
     /// Sleeps until the next frame is due at `rate` frames a second; a pacer far behind does not
     /// rush to catch up.
     void endFrame(int rate);
+    /// Ends a frame without pacing: the next paced frame is due a frame's length after this one.
+    void holdPace() { nextFrameAt_ = Clock::now(); }
+    /// Seconds since the current (or last) frame began.
+    double sinceFrameBegan() const { return std::chrono::duration<double>(Clock::now() - last_).count(); }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -48,6 +48,8 @@ public:
     void queue(PointerEvent e) { queue_.push_back(e); }
     void queueWheel(float amount) { pendingWheel_ += amount; }
     bool hasQueued() const { return !queue_.empty(); }
+    /// True while anything queued (pointer, wheel, text, keys) waits for a frame.
+    bool hasPending() const { return !queue_.empty() || pendingWheel_ != 0.0f || !pendingText_.empty(); }
 
     /// Typed UTF-8 text (SDL text input in a window, injected by scripts and tests); delivered
     /// with the next frame, in order with queued keys.

@@ -15,12 +15,14 @@ Object::~Object() {
 }
 
 void Object::setActiveBeforeAwake(bool active) {
+    if (activeSelf_ != active) ScreenChanges::note();
     activeSelf_ = active;
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
+    ScreenChanges::note();
     const bool wasActive = activeInHierarchy_;
     activeSelf_ = active;
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -41,6 +43,7 @@ void Object::detachChild(Object* child) {
 
 void Object::setParent(Object* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
+    ScreenChanges::note();
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -53,7 +56,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-        localScale_ = worldScale / glm::max(ps, Vec3(1e-6f));
+        setLocalScale(worldScale / glm::max(ps, Vec3(1e-6f)));
     }
     const bool was = activeInHierarchy_;
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -108,17 +111,13 @@ Vec3 Object::position() const {
 }
 
 void Object::setPosition(const Vec3& world) {
-    if (!parent_) {
-        localPosition_ = world;
-        return;
-    }
-    localPosition_ = Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.0f));
+    setLocalPosition(parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.0f)) : world);
 }
 
 Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Object::setRotation(const Quat& world) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 Vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -135,6 +134,7 @@ void Object::attach(std::unique_ptr<Component> component, bool awakeNow) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    ScreenChanges::note();
     runtime_->registerComponent(raw);
     if (awakeNow && activeInHierarchy_ && !awakeDeferred_) {
         raw->awoken_ = true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/ScreenChanges.h"
 
 namespace engine {
 
@@ -64,9 +65,18 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        if (p != localPosition_) ScreenChanges::note();
+        localPosition_ = p;
+    }
+    void setLocalRotation(const Quat& q) {
+        if (q != localRotation_) ScreenChanges::note();
+        localRotation_ = q;
+    }
+    void setLocalScale(const Vec3& s) {
+        if (s != localScale_) ScreenChanges::note();
+        localScale_ = s;
+    }
 
     Mat4 localMatrix() const;
     Mat4 worldMatrix() const;

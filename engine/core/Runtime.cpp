@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/HierarchyBuilder.h"
+#include "engine/core/ScreenChanges.h"
 
 namespace engine {
 
@@ -49,6 +50,7 @@ Object* Runtime::createObject(const std::string& name, Object* parent, bool awak
     Object* o = owned.get();
     o->awakeDeferred_ = !awake;
     objects_.push_back(std::move(owned));
+    ScreenChanges::note();
     o->parent_ = parent;
     if (parent) {
         parent->children_.push_back(o);
@@ -211,6 +213,7 @@ std::vector<Object*> Runtime::findAllWithTag(const std::string& tag) const {
 }
 
 void Runtime::destroyNow(Object* o) {
+    ScreenChanges::note();
     destroySubtree(o);
     if (o->parent_) o->parent_->detachChild(o);
     else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
@@ -482,7 +485,38 @@ void Runtime::runPendingStarts() {
     }
 }
 
+bool Runtime::drawsThisFrame() const {
+    return rendering_ && (drawPlanned_ || ScreenChanges::count() != frameStartChanges_);
+}
+
+FrameDemand Runtime::frameDemand() const {
+    FrameDemand d;
+    d.changing = true;
+    // What the end of the last frame left for the next one to do.
+    if (lastFrameChanged_ || changedFrameBefore_ || ScreenChanges::count() != changesSeen_ || input_.hasPending() || !pendingScene_.empty() || !loads_.empty() ||
+        !destroyQueue_.empty() || !componentDestroyQueue_.empty())
+        return d;
+    for (const Component* c : pendingStart_)
+        if (c->alive() && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) return d;
+    double deadline = kNever;
+    for (const auto& s : routines_) {
+        if (s->finished || !s->coro) continue;
+        const WaitKind w = s->coro.promise().wait;
+        if (w == WaitKind::NextFrame || w == WaitKind::EndOfFrame) return d;
+        if (w == WaitKind::Seconds) deadline = std::min(deadline, s->resumeAt);
+    }
+    for (const auto& s : systems_) {
+        if (s->changing(*this)) return d;
+        deadline = std::min(deadline, s->nextDeadline(*this));
+    }
+    deadline = std::min(deadline, settings_->commitDueAt());
+    d.changing = false;
+    d.deadline = deadline;
+    return d;
+}
+
 void Runtime::frame(double dt) {
+    frameStartChanges_ = changesSeen_;
     ++time_.frame;
     time_.deltaTime = dt;
     time_.time += dt;
@@ -508,7 +542,8 @@ void Runtime::frame(double dt) {
     resumeRoutines(false);
     for (auto& s : systems_) s->onLateUpdate(*this);
 
-    if (rendering_)
+    lastFrameDrawn_ = drawsThisFrame();
+    if (lastFrameDrawn_)
         for (auto& s : systems_) s->onRender(*this);
     resumeRoutines(true);
 
@@ -523,6 +558,13 @@ void Runtime::frame(double dt) {
     }
     // Every write of the frame is committed before the next frame is drawn.
     settings_->tick(time_.time);
+    // Changes made between frames (by a script, a test, the loop) count for the frame after.
+    changesSeen_ = ScreenChanges::count();
+    // A mover that steps at fixed steps leaves a frame without a step now and then, so the
+    // screen counts as changing while either of the last two frames changed it.
+    changedFrameBefore_ = lastFrameChanged_;
+    lastFrameChanged_ = changesSeen_ != frameStartChanges_;
+    drawPlanned_ = true;
     trace_.endFrame();
 }
 

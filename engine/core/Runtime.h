@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FrameDemand.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -98,6 +99,17 @@ public:
     /// Drawing happens only when a renderer is attached (windowed runs).
     bool rendering() const { return rendering_; }
     void setRendering(bool on) { rendering_ = on; }
+    /// Whether the next frame is drawn (when rendering); every frame is unless the frame loop
+    /// finds the screen still and says false. A frame whose steps change the screen anyway (an
+    /// untimed change the loop could not foresee) is drawn all the same.
+    void planDraw(bool draw) { drawPlanned_ = draw; }
+    /// During a frame: whether it is being drawn (systems skip drawing work otherwise).
+    bool drawsThisFrame() const;
+    /// Whether the last frame was drawn (so that a window shows it).
+    bool lastFrameDrawn() const { return lastFrameDrawn_; }
+    /// Between frames: whether the next frame has anything to change on screen, or else when a
+    /// frame is next due. Reads only; every platform's loop asks it before a frame.
+    FrameDemand frameDemand() const;
 
     template <class T>
     T* addSystem(std::unique_ptr<T> s) {
@@ -125,7 +137,7 @@ public:
         services_[std::type_index(typeid(T))] = std::move(s);
     }
     template <class T>
-    T* findService() {
+    T* findService() const {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -235,6 +247,12 @@ private:
     std::string assetsDir_;
     std::string dataDir_;
     bool rendering_ = false;
+    bool drawPlanned_ = true;
+    bool lastFrameDrawn_ = false;
+    bool lastFrameChanged_ = true;
+    bool changedFrameBefore_ = true;
+    unsigned long frameStartChanges_ = 0;
+    unsigned long changesSeen_ = 0;  ///< ScreenChanges at the end of the last frame
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 class Trace;
@@ -25,6 +27,8 @@ public:
     virtual void save() = 0;
     /// Called by the runtime once per frame; persists pending writes when they are due.
     virtual void tick(double wallSeconds) {}
+    /// The `tick` time at which a pending write falls due; kNever when nothing waits.
+    virtual double commitDueAt() const { return kNever; }
     /// Persists pending writes now, as the store's own schedule does (app pause, quit); unlike
     /// `save`, this is not a request of the game's.
     virtual void persistPending() {}

@@ -1,7 +1,11 @@
 #pragma once
 // Game time as the frame loop advances it. Time is never scaled.
+#include <limits>
 
 namespace engine {
+
+/// "No deadline": the time that never comes.
+inline constexpr double kNever = std::numeric_limits<double>::infinity();
 
 struct Time {
     /// Length of one fixed (physics) step, seconds.

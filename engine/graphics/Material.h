@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -22,10 +23,14 @@ struct Material {
 
     /// Only "_MainTex" is known; other names are ignored.
     void setTextureOffset(std::string_view property, const Vec2& v) {
-        if (property == "_MainTex") textureOffset = v;
+        if (property != "_MainTex") return;
+        if (v != textureOffset) ScreenChanges::note();
+        textureOffset = v;
     }
     void setTextureScale(std::string_view property, const Vec2& v) {
-        if (property == "_MainTex") textureScale = v;
+        if (property != "_MainTex") return;
+        if (v != textureScale) ScreenChanges::note();
+        textureScale = v;
     }
     Vec2 getTextureOffset(std::string_view property) const { return property == "_MainTex" ? textureOffset : Vec2(0); }
     Vec2 getTextureScale(std::string_view property) const { return property == "_MainTex" ? textureScale : Vec2(1); }

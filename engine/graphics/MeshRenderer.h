@@ -14,7 +14,10 @@ public:
 
     Material& material() { return material_; }
     const Material& material() const { return material_; }
-    void setMaterial(const Material& m) { material_ = m; }
+    void setMaterial(const Material& m) {
+        ScreenChanges::note();
+        material_ = m;
+    }
 
     /// "mesh": "box" | "sphere" | "capsule" | "cylinder" | "plane" | "cone"; "material": see
     /// materialFromJson; "shadows": bool.

@@ -4,6 +4,7 @@
 
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ void ParticleBurst::start() {
 }
 
 void ParticleBurst::update() {
+    if (!particles_.empty()) ScreenChanges::note();
     const float dt = float(runtime().time().deltaTime);
     for (Particle& p : particles_) {
         p.age += dt;

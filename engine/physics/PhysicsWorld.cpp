@@ -264,6 +264,13 @@ void PhysicsWorld::onFixedStep(Runtime&, double dt) {
     reportPairs();
 }
 
+bool PhysicsWorld::changing(const Runtime&) const {
+    if (!pairs_.empty()) return true;
+    for (const auto& rp : impl_->records)
+        if (rp->dynamic && rp->built && rp->object->isActive()) return true;
+    return false;
+}
+
 void PhysicsWorld::collectPairs() {
     current_.clear();
     btCollisionDispatcher& d = impl_->dispatcher;

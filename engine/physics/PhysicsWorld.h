@@ -65,6 +65,8 @@ public:
 
     void onFixedStep(Runtime& rt, double dt) override;
     void onObjectDestroyed(Object& o) override;
+    /// True while a trigger pair overlaps (its continue reports count time) or a body moves.
+    bool changing(const Runtime&) const override;
 
 private:
     friend class Collider;

@@ -21,6 +21,8 @@ public:
     bool handle(const SDL_Event& e);
     /// True once after the screenshot key (F12, or P outside text fields) was pressed.
     bool takeScreenshotRequest();
+    /// True while a screenshot key press waits for the next frame (which is then drawn).
+    bool screenshotRequested() const { return screenshotRequested_; }
 
 private:
     void pointer(PointerEvent::Kind kind, Vec2 pixels);

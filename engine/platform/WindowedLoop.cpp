@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/FrameDemand.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GlWindow.h"
@@ -52,6 +54,8 @@ bool displayAvailable() {
     return keptRunning;
 }
 
+void quitPlatform() { SDL_Quit(); }
+
 std::string screenshotFileName(const std::string& dataDir) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -93,23 +97,49 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
     FramePacer pacer;
     int exitCode = 0;
     bool running = true;
+    // A script draws every frame it runs, as it always has. Otherwise frames are drawn on demand:
+    // a frame that changes nothing on screen is neither drawn nor shown, and (unless a recording
+    // counts every 1/60 s frame) the loop sleeps in SDL's event wait until an event or the next
+    // deadline, running an undrawn frame at least every kMaxIdleFrameGap to keep game time.
+    const bool onDemand = !options.beforeFrame;
+    const bool sleepWhenStill = onDemand && !options.fixedTimestep;
+    bool sceneTried = false;
+    bool redraw = true;  // the first frame, and after the window was exposed, resized or restored
+    auto take = [&](const SDL_Event& e) {
+        if (!input.handle(e)) running = false;
+        if (e.type == SDL_WINDOWEVENT) redraw = true;
+    };
     while (running && !rt.quitRequested()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (!input.handle(e)) running = false;
+        while (SDL_PollEvent(&e)) take(e);
         if (!running) break;
         if (options.beforeFrame && !options.beforeFrame()) break;
         if (rt.appPaused() && !options.beforeFrame) {
             // In the background the game stands still, as it does on a phone.
             SDL_WaitEventTimeout(nullptr, 100);
             pacer.restart();
+            redraw = true;
             continue;
+        }
+
+        const FrameDemand demand = rt.frameDemand();
+        if (sleepWhenStill && !redraw && !input.screenshotRequested()) {
+            const double idle = demand.idleSeconds(rt.time().time, pacer.sinceFrameBegan());
+            if (idle > 0.0) {
+                if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(idle * 1000.0))))) take(e);
+                continue;
+            }
         }
 
         const double elapsed = pacer.beginFrame();
         const double dt = options.fixedTimestep ? Time::kHeadlessFrame : elapsed;
+        const bool screenshotDue = !options.screenshot.empty() && rt.time().time + dt >= options.screenshotAfter;
         rt.setRendering(true);
+        rt.planDraw(!onDemand || redraw || screenshotDue || input.screenshotRequested() ||
+                    demand.draws(rt.time().time, dt));
         rt.frame(dt);
+        redraw = false;
+        const bool drawn = rt.lastFrameDrawn();
 
         if (!options.screenshot.empty() && rt.time().time >= options.screenshotAfter) {
             if (saveScreenshot(*renderer, options.screenshot, error)) {
@@ -136,10 +166,19 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
             if (saveScreenshot(*renderer, file, error)) std::printf("screenshot written to %s\n", file.c_str());
             else rt.log().error("screenshot: " + error);
         }
-        window.swap();
+        if (drawn) window.swap();
         if (options.afterFrame && !options.afterFrame()) running = false;
         if (options.seconds >= 0 && rt.time().time >= options.seconds) running = false;
-        if (running) pacer.endFrame(rt.time().targetFrameRate);
+        if (!running) break;
+        // The first frame is up: now the 3D part of the renderer, before a scene needs it.
+        if (drawn && !renderer->sceneReady() && !sceneTried) {
+            sceneTried = true;
+            error.clear();
+            if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+        }
+        // An undrawn frame of a sleeping loop sets no pace: the next one starts when it is due.
+        if (drawn || !sleepWhenStill) pacer.endFrame(rt.time().targetFrameRate);
+        else pacer.holdPace();
     }
 
     renderer->shutdown();

@@ -3,8 +3,10 @@
 //
 // Each frame: window and input events are turned into the runtime's pointer, wheel and text
 // queues, then one runtime frame advances game time by the real time since the last one (at
-// most 0.1 s), drawing included, then the picture is shown. While the app is in the background
-// (window minimised) no frames run.
+// most 0.1 s), drawing included, then the picture is shown. Frames are drawn on demand: one that
+// changes nothing on screen is not drawn or shown, and while the screen is still the loop sleeps
+// in SDL's event wait until an event or the next deadline (see FrameDemand). While the app is in
+// the background (window minimised) no frames run.
 #include <functional>
 #include <string>
 
@@ -51,6 +53,8 @@ struct WindowOptions {
 /// with a real driver (not "dummy" or "offscreen"). SDL video then stays initialised, so that
 /// the window opened next does not start it again.
 bool displayAvailable();
+/// Ends SDL, once everything that used it (window, sound) is closed; the last step of a run.
+void quitPlatform();
 /// Opens the window, sets the SDL platform on the runtime, adds the renderer and runs frames
 /// until the window is closed, the runtime quits, `seconds` pass or the screenshot is taken;
 /// returns the process exit code. Afterwards the runtime is back on a headless platform.

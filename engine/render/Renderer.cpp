@@ -42,6 +42,21 @@ Renderer::~Renderer() = default;  // GPU objects are freed by shutdown(), while 
 
 bool Renderer::init(const RendererOptions& options, std::string& error) {
     options_ = options;
+    // Only what a screen of panels and text needs: the first frame shows before the rest is made.
+    ui_ = std::make_unique<UiPainter>();
+    if (!ui_->create(error)) {
+        shutdown();
+        return false;
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    textures_ = std::make_unique<TextureLibrary>();
+    textures_->create();
+    ready_ = true;
+    return true;
+}
+
+bool Renderer::prepareScene(std::string& error) {
+    if (sceneReady_ || sceneFailed_ || !ready_) return sceneReady_;
     bool lit = true;
     for (int v = 0; v < kLitVariants && lit; ++v) {
         const std::string fragment = gl::withDefines(shaders::kLitFragment,
@@ -55,9 +70,8 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
     if (shadowProgram_) skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (skyProgram_)
         particleProgram_ = gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error);
-    ui_ = std::make_unique<UiPainter>();
-    if (!particleProgram_ || !ui_->create(error)) {
-        shutdown();
+    if (!particleProgram_) {
+        sceneFailed_ = true;
         return false;
     }
 
@@ -73,16 +87,14 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
         glUniform1i(lit_[v].texture, 0);
         glUniform1i(lit_[v].shadowMap, 1);
     }
+    litCurrent_ = -1;
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightModelViewProjection");
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
     particleViewProjection_ = glGetUniformLocation(particleProgram_, "uViewProjection");
 
-    glGenVertexArrays(1, &emptyVao_);
     createMeshes();
     createDynamicBuffers();
-    textures_ = std::make_unique<TextureLibrary>();
-    textures_->create();
 
     if (options_.shadowMapSize > 0) {
         glGenTextures(1, &shadowTexture_);
@@ -108,7 +120,7 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-    ready_ = true;
+    sceneReady_ = true;
     return true;
 }
 
@@ -262,7 +274,7 @@ void Renderer::shutdown() {
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     shadowFbo_ = shadowTexture_ = 0;
     releaseTarget();
-    ready_ = false;
+    ready_ = sceneReady_ = sceneFailed_ = false;
 }
 
 // --- the anti-aliased target ---------------------------------------------------
@@ -308,11 +320,18 @@ void Renderer::onRender(Runtime& rt) {
     const Vec2 screen = rt.platform().screenSize();
     const int width = int(screen.x), height = int(screen.y);
     if (width <= 0 || height <= 0) return;
+    Camera* camera = Camera::main(rt);
+    // A first screen without a camera is drawn with what init made; the 3D part is made for
+    // the first frame that has one (the window's loop makes it sooner, once the first frame shows).
+    if (camera && !sceneReady_ && !sceneFailed_) {
+        std::string error;
+        if (!prepareScene(error)) rt.log().error("cannot draw the 3D scene: " + error);
+    }
+    if (!sceneReady_) camera = nullptr;
     targetWidth_ = width;
     targetHeight_ = height;
-    const bool msaa = ensureTarget(width, height);
+    const bool msaa = sceneReady_ && ensureTarget(width, height);
 
-    Camera* camera = Camera::main(rt);
     // A camera brings its own sky; a screen without one clears to the colour its scene declares.
     Color background = options_.fallbackClear;
     if (camera) background = camera->background;

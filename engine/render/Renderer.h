@@ -8,6 +8,9 @@
 //   shadow map from the key light (casters only) -> sky gradient -> opaque meshes, nearest first
 //   -> line ribbons -> translucent meshes, farthest first -> particles -> UI draw list -> ads
 //   -> resolve of the multisampled target into the window's back buffer
+// A screen without a camera (the first one) is cleared to its scene's colour and drawn straight
+// into the window with the UI programs only; the 3D and sky programs, meshes, shadow map and
+// anti-aliased target come after it.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -51,9 +54,14 @@ public:
     Renderer();
     ~Renderer() override;
 
-    /// Compiles the shaders and builds meshes and textures in the current OpenGL context; false
-    /// with `error` set when the context cannot do it.
+    /// Makes what a screen of panels and text needs in the current OpenGL context; false with
+    /// `error` set when the context cannot do it. The 3D part waits for `prepareScene`.
     bool init(const RendererOptions& options, std::string& error);
+    /// Compiles the 3D shaders and builds the meshes and the shadow map (the anti-aliased
+    /// target follows in the next frame drawn); done at the latest by the first frame with a
+    /// camera. True once made; false with `error` when the context cannot.
+    bool prepareScene(std::string& error);
+    bool sceneReady() const { return sceneReady_; }
     /// Frees every GPU object; call while the context is still current. Drawing stops.
     void shutdown();
     bool ready() const { return ready_; }
@@ -115,6 +123,8 @@ private:
     void drawAds(Runtime& rt, Vec2 screen);
 
     bool ready_ = false;
+    bool sceneReady_ = false;
+    bool sceneFailed_ = false;  ///< the 3D part could not be made; frames show their UI only
     RendererOptions options_;
     int samples_ = 0;
     int maxSamples_ = 0;

@@ -1,6 +1,9 @@
 #include "engine/services/AdSdk.h"
 
+#include <algorithm>
+
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 
 namespace engine {
 
@@ -98,12 +101,23 @@ bool AdSdk::show(int adTypes) {
         }
     }
     traceCall("show", adTypes, taken);
+    noteOverlayChange();
     return taken;
 }
 
 void AdSdk::hide(int adTypes) {
     if (wantsBanner(adTypes)) bannerVisible_ = false;
     traceCall("hide", adTypes, true);
+    noteOverlayChange();
+}
+
+void AdSdk::noteOverlayChange() {
+    const Overlay o = overlay();
+    if (o.interstitial == drawnOverlay_.interstitial && o.closeVisible == drawnOverlay_.closeVisible &&
+        o.banner == drawnOverlay_.banner)
+        return;
+    drawnOverlay_ = o;
+    ScreenChanges::note();  // the overlay is drawn over the game
 }
 
 AdSdk::Overlay AdSdk::overlay() const {
@@ -118,6 +132,7 @@ void AdSdk::closeAd() {
     const bool closing = interstitial_ == Slot::Showing && closeVisible_;
     traceCall("closeAd", kInterstitial, closing);
     if (closing) closeInterstitial();
+    noteOverlayChange();
 }
 
 void AdSdk::clickInterstitial() {
@@ -139,6 +154,7 @@ void AdSdk::expireBanner() {
     bannerVisible_ = false;
     queue(Event::BannerExpired);
     startBannerLoad(options.bannerLoadDelay);
+    noteOverlayChange();
 }
 
 void AdSdk::startInterstitialLoad(double delay) {
@@ -201,10 +217,29 @@ void AdSdk::deliverDue() {
             queue(Event::BannerLoaded);
         }
     }
+    noteOverlayChange();
     if (queue_.empty()) return;
     delivering_.swap(queue_);
     for (Event e : delivering_) deliver(e);
     delivering_.clear();
+}
+
+double AdSdk::nextDueAt() const {
+    if (!rt_) return kNever;
+    if (!queue_.empty()) return now();
+    if (!initialized_) return kNever;
+    double due = kNever;
+    if (interstitial_ == Slot::Loading) due = std::min(due, interstitialDueAt_);
+    if (interstitial_ == Slot::Showing) {
+        if (!closeVisible_) due = std::min(due, closeVisibleAt_);
+        std::optional<double> autoClose = options.autoCloseAfter;
+        if (!autoClose && !rt_->rendering()) autoClose = kHeadlessAutoClose;
+        if (autoClose) due = std::min(due, std::max(closeVisibleAt_, shownAt_ + *autoClose));
+    }
+    if (banner_ == Slot::Loading) due = std::min(due, bannerDueAt_);
+    if (banner_ == Slot::Loaded && bannerVisible_ && options.bannerRefreshInterval > 0.0)
+        due = std::min(due, bannerRefreshAt_);
+    return due;
 }
 
 void AdSdk::deliver(Event e) {

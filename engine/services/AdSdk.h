@@ -123,6 +123,9 @@ public:
     /// Advances the simulation and delivers due callbacks; the services pump calls it at the
     /// start of every frame.
     void deliverDue();
+    /// Game time at which `deliverDue` next has something to do (a load completes, the close
+    /// button shows, a banner refreshes); kNever when nothing waits.
+    double nextDueAt() const;
 
     // --- for tests and the trace ----------------------------------------------
     int initializeCalls() const { return initializeCalls_; }
@@ -131,6 +134,9 @@ public:
 
 private:
     enum class Slot { Idle, Loading, Loaded, Showing };
+    /// Notes a change of what `overlay` shows, for the frame loop.
+    void noteOverlayChange();
+    Overlay drawnOverlay_;
     enum class Event {
         InterstitialLoaded, InterstitialFailedToLoad, InterstitialShowFailed, InterstitialShown,
         InterstitialClosed, InterstitialClicked, InterstitialExpired,

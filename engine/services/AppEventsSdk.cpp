@@ -54,6 +54,13 @@ void AppEventsSdk::deliverDue() {
     for (Callback& cb : due) cb();
 }
 
+double AppEventsSdk::nextDueAt() const {
+    if (!rt_) return kNever;
+    if (initializing_) return readyAt_;
+    if (initialized_ && !waiting_.empty()) return rt_->time().time;
+    return kNever;
+}
+
 std::vector<AppEventsSdk::Record> AppEventsSdk::recordsOf(const std::string& call) const {
     std::vector<Record> out;
     for (const Record& r : records_)

@@ -66,6 +66,8 @@ public:
     /// Completes a due initialisation and runs waiting callbacks; the services pump calls it at
     /// the start of every frame.
     void deliverDue();
+    /// Game time at which `deliverDue` next has something to do; kNever when nothing waits.
+    double nextDueAt() const;
 
     /// Every call of this run, in order.
     const std::vector<Record>& records() const { return records_; }

@@ -8,6 +8,8 @@ namespace engine {
 class ServicesPump : public System {
 public:
     void onInput(Runtime& rt) override;
+    /// The next moment a service's callback falls due.
+    double nextDeadline(const Runtime& rt) const override;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 //    run that could not see the saved progress never replaces it.
 // Retries are single non-blocking attempts made between frames, with back-off; each kind of
 // failure is reported once, and so is the recovery.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +49,12 @@ public:
     void save() override;
     /// Once a frame: commits pending writes at once; in trouble, retries when the back-off allows.
     void tick(double seconds) override;
+    /// When `tick` next has work: the next attempt while writes wait (or a store in memory tries
+    /// its file again); kNever when everything is committed.
+    double commitDueAt() const override {
+        const bool waiting = mode_ == Mode::Writable ? !dirty_.empty() : !dirty_.empty() || mode_ == Mode::Memory;
+        return waiting ? std::max(now_, nextAttempt_) : kNever;
+    }
     /// One attempt now, whatever the back-off (app pause, quit).
     void persistPending() override;
 

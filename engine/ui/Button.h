@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -39,7 +40,10 @@ public:
     void click();
     /// True while a press that began on the button is held over it.
     bool pressed() const { return pressed_; }
-    void setPressed(bool on) { pressed_ = on; }
+    void setPressed(bool on) {
+        if (on != pressed_) ScreenChanges::note();
+        pressed_ = on;
+    }
 
     /// "color", "pressedColor", "cornerRadius", "texture", "interactable",
     /// "onClick": [{"target": "Object", "component": "Type", "handler": "Name"}].

@@ -5,6 +5,7 @@
 
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -116,9 +117,11 @@ void ListAdapterBase::place(ItemViewsHolder& h) {
     r->pivot = {0.5f, 0.0f};
     r->position = {0.0f, float(double(h.itemIndex) * pitch() - offset_)};
     r->size = {width, rowHeight};
+    ScreenChanges::note();
 }
 
 void ListAdapterBase::updateViews(bool rebindAll) {
+    ScreenChanges::note();  // rows move or are bound anew
     if (!built_) return;
     Object* parent = content ? content.get() : &object();
     const double p = std::max(pitch(), 1.0f);

@@ -1,18 +1,23 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/FieldReader.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
 
 void Text::setText(const std::string& text) {
+    if (text != text_) ScreenChanges::note();
     text_ = text;
     Trace& t = runtime().trace();
     if (t.enabled()) t.emit("text", {{"object", object().name()}, {"text", text}});
 }
 
-void Text::setColor(const Color& c) { color_ = c; }
+void Text::setColor(const Color& c) {
+    if (c != color_) ScreenChanges::note();
+    color_ = c;
+}
 
 void readTextAlign(FieldReader& f, TextAlign& out) {
     std::string a;

@@ -3,6 +3,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/text/Graphemes.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/UiSystem.h"
@@ -28,10 +29,12 @@ std::string withoutControls(std::string_view in) {
 }  // namespace
 
 void TextInput::setText(const std::string& text) {
+    const std::string before = text_;
     text_ = text;
     if (characterLimit > 0) text_.resize(text::graphemePrefix(text_, size_t(characterLimit)));
     caret_ = text_.size();
     composition_.clear();
+    if (text_ != before) ScreenChanges::note();
 }
 
 void TextInput::setFocused(bool on) {

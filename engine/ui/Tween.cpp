@@ -139,7 +139,10 @@ void TweenSystem::write(Running& r, Vec4 v) const {
         case Property::Scale: o->setLocalScale(Vec3(v)); break;
         case Property::Position: o->setLocalPosition(Vec3(v)); break;
         case Property::Color:
-            if (Panel* p = r.panel.get()) p->color = v;
+            if (Panel* p = r.panel.get()) {
+                if (p->color != Color(v)) ScreenChanges::note();
+                p->color = v;
+            }
             break;
     }
 }

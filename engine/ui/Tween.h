@@ -59,6 +59,8 @@ public:
     size_t runningCount() const;
 
     void onLateUpdate(Runtime& rt) override;
+    /// True while any tween runs.
+    bool changing(const Runtime&) const override { return !tweens_.empty(); }
 
 private:
     struct Running {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Panel.h"
@@ -102,6 +103,7 @@ Vec2 UiSystem::centerOf(Object& o) const {
 void UiSystem::setFocus(TextInput* input) {
     TextInput* old = focused_.get();
     if (old == input) return;
+    ScreenChanges::note();
     if (old) old->focused_ = false;
     focused_ = input;
     if (input) input->focused_ = true;
@@ -249,7 +251,24 @@ void UiSystem::fitInto(UiTextCommand& cmd, std::string_view s, float width, floa
 
 void UiSystem::onLateUpdate(Runtime& rt) {
     rt_ = &rt;
-    if (rt.rendering()) buildDrawList();
+    if (!rt.drawsThisFrame()) return;
+    // The layout and the draw list stay as they are until something drawn changes (every setter
+    // of drawn state notes it), the screen is resized or the caret blinks.
+    const Vec2 screen = rt.platform().screenSize();
+    const bool caret = focused_ && std::fmod(rt.time().time, 2.0 * kCaretHalfPeriod) < kCaretHalfPeriod;
+    if (builtOnce_ && ScreenChanges::count() == builtAtChanges_ && screen == builtForScreen_ && caret == builtWithCaret_)
+        return;
+    buildDrawList();
+    builtOnce_ = true;
+    builtAtChanges_ = ScreenChanges::count();
+    builtForScreen_ = screen;
+    builtWithCaret_ = caret;
+    ++drawListVersion_;
+}
+
+double UiSystem::nextDeadline(const Runtime& rt) const {
+    if (!focused_) return kNever;
+    return (std::floor(rt.time().time / kCaretHalfPeriod) + 1.0) * kCaretHalfPeriod;
 }
 
 UiDrawCommand& UiSystem::nextCommand(UiDrawCommand::Kind kind, const Entry& e) {
@@ -314,7 +333,7 @@ void UiSystem::emit(const Entry& e) {
             if (!haveFont) continue;
             const bool empty = in->getText().empty();
             // The caret blinks twice a second while the field is being edited.
-            const bool caret = in->focused() && std::fmod(rt_->time().time, 1.0) < 0.5;
+            const bool caret = in->focused() && std::fmod(rt_->time().time, 2.0 * kCaretHalfPeriod) < kCaretHalfPeriod;
             if (empty && in->placeholder.empty() && !caret) continue;
             UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
             const Vec2 pad(in->padding * k.x, 0.0f);

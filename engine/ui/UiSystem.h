@@ -32,12 +32,16 @@ public:
     ~UiSystem() override;
 
     void onInput(Runtime& rt) override;
-    /// Rebuilds the draw list, only when the runtime draws.
+    /// Rebuilds the draw list in frames that are drawn, once something drawn has changed.
     void onLateUpdate(Runtime& rt) override;
     void onSceneLoaded(Runtime& rt) override;
+    /// While a text field is being edited: the next blink of its caret.
+    double nextDeadline(const Runtime& rt) const override;
 
     /// What to draw this frame, back to front, in window pixels.
     const UiDrawList& drawList() const { return drawList_; }
+    /// Goes up each time the draw list is built anew; the same number means the same list.
+    unsigned long drawListVersion() const { return drawListVersion_; }
     /// Fills the draw list from the live canvases now (headless too).
     void buildDrawList();
 
@@ -63,6 +67,8 @@ public:
 
     /// Fraction of the original size a held button is drawn at.
     static constexpr float kPressedScale = 0.95f;
+    /// The caret shows and hides for this long each, seconds.
+    static constexpr double kCaretHalfPeriod = 0.5;
     /// Pixels a press inside a list may move before it becomes a drag of the list.
     static constexpr float kDragThreshold = 12.0f;
 
@@ -87,6 +93,11 @@ private:
     Runtime* rt_;
     UiDrawList drawList_;
     size_t used_ = 0;  ///< commands filled in this build; the rest are reused next time
+    unsigned long drawListVersion_ = 0;
+    bool builtOnce_ = false;
+    unsigned long builtAtChanges_ = 0;  ///< ScreenChanges when the list was last built
+    Vec2 builtForScreen_{0.0f};
+    bool builtWithCaret_ = false;
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
 

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/motion/WaypointPath.h"
@@ -102,6 +103,7 @@ void PathCreator::BuildPath() {
 
     if (engine::LineRenderer* line = pathLine_.get()) {
         line->points = copied;
+        engine::ScreenChanges::note();  // the ribbon's points are drawn state
         if (engine::Object* o = PathLine.get()) o->setActive(true);
     }
 }
@@ -146,5 +148,6 @@ void PathCreator::showFeedback(const engine::Vec3& underFinger) {
                        (paintShown_ == 0 || line->points.back() == points[paintShown_ - 1]);
     if (grows) line->points.insert(line->points.end(), points.begin() + std::ptrdiff_t(paintShown_), points.end());
     else line->points = points;
+    if (!grows || paintShown_ != points.size()) engine::ScreenChanges::note();
     paintShown_ = points.size();
 }

@@ -1,0 +1,85 @@
+#include <SDL.h>
+
+#include "engine/audio/Backends.h"
+#include "engine/audio/VoiceMixer.h"
+
+namespace engine {
+
+namespace {
+
+// Frames a device buffer holds. Small, so that a sound starts within a few milliseconds and the
+// device, which plays out what it holds before it closes, closes as fast.
+constexpr Uint16 kBufferFrames = 256;
+
+class SdlAudioBackend : public AudioBackend {
+public:
+    ~SdlAudioBackend() override {
+        if (device_) {
+            // Stopped first: what is left in the buffer is not worth waiting for.
+            SDL_PauseAudioDevice(device_, 1);
+            SDL_CloseAudioDevice(device_);
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool open(std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_AudioSpec want{};
+        want.freq = AudioClip::kRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = kBufferFrames;
+        want.callback = &SdlAudioBackend::fill;
+        want.userdata = this;
+        // No changes allowed: SDL converts our float stereo to whatever the device takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
+        if (!device_) {
+            error = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void prepare(const AudioClip& clip, int index) override {
+        SDL_LockAudioDevice(device_);
+        mixer_.setClip(index, clip.samples);
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    void play(int index, float volume) override {
+        SDL_LockAudioDevice(device_);
+        mixer_.play(index, volume);
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    /// Playing sounds are held, and go on where they stopped.
+    void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+    const char* name() const override { return "sdl"; }
+
+private:
+    static void fill(void* self, Uint8* stream, int bytes) {
+        auto* b = static_cast<SdlAudioBackend*>(self);
+        const int channels = b->have_.channels;
+        b->mixer_.mix(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float) / size_t(channels), channels);
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec have_{};
+    VoiceMixer mixer_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> openSdlAudioBackend(std::string& error) {
+    auto backend = std::make_unique<SdlAudioBackend>();
+    if (!backend->open(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/core/FrameDemand.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+// Routines resume once game time is within this of their deadline (as the runtime compares).
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+bool FrameDemand::draws(double now, double dt) const { return changing || now + dt + kTimeEpsilon >= deadline; }
+
+double FrameDemand::idleSeconds(double now, double sinceLastFrame) const {
+    if (changing) return 0.0;
+    // The frame that starts after the sleep covers all the time since the last one began.
+    const double untilDeadline = deadline - now - sinceLastFrame;
+    return std::max(0.0, std::min(untilDeadline, kMaxIdleFrameGap - sinceLastFrame));
+}
+
+bool runFrameOnDemand(Runtime& rt, double dt, bool forceDraw) {
+    const FrameDemand d = rt.frameDemand();
+    rt.planDraw(forceDraw || d.draws(rt.time().time, dt));
+    rt.frame(dt);
+    return rt.lastFrameDrawn();
+}
+
+}  // namespace engine
