@@ -40,14 +40,17 @@ void TextureLibrary::create() {
     // No anisotropic filtering: the camera looks down on the yard steeply enough that it changes
     // next to nothing (a few texels of the stripes and arrows, by a few levels), and a software
     // rasteriser spends a third of a game frame on it.
-    drawing_ = std::async(std::launch::async, [] {
+    abandon_ = false;
+    drawing_ = std::async(std::launch::async, [this] {
         std::vector<TextureImage> images(builtinTextureNames().size());
-        for (size_t i = 0; i < images.size(); ++i) makeBuiltinTexture(builtinTextureNames()[i], images[i]);
+        // A texture left undrawn is drawn when it is first asked for.
+        for (size_t i = 0; i < images.size() && !abandon_; ++i) makeBuiltinTexture(builtinTextureNames()[i], images[i]);
         return images;
     });
 }
 
 void TextureLibrary::destroy() {
+    abandon_ = true;  // on the way out: the worker stops after the texture it is drawing
     if (drawing_.valid()) drawing_.wait();
     drawing_ = {};
     drawn_.clear();

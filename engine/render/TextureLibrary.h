@@ -2,6 +2,7 @@
 // The built-in textures on the GPU, plus a plain white one for untextured surfaces. Their
 // pixels are drawn on a worker thread while the first screens show, and each is uploaded the
 // first time a material asks for it: the splash and the menu use none, so start-up uploads none.
+#include <atomic>
 #include <future>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ private:
     };
     std::vector<Entry> entries_;  ///< the textures uploaded so far
     std::future<std::vector<TextureImage>> drawing_;  ///< the worker's pixels, one per built-in name
+    std::atomic<bool> abandon_{false};                ///< asks the worker to stop early
     std::vector<TextureImage> drawn_;                 ///< taken from it; emptied as they are uploaded
     std::vector<std::string> reported_;
     unsigned white_ = 0;

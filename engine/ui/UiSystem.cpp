@@ -249,13 +249,22 @@ void UiSystem::fitInto(UiTextCommand& cmd, std::string_view s, float width, floa
 
 // --- draw list --------------------------------------------------------------------
 
+namespace {
+// A frame that ends a hair short of a blink (game time sums 1/60 s steps) counts as on it.
+constexpr double kBlinkSlack = 1e-6;
+/// The caret shows in the first half of each blink period.
+bool caretShown(double time) {
+    return std::fmod(time + kBlinkSlack, 2.0 * UiSystem::kCaretHalfPeriod) < UiSystem::kCaretHalfPeriod;
+}
+}  // namespace
+
 void UiSystem::onLateUpdate(Runtime& rt) {
     rt_ = &rt;
     if (!rt.drawsThisFrame()) return;
     // The layout and the draw list stay as they are until something drawn changes (every setter
     // of drawn state notes it), the screen is resized or the caret blinks.
     const Vec2 screen = rt.platform().screenSize();
-    const bool caret = focused_ && std::fmod(rt.time().time, 2.0 * kCaretHalfPeriod) < kCaretHalfPeriod;
+    const bool caret = focused_ && caretShown(rt.time().time);
     if (builtOnce_ && ScreenChanges::count() == builtAtChanges_ && screen == builtForScreen_ && caret == builtWithCaret_)
         return;
     buildDrawList();
@@ -268,7 +277,7 @@ void UiSystem::onLateUpdate(Runtime& rt) {
 
 double UiSystem::nextDeadline(const Runtime& rt) const {
     if (!focused_) return kNever;
-    return (std::floor(rt.time().time / kCaretHalfPeriod) + 1.0) * kCaretHalfPeriod;
+    return (std::floor((rt.time().time + kBlinkSlack) / kCaretHalfPeriod) + 1.0) * kCaretHalfPeriod;
 }
 
 UiDrawCommand& UiSystem::nextCommand(UiDrawCommand::Kind kind, const Entry& e) {
@@ -307,7 +316,7 @@ void UiSystem::emit(const Entry& e) {
             cmd.cornerRadius = b->cornerRadius * radiusScale;
             cmd.texture = b->texture;
         } else if (auto* t = dynamic_cast<Text*>(c)) {
-            if (!haveFont || t->text().empty() || t->color().a <= 0.0f) continue;
+            if (t->text().empty() || t->color().a <= 0.0f || !haveFont) continue;
             UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
             cmd.min = r.min, cmd.max = r.max;
             cmd.color = t->color();
@@ -333,7 +342,7 @@ void UiSystem::emit(const Entry& e) {
             if (!haveFont) continue;
             const bool empty = in->getText().empty();
             // The caret blinks twice a second while the field is being edited.
-            const bool caret = in->focused() && std::fmod(rt_->time().time, 2.0 * kCaretHalfPeriod) < kCaretHalfPeriod;
+            const bool caret = in->focused() && caretShown(rt_->time().time);
             if (empty && in->placeholder.empty() && !caret) continue;
             UiTextCommand& cmd = nextCommand(UiDrawCommand::Kind::Text, e).text;
             const Vec2 pad(in->padding * k.x, 0.0f);
@@ -374,7 +383,6 @@ void UiSystem::emit(const Entry& e) {
 }
 
 void UiSystem::buildDrawList() {
-    loadFonts();
     gather(true);
     used_ = 0;
     for (const Entry& e : entries_) emit(e);
