@@ -100,7 +100,9 @@ void ModelRenderer::update() {
 }
 
 void ModelRenderer::poseAt(float t) {
-    if (model_) model_->pose(clip_, t, pose_);
+    if (!model_) return;
+    model_->pose(clip_, t, pose_);
+    ScreenChanges::note();  // the pose is drawn
 }
 
 }  // namespace engine

@@ -55,6 +55,7 @@ void ConfettiBurst::update() {
         if (clock_ >= delay) throwPieces();
         return;
     }
+    if (!pieces_.empty()) ScreenChanges::note();  // the pieces move every frame
     for (Piece& p : pieces_) {
         UiRect* r = p.rect.get();
         if (!r) {
