@@ -9,27 +9,14 @@
 
 #include <sqlite3.h>
 
+#include "core/StoreFolder.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteSettings.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
-class Store : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("getaway-store-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "settings.db").string();
-        log.setEcho(false);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string path;
-    Log log;
-};
+using Store = StoreFolder;
 
 TEST_F(Store, DefaultsVisibilityAndTypes) {
     SqliteSettings s(path, log);

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "core/FaultVfs.h"
+#include "core/StoreFolder.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteSettings.h"
 
@@ -73,18 +74,8 @@ private:
 
 }  // namespace
 
-class StoreInTrouble : public ::testing::Test {
+class StoreInTrouble : public StoreFolder {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("getaway-trouble-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "settings.db").string();
-        log.setEcho(false);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // A store that holds a player's progress, as a run before this one left it.
     void saveProgress() {
         SqliteSettings s(path, log);
@@ -109,9 +100,6 @@ protected:
     }
 
     faultvfs::Installed vfs;
-    fs::path dir;
-    std::string path;
-    Log log;
 };
 
 TEST_F(StoreInTrouble, ALockHeldElsewhereNeverStallsAFrameAndNeverCostsProgress) {
