@@ -1,14 +1,18 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "app/AssetsFolder.h"
+#include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/script/WindowSession.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneRegistry.h"
 #include "engine/assets/AssetsModule.h"
 #include "engine/graphics/GraphicsModule.h"
 #include "engine/motion/MotionModule.h"
@@ -17,6 +21,7 @@
 #include "engine/net/HttpRequests.h"
 #include "engine/net/NetModule.h"
 #include "engine/services/BuildConfig.h"
+#include "engine/platform/desktop/ExecutableFolder.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/store/SqliteSettings.h"
 #include "engine/ui/UiModule.h"
@@ -27,92 +32,6 @@
 #include "game/shell/ShellModule.h"
 
 namespace getaway {
-
-namespace {
-
-const char* kUsage =
-    "usage: getaway [options]\n"
-    "  --headless                 run without a window (also when no display exists)\n"
-    "  --data-dir DIR             where settings, events and the log are kept\n"
-    "  --assets-dir DIR           where scenes, levels and the config are read from\n"
-    "  --scene NAME               start in this scene instead of the first one\n"
-    "  --seconds N | --frames N   stop after N seconds of game time / N frames\n"
-    "  --seed N                   seed of the random generator\n"
-    "  --script FILE              drive the run from a script (headless unless --window)\n"
-    "  --window                   with --script: play the script in the window, 1/60 s a frame\n"
-    "  --screenshot-dir DIR       where the script's screenshot files go (default: here)\n"
-    "  --trace FILE               write every observable as JSON Lines\n"
-    "  --record FILE              write the player's input as a script (window)\n"
-    "  --screenshot FILE          write a PNG of the window, then quit\n"
-    "  --screenshot-after SECONDS when to take it (default 1)\n"
-    "  --size WxH                 window size (default 540x960)\n"
-    "  --realtime                 game time follows the clock: headless runs are paced at the target\n"
-    "                             rate as a window is, and a script in the window runs on real time\n"
-    "  --timings                  print when each scene is built and when its first frame ends\n"
-    "  --until-scene NAME         end the run after the first frame of scene NAME\n"
-    "  --leaderboard URL          the leaderboard service to use (default: the build settings')\n";
-
-}  // namespace
-
-bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](double& out) {
-            std::string v;
-            if (!value(v)) return false;
-            char* end = nullptr;
-            out = std::strtod(v.c_str(), &end);
-            if (end == v.c_str() || *end) {
-                error = "option " + a + " needs a number, not '" + v + "'";
-                return false;
-            }
-            return true;
-        };
-        double d = 0;
-        std::string s;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--demo") o.demo = true;
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
-        else if (a == "--assets-dir") { if (!value(o.assetsDir)) return false; }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--window") o.window = true;
-        else if (a == "--realtime") o.realtime = true;
-        else if (a == "--timings") o.timings = true;
-        else if (a == "--until-scene") { if (!value(o.untilScene)) return false; }
-        else if (a == "--leaderboard") { if (!value(o.leaderboard)) return false; }
-        else if (a == "--screenshot-dir") { if (!value(o.screenshotDir)) return false; }
-        else if (a == "--trace") { if (!value(o.trace)) return false; }
-        else if (a == "--record") { if (!value(o.record)) return false; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-        else if (a == "--seconds") { if (!number(o.seconds)) return false; }
-        else if (a == "--screenshot-after") { if (!number(o.screenshotAfter)) return false; }
-        else if (a == "--frames") { if (!number(d)) return false; o.frames = long(d); }
-        else if (a == "--seed") { if (!number(d)) return false; o.seed = (unsigned long long)d; }
-        else if (a == "--size") {
-            if (!value(s)) return false;
-            if (std::sscanf(s.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64) {
-                error = "option --size needs WxH, such as 540x960";
-                return false;
-            }
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else {
-            error = "unknown option '" + a + "'\n" + kUsage;
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string resolveDataDir(const std::string& fromOption) {
     if (!fromOption.empty()) return fromOption;
@@ -161,15 +80,20 @@ void setUpRuntime(engine::Runtime& rt, const Options& options) {
 
 int runApp(int argc, char** argv) {
     Options options;
-    std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "getaway: %s\n", error.c_str());
+    const CommandLineOutcome parsed = parseCommandLine(argc, argv, options);
+    if (!parsed.run) {
+        if (parsed.exitCode == 0) std::fputs(parsed.text.c_str(), stdout);
+        else std::fprintf(stderr, "getaway: %s\n", parsed.text.c_str());
+        return parsed.exitCode;
+    }
+    const char* env = std::getenv("GETAWAY_ASSETS_DIR");
+    const AssetsChoice assets =
+        findAssetsFolder({options.assetsDir, env ? env : "", engine::executableFolder(), GETAWAY_ASSETS_DIR});
+    if (assets.dir.empty()) {
+        std::fprintf(stderr, "getaway: %s\n", assets.error.c_str());
         return 2;
     }
-    if (options.window && options.headless) {
-        std::fprintf(stderr, "getaway: --window and --headless exclude each other\n");
-        return 2;
-    }
+    options.assetsDir = assets.dir;
     if (options.window && !engine::displayAvailable()) {
         std::fprintf(stderr, "getaway: --window needs a display (DISPLAY or WAYLAND_DISPLAY), e.g. under xvfb-run\n");
         return 2;
@@ -178,15 +102,32 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "getaway: --realtime, --timings and --until-scene go with a script only in the window\n");
         return 2;
     }
+    // Scenes named on the command line must exist: said before anything starts, an empty run never.
+    const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
+    const std::vector<std::string> scenes =
+        engine::SceneRegistry::namesInFolder((std::filesystem::path(options.assetsDir) / "scenes").string());
+    const auto known = [&](const std::string& name) { return std::find(scenes.begin(), scenes.end(), name) != scenes.end(); };
+    if (!known(first)) {
+        std::string list;
+        for (const std::string& n : scenes) list += (list.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "getaway: %s: no scene named '%s' (scenes: %s)\n", options.scene.empty() ? "--demo" : "--scene",
+                     first.c_str(), list.c_str());
+        return 2;
+    }
+    if (!options.untilScene.empty() && !known(options.untilScene)) {
+        std::fprintf(stderr, "getaway: --until-scene: no scene named '%s'\n", options.untilScene.c_str());
+        return 2;
+    }
     // A script runs headless unless the window is asked for, so that its frames are reproducible
     // on any machine.
     const bool windowed = !options.headless && (options.script.empty() || options.window) && engine::displayAvailable();
     // Headless runs never touch a sound device.
     if (!windowed) setenv("GETAWAY_AUDIO", "silent", 0);
-    const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
     int code = 0;
     {
         engine::Runtime rt;
+        // A window keeps the console quiet: diagnostics go to the log file unless asked for.
+        if (windowed && !options.verbose) rt.log().setConsole(false);
         setUpRuntime(rt, options);
         if (!windowed) {
             // Replies at a fixed frame, so that a script traces the same frames every time.

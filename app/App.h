@@ -32,10 +32,8 @@ struct Options {
     bool timings = false;         ///< --timings: print when each scene is built and live
     std::string untilScene;       ///< --until-scene NAME: end after that scene's first frame
     std::string leaderboard;      ///< --leaderboard URL: the leaderboard service (else the build's)
+    bool verbose = false;         ///< --verbose: game diagnostics reach the console in a window too
 };
-
-/// Parses the command line; returns false (after printing why) on a bad option.
-bool parseOptions(int argc, char** argv, Options& out, std::string& error);
 /// The player's data folder: --data-dir, else $GETAWAY_DATA_DIR, else $XDG_DATA_HOME/getaway,
 /// else ~/.local/share/getaway.
 std::string resolveDataDir(const std::string& fromOption);
@@ -45,7 +43,8 @@ std::string resolveDataDir(const std::string& fromOption);
 void installModules(engine::Runtime& rt);
 
 /// Registers every engine and game component, handler and scene with the runtime, and sets up the
-/// store, log and services in `dataDir`.
+/// store, log and services in `dataDir`. The assets folder is the one `options` names, else the
+/// runtime's own.
 void setUpRuntime(engine::Runtime& rt, const Options& options);
 
 /// The name of the scene the app starts in.

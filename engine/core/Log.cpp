@@ -15,7 +15,7 @@ Log::~Log() {
 
 void Log::info(std::string_view line) {
     if (!enabled_) return;
-    if (echo_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    if (echo_ && console_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
     if (file_) {
         std::fprintf(file_, "%.*s\n", int(line.size()), line.data());
         std::fflush(file_);
@@ -24,7 +24,8 @@ void Log::info(std::string_view line) {
 }
 
 void Log::error(std::string_view line) {
-    std::fprintf(stderr, "getaway: %.*s\n", int(line.size()), line.data());
+    // With no log file open a report would be lost; the console gets it after all.
+    if (console_ || !file_) std::fprintf(stderr, "getaway: %.*s\n", int(line.size()), line.data());
     if (file_) {
         std::fprintf(file_, "error: %.*s\n", int(line.size()), line.data());
         std::fflush(file_);

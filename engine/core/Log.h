@@ -16,6 +16,9 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     /// Echo game lines to stderr (the log file gets them regardless).
     void setEcho(bool echo) { echo_ = echo; }
+    /// Off: nothing reaches the console, the engine's reports neither while a log file is open (a
+    /// window's quiet console); the log file and the trace still get every line.
+    void setConsole(bool on) { console_ = on; }
     void setTrace(Trace* trace) { trace_ = trace; }
     /// Opens (appends to) the log file; lines before this only go to stderr.
     void openFile(const std::string& path);
@@ -29,6 +32,7 @@ public:
 private:
     bool enabled_ = true;
     bool echo_ = true;
+    bool console_ = true;
     Trace* trace_ = nullptr;
     std::FILE* file_ = nullptr;
 };

@@ -20,6 +20,9 @@ public:
     /// Registers every "*.json" in `folder` (relative to the assets folder) under its "name".
     /// Returns the number of scenes added; broken files are reported and skipped.
     int addFolder(Runtime& rt, const std::string& folder);
+    /// The names of the scene files in `dir` that read as scenes, sorted by file; nothing is
+    /// reported (a run that adds the folder reports the broken files).
+    static std::vector<std::string> namesInFolder(const std::string& dir);
 
     bool has(const std::string& name) const { return files_.count(name) || builders_.count(name); }
     const std::string* file(const std::string& name) const {

@@ -1,0 +1,149 @@
+// The command line says no: every mistake ends the run with exit code 2 and one line on stderr
+// that names the option, before anything runs. Help and version print and end with 0.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/AssetsFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path scratch() {
+    const fs::path dir = fs::temp_directory_path() / ("getaway_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+/// Runs the game binary headless with `args` in a scratch data folder.
+GameRun runGame(const std::string& args, const std::string& env = "") {
+    const fs::path dir = scratch();
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    const std::string cmd = env + " '" + GETAWAY_BINARY + "' --headless --data-dir '" + (dir / "data").string() + "' " +
+                            args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    GameRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+struct BadCase {
+    const char* args;
+    const char* names;  ///< what the one line must mention
+};
+
+}  // namespace
+
+TEST(CommandLine, EveryMistakeIsOneLineNamingTheOptionAndExitCode2) {
+    const BadCase cases[] = {
+        {"--frames -5", "--frames"},
+        {"--frames 1.5", "--frames"},
+        {"--frames 0", "--frames"},
+        {"--frames abc", "--frames"},
+        {"--frames 99999999999999999999", "--frames"},
+        {"--frames", "--frames"},
+        {"--seconds -1", "--seconds"},
+        {"--seconds 1e3", "--seconds"},
+        {"--seconds 100000", "--seconds"},
+        {"--seconds 2 --frames 10", "--frames"},
+        {"--seed -1", "--seed"},
+        {"--seed 0x10", "--seed"},
+        {"--seed 1.5", "--seed"},
+        {"--size 100x100abc", "--size"},
+        {"--size 10x10", "--size"},
+        {"--size 540", "--size"},
+        {"--size 540x-960", "--size"},
+        {"--screenshot-after soon", "--screenshot-after"},
+        {"--scene Nope", "--scene"},
+        {"--until-scene Nope", "--until-scene"},
+        {"--assets-dir /nonexistent", "--assets-dir"},
+        {"--assets-dir /tmp", "--assets-dir"},
+        {"--script /nonexistent.gscript", "--script"},
+        {"--seconds", "--seconds"},
+        {"--frames 5 --frames 6", "--frames"},
+        {"--demo=1", "--demo"},
+        {"--window", "--window"},
+        {"--nope", "--nope"},
+        {"stray", "stray"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.args);
+        const GameRun r = runGame(c.args);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+        EXPECT_EQ(r.err.rfind("getaway: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("headless run ended"), std::string::npos) << "it ran: " << r.out;
+    }
+}
+
+TEST(CommandLine, AWrongDataFolderInTheEnvironmentIsAnError) {
+    const GameRun r = runGame("--frames 1", "GETAWAY_ASSETS_DIR=/nonexistent");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("GETAWAY_ASSETS_DIR"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, GoodValuesRunAndHelpAndVersionEndWithZero) {
+    const GameRun frames = runGame("--frames 3 --seed 7 --size 600x800");
+    EXPECT_EQ(frames.exitCode, 0) << frames.err;
+    EXPECT_NE(frames.out.find("after 3 frames"), std::string::npos) << frames.out;
+
+    const GameRun help = runGame("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    // The help is the option table itself, so every option is in it.
+    for (const char* o : {"--demo", "--version", "--frames", "--seconds", "--seed", "--size", "--scene", "--assets-dir",
+                          "--verbose", "--script", "--trace", "--record", "--until-scene"})
+        EXPECT_NE(help.out.find(o), std::string::npos) << o;
+
+    const GameRun version = runGame("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("getaway ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find('.'), std::string::npos) << version.out;
+}
+
+TEST(AssetsFolder, OptionThenEnvironmentThenBesideTheBinaryThenTheSourceTree) {
+    const fs::path root = scratch() / "assets";
+    const fs::path prefix = root / "prefix", installed = prefix / "share" / "getaway", source = root / "source";
+    const fs::path other = root / "other", empty = root / "empty";
+    for (const fs::path& p : {installed, source, other}) fs::create_directories(p / "scenes");
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(empty);
+    const std::string bin = (prefix / "bin").string() + "/";
+
+    using getaway::findAssetsFolder;
+    EXPECT_EQ(findAssetsFolder({other.string(), source.string(), bin, source.string()}).dir, other.string());
+    EXPECT_EQ(findAssetsFolder({"", other.string(), bin, source.string()}).dir, other.string());
+    EXPECT_EQ(fs::path(findAssetsFolder({"", "", bin, source.string()}).dir), installed);
+    EXPECT_EQ(findAssetsFolder({"", "", (root / "elsewhere").string() + "/", source.string()}).dir, source.string());
+
+    // A folder named by the player that holds no data is a mistake, not a reason to look elsewhere.
+    const getaway::AssetsChoice wrong = findAssetsFolder({empty.string(), "", bin, source.string()});
+    EXPECT_TRUE(wrong.dir.empty());
+    EXPECT_NE(wrong.error.find("--assets-dir"), std::string::npos);
+    const getaway::AssetsChoice none = findAssetsFolder({"", "", (root / "elsewhere").string() + "/", empty.string()});
+    EXPECT_TRUE(none.dir.empty());
+    EXPECT_NE(none.error.find("--assets-dir"), std::string::npos) << none.error;
+    fs::remove_all(root);
+}
