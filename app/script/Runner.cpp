@@ -268,6 +268,21 @@ bool Runner::execute(const Command& c) {
         case Op::Key:
             rt_.input().queueKey(c.name == "enter" ? engine::Key::Enter : engine::Key::Backspace);
             return true;
+        case Op::KeyDown:
+        case Op::KeyUp: {
+            using Direction = engine::PadPointer::Direction;
+            engine::PadPointer& pad = rt_.padPointer();
+            const bool down = c.op == Op::KeyDown;
+            if (c.name == "space") pad.setAction(down);
+            else if (c.name == "left") pad.setDirection(Direction::Left, down);
+            else if (c.name == "right") pad.setDirection(Direction::Right, down);
+            else if (c.name == "up") pad.setDirection(Direction::Up, down);
+            else pad.setDirection(Direction::Down, down);
+            return true;
+        }
+        case Op::Back:
+            rt_.input().queueBack();
+            return true;
         case Op::Pause:
             rt_.setAppPaused(true);
             return true;

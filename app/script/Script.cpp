@@ -242,6 +242,15 @@ void parseCommand(LineParser& p, Command& c) {
         c.name = p.word("a key name (backspace or enter)");
         if (c.name != "backspace" && c.name != "enter")
             throw Fail{k.column, "unknown key '" + c.name + "' (backspace or enter)"};
+    } else if (op == "keydown" || op == "keyup") {
+        // The keys that steer the pointer without a mouse (a pad's stick and A do the same).
+        c.op = op == "keydown" ? Op::KeyDown : Op::KeyUp;
+        const Token& k = p.peek();
+        c.name = p.word("a key name (left, right, up, down or space)");
+        if (c.name != "left" && c.name != "right" && c.name != "up" && c.name != "down" && c.name != "space")
+            throw Fail{k.column, "unknown key '" + c.name + "' (left, right, up, down or space)"};
+    } else if (op == "back") {
+        c.op = Op::Back;
     } else if (op == "pause") {
         c.op = Op::Pause;
     } else if (op == "resume") {

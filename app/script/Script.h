@@ -54,6 +54,9 @@ enum class Op {
     Drag,
     Type,
     Key,
+    KeyDown,
+    KeyUp,
+    Back,
     Pause,
     Resume,
     Screen,
@@ -69,7 +72,7 @@ struct Command {
     bool timeoutInSeconds = true; ///< WaitUntil: how the timeout was written (for messages)
     double timeoutSeconds = 0.0;
     Condition condition;          ///< WaitUntil, Expect
-    std::string name;             ///< Tap: object; Type: text; Key: key name; Screenshot: file
+    std::string name;             ///< Tap: object; Type: text; Key, KeyDown, KeyUp: key name; Screenshot: file
     bool world = false;           ///< points are world points (else screen pixels)
     std::vector<engine::Vec3> points;  ///< Press/Move/Release: one; Drag: two or more; Screen: w, h
     int steps = 8;                ///< Drag: moves per segment

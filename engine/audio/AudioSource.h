@@ -56,6 +56,9 @@ public:
     /// The global pause: while set, playing sounds are held and new plays are silent.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    /// While the app is in the background its sounds are held too, apart from the global pause
+    /// (an ad's pause outlasts a trip to another window).
+    void onAppPause(Runtime& rt, bool paused) override;
     /// Clips played, in order (silenced ones too).
     const std::vector<std::string>& played() const { return played_; }
     /// "sdl" or "silent".
@@ -73,11 +76,16 @@ private:
     std::vector<AudioClip> clips_;
     std::vector<std::string> played_;
     bool paused_ = false;
+    bool appPaused_ = false;
 };
 
 namespace Audio {
 /// Sets the global pause of `rt`'s audio; nothing without an audio system.
 void setPaused(Runtime& rt, bool paused);
+/// Stores the master volume (percent, clamped to 0..100); every later play is that loud.
+void setVolume(Runtime& rt, int percent);
+/// Stores whether sound effects are muted; a muted play is traced but not heard.
+void setEffectsMuted(Runtime& rt, bool muted);
 }  // namespace Audio
 
 }  // namespace engine

@@ -8,6 +8,8 @@ void Input::beginFrame() {
     ended_ = false;
     wheel_ = pendingWheel_;
     pendingWheel_ = 0.0f;
+    back_ = pendingBack_;
+    pendingBack_ = false;
     textEvents_.swap(pendingText_);
     pendingText_.clear();
     bool changed = false;

@@ -58,6 +58,11 @@ public:
     /// The text an input method shows while it composes (replacing the previous one; empty
     /// when composing ends); it becomes the field's text only when committed by `queueText`.
     void queueComposition(std::string utf8) { pendingText_.push_back({Key::Compose, std::move(utf8)}); }
+    /// The back key (Esc, a pad's B button) was pressed for this frame.
+    bool backPressed() const { return back_; }
+    /// Queues a press of the back key for the next frame.
+    void queueBack() { pendingBack_ = true; }
+
     /// What was typed for this frame, oldest first.
     const std::vector<TextEvent>& textEvents() const { return textEvents_; }
 
@@ -69,6 +74,7 @@ private:
     std::deque<PointerEvent> queue_;
     Vec2 position_{0.0f};
     bool began_ = false, held_ = false, ended_ = false, takenByUi_ = false;
+    bool back_ = false, pendingBack_ = false;
     float wheel_ = 0.0f, pendingWheel_ = 0.0f;
     std::vector<TextEvent> textEvents_, pendingText_;
 };

@@ -9,4 +9,10 @@ void Platform::openUrl(const std::string& url) {
     doOpenUrl(url);
 }
 
+void Platform::setFullscreen(bool on) {
+    if (on == fullscreen_ || !doSetFullscreen(on)) return;
+    fullscreen_ = on;
+    if (trace_ && trace_->enabled()) trace_->emit("fullscreen", {{"on", on}});
+}
+
 }  // namespace engine

@@ -31,12 +31,19 @@ public:
     /// Text typed this frame (SDL text input in a window; injected headless).
     virtual void startTextInput() {}
     virtual void stopTextInput() {}
+    /// Fills the screen with the game, or goes back to a window; reported to the trace
+    /// ("fullscreen"). Devices without windows only remember it.
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
 
 protected:
     virtual void doOpenUrl(const std::string& url) = 0;
+    /// False when the device could not change; the remembered state then stays as it was.
+    virtual bool doSetFullscreen(bool on) { return true; }
 
 private:
     Trace* trace_ = nullptr;
+    bool fullscreen_ = false;
 };
 
 /// The headless device: nothing is opened, everything is remembered.

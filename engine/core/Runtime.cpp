@@ -494,7 +494,7 @@ FrameDemand Runtime::frameDemand() const {
     d.changing = true;
     // What the end of the last frame left for the next one to do.
     if (lastFrameChanged_ || changedFrameBefore_ || ScreenChanges::count() != changesSeen_ || input_.hasPending() || !pendingScene_.empty() || !loads_.empty() ||
-        !destroyQueue_.empty() || !componentDestroyQueue_.empty())
+        !destroyQueue_.empty() || !componentDestroyQueue_.empty() || padPointer_.steering())
         return d;
     for (const Component* c : pendingStart_)
         if (c->alive() && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) return d;
@@ -517,11 +517,16 @@ FrameDemand Runtime::frameDemand() const {
 
 void Runtime::frame(double dt) {
     frameStartChanges_ = changesSeen_;
+    // In the background the game stands still: frames that still run (a script's, a test's)
+    // advance no game time, so no routine, tween or runner moves on.
+    if (appPaused_) dt = 0.0;
     ++time_.frame;
     time_.deltaTime = dt;
     time_.time += dt;
 
+    padPointer_.step(input_, dt, platform_->screenSize());
     input_.beginFrame();
+    padPointer_.notice(input_.pointerPosition());
     for (auto& s : systems_) s->onInput(*this);
 
     runPendingStarts();
@@ -581,6 +586,7 @@ void Runtime::setAppPaused(bool paused) {
     snapshot_.assign(components_.begin(), components_.end());
     for (Component* c : snapshot_)
         if (c->alive() && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+    for (auto& s : systems_) s->onAppPause(*this, paused);
     if (paused) settings_->persistPending();
 }
 

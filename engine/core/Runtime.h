@@ -22,6 +22,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/PadPointer.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -76,6 +77,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
+    /// The pointer steered by keys and a pad; each frame turns it into pointer events first.
+    PadPointer& padPointer() { return padPointer_; }
     Log& log() { return log_; }
     Trace& trace() { return trace_; }
     Random& random() { return random_; }
@@ -234,6 +237,7 @@ private:
 
     Time time_;
     Input input_;
+    PadPointer padPointer_;
     Log log_;
     Trace trace_;
     Random random_;

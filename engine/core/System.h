@@ -29,6 +29,8 @@ public:
     /// Game time at which this system next needs a frame (a callback falls due, a caret blinks);
     /// kNever when nothing waits. Asked only while nothing is `changing`.
     virtual double nextDeadline(const Runtime&) const { return kNever; }
+    /// The app went to the background (true: window minimised or out of focus) or came back.
+    virtual void onAppPause(Runtime&, bool paused) {}
 };
 
 }  // namespace engine

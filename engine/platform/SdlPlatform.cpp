@@ -31,6 +31,10 @@ Vec4 SdlPlatform::safeAreaInsets() const {
     return glm::max(v, Vec4(0.0f));
 }
 
+bool SdlPlatform::doSetFullscreen(bool on) {
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
 void SdlPlatform::startTextInput() { SDL_StartTextInput(); }
 void SdlPlatform::stopTextInput() { SDL_StopTextInput(); }
 bool SdlPlatform::textInputActive() const { return SDL_IsTextInputActive() == SDL_TRUE; }

@@ -25,6 +25,8 @@ public:
 
 protected:
     void doOpenUrl(const std::string& url) override;
+    /// Full screen at the desktop's own resolution (no mode change), so the switch is quick.
+    bool doSetFullscreen(bool on) override;
 
 private:
     SDL_Window* window_;

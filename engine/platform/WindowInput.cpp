@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/PlayerSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/WindowedLoop.h"
@@ -47,6 +48,78 @@ void WindowInput::key(Key k) {
     if (options_.onKey) options_.onKey(rt_.time().frame + 1, k);
 }
 
+WindowInput::WindowInput(Runtime& rt, const GlWindow& window, const WindowOptions& options)
+    : rt_(rt), window_(window), options_(options) {
+    padsOn_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsOn_) rt_.log().error(std::string("game pads are not available: ") + SDL_GetError());
+}
+
+WindowInput::~WindowInput() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    if (padsOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void WindowInput::keyboard(int sym, int mod, bool down, bool repeat) {
+    using Direction = PadPointer::Direction;
+    PadPointer& pad = rt_.padPointer();
+    const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
+    const bool alt = (mod & KMOD_ALT) != 0;
+    if (down && !repeat) {
+        if (sym == SDLK_F12) screenshotRequested_ = true;
+        if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+            PlayerSettings::toggleFullscreen(rt_);
+            return;
+        }
+    }
+    if (typing) {
+        // A text field being edited takes its editing keys; the letters arrive as text.
+        if (!down) return;
+        const bool command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+        if (sym == SDLK_BACKSPACE) key(Key::Backspace);
+        else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) key(Key::Enter);
+        else if (sym == SDLK_ESCAPE) key(Key::Escape);
+        else if (sym == SDLK_LEFT) key(Key::Left);
+        else if (sym == SDLK_RIGHT) key(Key::Right);
+        else if (sym == SDLK_HOME) key(Key::Home);
+        else if (sym == SDLK_END) key(Key::End);
+        else if (sym == SDLK_DELETE) key(Key::Delete);
+        else if (sym == SDLK_v && command) key(Key::Paste);
+        return;
+    }
+    if (repeat) return;
+    switch (sym) {
+    case SDLK_ESCAPE:
+        if (down) rt_.input().queueBack();
+        break;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (!alt || !down) pad.setAction(down);
+        break;
+    case SDLK_LEFT: case SDLK_a: pad.setDirection(Direction::Left, down); break;
+    case SDLK_RIGHT: case SDLK_d: pad.setDirection(Direction::Right, down); break;
+    case SDLK_UP: case SDLK_w: pad.setDirection(Direction::Up, down); break;
+    case SDLK_DOWN: case SDLK_s: pad.setDirection(Direction::Down, down); break;
+    default: break;
+    }
+}
+
+void WindowInput::padButton(int button, bool down) {
+    using Direction = PadPointer::Direction;
+    PadPointer& pad = rt_.padPointer();
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: pad.setAction(down); break;
+    case SDL_CONTROLLER_BUTTON_B:
+        if (down) rt_.input().queueBack();
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.setDirection(Direction::Left, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.setDirection(Direction::Right, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.setDirection(Direction::Up, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.setDirection(Direction::Down, down); break;
+    default: break;
+    }
+}
+
 bool WindowInput::handle(const SDL_Event& e) {
     using Kind = PointerEvent::Kind;
     switch (e.type) {
@@ -54,8 +127,11 @@ bool WindowInput::handle(const SDL_Event& e) {
         return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.setAppPaused(true);
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.setAppPaused(false);
+        // Out of focus the game stands still as it does in the background on a phone; it goes
+        // on when the window has the focus again (a restored window gets it back).
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            rt_.setAppPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt_.setAppPaused(false);
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         rt_.setAppPaused(true);
@@ -75,10 +151,12 @@ bool WindowInput::handle(const SDL_Event& e) {
         break;
     }
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         {
             const Vec2 s = window_.pixelScale();
-            pointer(Kind::Move, Vec2(float(e.motion.x) * s.x, float(e.motion.y) * s.y));
+            const Vec2 at(float(e.motion.x) * s.x, float(e.motion.y) * s.y);
+            rt_.padPointer().follow(at);
+            if (mouseDown_) pointer(Kind::Move, at);
         }
         break;
     case SDL_MOUSEWHEEL: {
@@ -111,23 +189,33 @@ bool WindowInput::handle(const SDL_Event& e) {
         // An input method's text while it is composed; its result arrives as SDL_TEXTINPUT.
         rt_.input().queueComposition(e.edit.text);
         break;
-    case SDL_KEYDOWN: {
-        const SDL_Keycode k = e.key.keysym.sym;
-        const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
-        if ((k == SDLK_F12 || (k == SDLK_p && !typing)) && !e.key.repeat) screenshotRequested_ = true;
-        if (!typing) break;
-        const bool command = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
-        if (k == SDLK_BACKSPACE) key(Key::Backspace);
-        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key(Key::Enter);
-        else if (k == SDLK_ESCAPE) key(Key::Escape);
-        else if (k == SDLK_LEFT) key(Key::Left);
-        else if (k == SDLK_RIGHT) key(Key::Right);
-        else if (k == SDLK_HOME) key(Key::Home);
-        else if (k == SDLK_END) key(Key::End);
-        else if (k == SDLK_DELETE) key(Key::Delete);
-        else if (k == SDLK_v && command) key(Key::Paste);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        keyboard(e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;
-    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (size_t i = 0; i < pads_.size(); ++i)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == e.cdevice.which) {
+                SDL_GameControllerClose(pads_[i]);
+                pads_.erase(pads_.begin() + long(i));
+                break;
+            }
+        rt_.padPointer().setStick(Vec2(0.0f));
+        rt_.padPointer().setAction(false);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        padButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = float(e.caxis.value) / 32767.0f;
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = float(e.caxis.value) / 32767.0f;
+        else break;
+        rt_.padPointer().setStick(stick_);
+        break;
     default:
         break;
     }

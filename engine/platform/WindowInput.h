@@ -2,9 +2,17 @@
 // Turns SDL's events into the runtime's input: the primary pointer (left mouse button, or the
 // first finger down) in drawable pixels, the wheel, typed text and editing keys, app pauses.
 // Presses on the simulated ads go to the ads, not to the game.
+//
+// Keys: Esc is back; arrows / WASD move the pointer's cursor and Space / Enter press at it;
+// F11 or Alt+Enter switch full screen; F12 writes a screenshot. A game pad does the same with
+// its left stick or cross (cursor), A (press) and B (back). Losing the focus pauses the app.
+#include <vector>
+
 #include "engine/core/Input.h"
+#include "engine/core/Math.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -14,12 +22,15 @@ struct WindowOptions;
 
 class WindowInput {
 public:
-    WindowInput(Runtime& rt, const GlWindow& window, const WindowOptions& options)
-        : rt_(rt), window_(window), options_(options) {}
+    /// Starts SDL's game pads (those plugged in already are announced as added).
+    WindowInput(Runtime& rt, const GlWindow& window, const WindowOptions& options);
+    ~WindowInput();
+    WindowInput(const WindowInput&) = delete;
+    WindowInput& operator=(const WindowInput&) = delete;
 
     /// Handles one event; false when it asks the run to end (window closed, quit).
     bool handle(const SDL_Event& e);
-    /// True once after the screenshot key (F12, or P outside text fields) was pressed.
+    /// True once after the screenshot key (F12) was pressed.
     bool takeScreenshotRequest();
     /// True while a screenshot key press waits for the next frame (which is then drawn).
     bool screenshotRequested() const { return screenshotRequested_; }
@@ -27,6 +38,8 @@ public:
 private:
     void pointer(PointerEvent::Kind kind, Vec2 pixels);
     void key(Key k);
+    void keyboard(int sym, int mod, bool down, bool repeat);
+    void padButton(int button, bool down);
 
     Runtime& rt_;
     const GlWindow& window_;
@@ -36,6 +49,9 @@ private:
     long long finger_ = 0;
     bool adGesture_ = false;  ///< the held press belongs to the ad overlay
     bool screenshotRequested_ = false;
+    std::vector<_SDL_GameController*> pads_;
+    bool padsOn_ = false;
+    Vec2 stick_{0.0f};
 };
 
 }  // namespace engine

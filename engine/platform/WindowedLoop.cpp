@@ -13,6 +13,7 @@
 
 #include "engine/core/FrameDemand.h"
 #include "engine/core/FramePacer.h"
+#include "engine/core/PlayerSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/SdlPlatform.h"
@@ -80,6 +81,7 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
     // SDL types into a text field from the start on desktops; here only a focused field does.
     SDL_StopTextInput();
     rt.setPlatform(std::make_unique<SdlPlatform>(window.handle()));
+    PlayerSettings::applyFullscreen(rt);
 
     Renderer* renderer = rt.addSystem(std::make_unique<Renderer>());
     RendererOptions ro;
@@ -140,6 +142,11 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         rt.frame(dt);
         redraw = false;
         const bool drawn = rt.lastFrameDrawn();
+        if (rt.padPointer().takeMoved()) {
+            // The keys and the pad steer the mouse's own cursor, so the player sees where they point.
+            const Vec2 at = rt.padPointer().cursor() / window.pixelScale();
+            SDL_WarpMouseInWindow(window.handle(), int(at.x), int(at.y));
+        }
 
         if (!options.screenshot.empty() && rt.time().time >= options.screenshotAfter) {
             if (saveScreenshot(*renderer, options.screenshot, error)) {

@@ -6,16 +6,15 @@
 
 namespace engine {
 
-void Button::click() {
-    if (!interactable) return;
-    Runtime& rt = runtime();
+void runClickActions(Component& owner, const std::vector<Button::Action>& actions) {
+    Runtime& rt = owner.runtime();
     // Handlers may add listeners or switch objects off; walk what was there when the click began.
-    const size_t actions = onClick.size();
-    for (size_t i = 0; i < actions; ++i) {
-        const Action& a = onClick[i];
+    const size_t count = actions.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Button::Action& a = actions[i];
         Object* target = a.target.get();
         if (!target) {
-            rt.log().error("button '" + object().name() + "': click target '" + a.targetName +
+            rt.log().error("button '" + owner.object().name() + "': click target '" + a.targetName +
                            "' is missing or was destroyed");
             continue;
         }
@@ -26,14 +25,19 @@ void Button::click() {
                 break;
             }
         if (!c) {
-            rt.log().error("button '" + object().name() + "': object '" + target->name() + "' has no component '" +
+            rt.log().error("button '" + owner.object().name() + "': object '" + target->name() + "' has no component '" +
                            a.component + "'");
             continue;
         }
         if (!rt.registry().invoke(*c, a.handler))
-            rt.log().error("button '" + object().name() + "': component '" + a.component + "' has no handler '" +
+            rt.log().error("button '" + owner.object().name() + "': component '" + a.component + "' has no handler '" +
                            a.handler + "'");
     }
+}
+
+void Button::click() {
+    if (!interactable) return;
+    runClickActions(*this, onClick);
     const size_t count = listeners.size();
     for (size_t i = 0; i < count; ++i)
         if (listeners[i]) listeners[i]();
@@ -46,20 +50,24 @@ void Button::load(FieldReader& f) {
     f.read("cornerRadius", cornerRadius);
     f.read("texture", texture);
     f.read("interactable", interactable);
-    if (!f.has("onClick")) return;
-    const Json& list = f.raw("onClick");
+    readClickActions(f, "onClick", onClick, *this);
+}
+
+void readClickActions(FieldReader& f, const std::string& field, std::vector<Button::Action>& out, Component& owner) {
+    if (!f.has(field)) return;
+    const Json& list = f.raw(field);
     if (!list.is_array()) {
-        f.report("onClick", "must be a list of {\"target\", \"component\", \"handler\"}");
+        f.report(field, "must be a list of {\"target\", \"component\", \"handler\"}");
         return;
     }
     // The slots must not move once the reader holds them: size the list before reading.
-    onClick.clear();
-    onClick.resize(list.size());
-    const ComponentRegistry& reg = runtime().registry();
+    out.clear();
+    out.resize(list.size());
+    const ComponentRegistry& reg = owner.runtime().registry();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& e = list[i];
-        Action& a = onClick[i];
-        const std::string where = "onClick[" + std::to_string(i) + "]";
+        Button::Action& a = out[i];
+        const std::string where = field + "[" + std::to_string(i) + "]";
         if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("component") ||
             !e["component"].is_string() || !e.contains("handler") || !e["handler"].is_string()) {
             f.report(where, "must be {\"target\": object, \"component\": type, \"handler\": name}");
@@ -68,7 +76,7 @@ void Button::load(FieldReader& f) {
         a.targetName = e["target"].get<std::string>();
         a.component = e["component"].get<std::string>();
         a.handler = e["handler"].get<std::string>();
-        FieldReader entry(f.context(), e, object().name(), "Button " + where);
+        FieldReader entry(f.context(), e, owner.object().name(), owner.typeName() + " " + where);
         entry.readObject("target", a.target);
         if (!reg.hasHandler(a.component, a.handler))
             f.report(where, "no handler '" + a.handler + "' is registered for component '" + a.component + "'");

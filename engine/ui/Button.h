@@ -53,4 +53,10 @@ private:
     bool pressed_ = false;
 };
 
+/// Reads the list of click actions in `field` of `owner`'s data; mistakes are reported through `f`.
+void readClickActions(FieldReader& f, const std::string& field, std::vector<Button::Action>& out, Component& owner);
+/// Runs `actions` as a click of `owner` does: each named handler in turn; a missing target,
+/// component or handler is reported and skipped.
+void runClickActions(Component& owner, const std::vector<Button::Action>& actions);
+
 }  // namespace engine

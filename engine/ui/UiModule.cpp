@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ConfettiBurst.h"
@@ -24,6 +25,7 @@ void installUi(Runtime& rt) {
     reg.add<Panel>("Image");
     reg.add<Text>("Text");
     reg.add<Button>("Button");
+    reg.add<BackKey>("BackKey");
     reg.add<TextInput>("TextInput");
     reg.add<Entrance>("Entrance");
     reg.add<ConfettiBurst>("ConfettiBurst");

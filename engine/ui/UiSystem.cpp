@@ -1,11 +1,13 @@
 #include "engine/ui/UiSystem.h"
 
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScreenChanges.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Panel.h"
@@ -125,6 +127,12 @@ void UiSystem::onInput(Runtime& rt) {
         TextInput* f = focused_.get();
         if (!f) break;
         f->apply(e);
+    }
+
+    // Back leaves a text field first; otherwise the screen's back key answers.
+    if (in.backPressed()) {
+        if (focused_) setFocus(nullptr);
+        else pressBack(rt);
     }
 
     const Vec2 pos = in.pointerPosition();

@@ -43,6 +43,8 @@ void LevelControl::TouchStartGame() {
     runtime().loadScene("LoadGame");
 }
 
+void LevelControl::GoToMenu() { runtime().loadScene("Menu"); }
+
 void LevelControl::NextGame() {
     engine::Runtime& rt = runtime();
     engine::Settings& store = rt.settings();

@@ -35,6 +35,8 @@ public:
     void TouchStartGame();
     /// Goes on to the next level, or past the end of a set to the next set.
     void NextGame();
+    /// Back on the win screen: to the menu (the level reached is already stored).
+    void GoToMenu();
     /// Logs "level_achieved" straight to the app-events service, with "level" and the value.
     void LogLevel_achievedEvent(int64_t level, double valueToSum);
 

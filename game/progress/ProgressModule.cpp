@@ -7,4 +7,5 @@ void installProgress(engine::Runtime& rt) {
     rt.registry().add<LevelControl>("LevelControl");
     rt.registry().handler<LevelControl>("LevelControl", "TouchStartGame", &LevelControl::TouchStartGame);
     rt.registry().handler<LevelControl>("LevelControl", "NextGame", &LevelControl::NextGame);
+    rt.registry().handler<LevelControl>("LevelControl", "GoToMenu", &LevelControl::GoToMenu);
 }

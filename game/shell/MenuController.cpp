@@ -60,3 +60,5 @@ void MenuController::GoToMenu() { runtime().loadScene("Menu"); }
 void MenuController::RateUS() { runtime().platform().openUrl(RateURL); }
 
 void MenuController::MoreGames() { runtime().platform().openUrl(MoreURL); }
+
+void MenuController::Quit() { runtime().quit(); }

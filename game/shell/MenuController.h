@@ -42,6 +42,8 @@ public:
     void GoToMenu();
     void RateUS();
     void MoreGames();
+    /// Back on the menu: ends the app (a desktop has no home screen to fall back to).
+    void Quit();
 
     void load(engine::FieldReader& f) override;
 };

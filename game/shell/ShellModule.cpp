@@ -22,6 +22,7 @@ void installShell(engine::Runtime& rt) {
     r.handler<MenuController>("MenuController", "GoToMenu", &MenuController::GoToMenu);
     r.handler<MenuController>("MenuController", "RateUS", &MenuController::RateUS);
     r.handler<MenuController>("MenuController", "MoreGames", &MenuController::MoreGames);
+    r.handler<MenuController>("MenuController", "Quit", &MenuController::Quit);
 
     r.add<GameOver>("GameOver");
     r.handler<GameOver>("GameOver", "StartGame", &GameOver::StartGame);

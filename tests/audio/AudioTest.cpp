@@ -1,4 +1,5 @@
-// Sounds the game plays (crash, park, tap) and the global pause the ad controller sets.
+// Sounds the game plays (crash, park, tap), the global pause the ad controller sets, the app
+// pause, and the player's volume and mute.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,21 +15,25 @@ namespace {
 /// Counts what reaches the speakers.
 class CountingBackend : public AudioBackend {
 public:
-    explicit CountingBackend(int* heard, bool* paused) : heard_(heard), paused_(paused) {}
-    void play(int, float) override { ++*heard_; }
+    explicit CountingBackend(int* heard, bool* paused, float* volume) : heard_(heard), paused_(paused), volume_(volume) {}
+    void play(int, float volume) override {
+        ++*heard_;
+        *volume_ = volume;
+    }
     void setPaused(bool p) override { *paused_ = p; }
     const char* name() const override { return "counting"; }
 
 private:
     int* heard_;
     bool* paused_;
+    float* volume_;
 };
 
 class AudioTest : public ::testing::Test {
 protected:
     AudioTest() {
         rt.registry().add<AudioSource>("AudioSource");
-        audio = rt.addSystem(std::make_unique<AudioSystem>(rt, std::make_unique<CountingBackend>(&heard, &devicePaused)));
+        audio = rt.addSystem(std::make_unique<AudioSystem>(rt, std::make_unique<CountingBackend>(&heard, &devicePaused, &lastVolume)));
         rt.trace().setSink([this](const Json& r) {
             if (r["kind"] == "sound") sounds.push_back(r);
         });
@@ -43,6 +48,7 @@ protected:
     AudioSystem* audio = nullptr;
     int heard = 0;
     bool devicePaused = false;
+    float lastVolume = -1.0f;
     std::vector<Json> sounds;
 };
 
@@ -73,6 +79,40 @@ TEST_F(AudioTest, GlobalPauseSilencesEverythingUntilLifted) {
     EXPECT_FALSE(devicePaused);
     tap->play();
     EXPECT_EQ(heard, 1);
+}
+
+TEST_F(AudioTest, TheMasterVolumeScalesEveryPlayAndTheMuteSilencesEffects) {
+    auto* park = source("AudioManager2", "park");
+    park->volume = 0.5f;
+    Audio::setVolume(rt, 40);
+    park->play();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FLOAT_EQ(lastVolume, 0.2f);
+    Audio::setEffectsMuted(rt, true);
+    park->play();
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[1]["muted"], true);
+    Audio::setEffectsMuted(rt, false);
+    Audio::setVolume(rt, 0);
+    park->play();
+    EXPECT_FLOAT_EQ(lastVolume, 0.0f);
+}
+
+TEST_F(AudioTest, TheAppInTheBackgroundHoldsItsSoundsWithoutLiftingTheGlobalPause) {
+    rt.setAppPaused(true);
+    EXPECT_TRUE(devicePaused);
+    EXPECT_FALSE(audio->paused()) << "the app pause is not the game's own";
+    rt.setAppPaused(false);
+    EXPECT_FALSE(devicePaused);
+
+    // An ad's pause outlasts a trip to another window.
+    Audio::setPaused(rt, true);
+    rt.setAppPaused(true);
+    rt.setAppPaused(false);
+    EXPECT_TRUE(devicePaused);
+    Audio::setPaused(rt, false);
+    EXPECT_FALSE(devicePaused);
 }
 
 TEST_F(AudioTest, UnknownClipIsReportedAndSilent) {

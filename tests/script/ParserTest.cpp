@@ -92,6 +92,9 @@ TEST(ScriptParser, PointerAndOtherCommands) {
     EXPECT_EQ(parseOne("tap StartButton").name, "StartButton");
     EXPECT_EQ(parseOne("tap Panel/OkButton").name, "Panel/OkButton");
     EXPECT_EQ(parseOne("pressanywhere").op, Op::PressAnywhere);
+    EXPECT_EQ(parseOne("keydown up").op, Op::KeyDown);
+    EXPECT_EQ(parseOne("keyup space").name, "space");
+    EXPECT_EQ(parseOne("back").op, Op::Back);
     EXPECT_EQ(parseOne("pause").op, Op::Pause);
     EXPECT_EQ(parseOne("resume").op, Op::Resume);
     EXPECT_EQ(parseOne("screen 1080 1920").points[0], engine::Vec3(1080, 1920, 0));
@@ -147,6 +150,7 @@ TEST(ScriptParser, ErrorsNameLineAndColumn) {
         {"type \"Alice", "t.gscript:1:6: the string is not closed"},
         {"type \"a\\qb\"", "t.gscript:1:8: unknown escape"},
         {"key space", "t.gscript:1:5: unknown key 'space'"},
+        {"keydown w", "t.gscript:1:9: unknown key 'w'"},
         {"tap @Start", "t.gscript:1:5: unexpected character '@'"},
         {"press 10x 20", "t.gscript:1:9: unexpected 'x' after the number 10"},
         {"screen 0 100", "t.gscript:1:8: the screen size must be positive"},
