@@ -16,24 +16,18 @@
 
 namespace bench {
 
-const StampedLine* ChildRun::find(const std::string& needle) const {
-    for (const StampedLine& l : lines)
-        if (l.text.find(needle) != std::string::npos) return &l;
-    return nullptr;
-}
+namespace {
 
-ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeoutSeconds) {
-    using Clock = std::chrono::steady_clock;
-    ChildRun run;
-    int out[2];
-    if (argv.empty() || pipe(out) != 0) return run;
+// Starts `argv` with `env` added and its standard output on a pipe: `out[0]` is ours to read,
+// `out[1]` the child's end, still open here. -1 (nothing left open) when it cannot start.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out[2]) {
+    if (argv.empty() || pipe(out) != 0) return -1;
     std::fflush(stdout);
-    const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
         close(out[0]);
         close(out[1]);
-        return run;
+        return -1;
     }
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -47,6 +41,24 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::s
         std::fprintf(stderr, "getaway_bench: cannot run %s: %s\n", args[0], std::strerror(errno));
         _exit(127);
     }
+    return pid;
+}
+
+}  // namespace
+
+const StampedLine* ChildRun::find(const std::string& needle) const {
+    for (const StampedLine& l : lines)
+        if (l.text.find(needle) != std::string::npos) return &l;
+    return nullptr;
+}
+
+ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    ChildRun run;
+    int out[2];
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = spawn(argv, env, out);
+    if (pid < 0) return run;
     run.started = true;
     close(out[1]);
     auto msNow = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
@@ -129,27 +141,9 @@ WatchedRun watchChild(const std::vector<std::string>& argv, const std::vector<st
     using Clock = std::chrono::steady_clock;
     WatchedRun run;
     int out[2];
-    if (argv.empty() || pipe(out) != 0) return run;
-    std::fflush(stdout);
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(out[0]);
-        close(out[1]);
-        return run;
-    }
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        std::fprintf(stderr, "getaway_bench: cannot run %s: %s\n", args[0], std::strerror(errno));
-        _exit(127);
-    }
+    const pid_t pid = spawn(argv, env, out);
+    if (pid < 0) return run;
     close(out[1]);
     auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
 
