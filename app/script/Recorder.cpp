@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "app/script/Script.h"
 #include "engine/core/Runtime.h"
 
 namespace getaway::script {
@@ -69,8 +70,9 @@ void Recorder::text(long frame, const std::string& utf8) {
 }
 
 void Recorder::key(long frame, engine::Key key) {
-    const char* name = key == engine::Key::Backspace ? "backspace" : key == engine::Key::Enter ? "enter" : nullptr;
-    if (!name) return;  // the language has no other keys; Escape only ends editing like Enter
+    // A paste would replay whatever the clipboard then holds, so it is not written down.
+    const char* name = key == engine::Key::Paste ? nullptr : editingKeyName(key);
+    if (!name) return;
     at(frame);
     line(std::string("key ") + name);
 }

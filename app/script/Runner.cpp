@@ -266,7 +266,13 @@ bool Runner::execute(const Command& c) {
             rt_.input().queueText(c.name);
             return true;
         case Op::Key:
-            rt_.input().queueKey(c.name == "enter" ? engine::Key::Enter : engine::Key::Backspace);
+            rt_.input().queueKey(editingKey(c.name));
+            return true;
+        case Op::Compose:
+            rt_.input().queueComposition(c.name, c.cursor);
+            return true;
+        case Op::Clipboard:
+            rt_.platform().setClipboard(c.name);
             return true;
         case Op::KeyDown:
         case Op::KeyUp: {

@@ -17,6 +17,33 @@ std::string ParseError::text() const {
 
 std::string spell(const Value& v) { return v.isNumber ? v.text : "\"" + v.text + "\""; }
 
+namespace {
+
+struct NamedKey {
+    const char* name;
+    engine::Key key;
+};
+constexpr NamedKey kEditingKeys[] = {
+    {"backspace", engine::Key::Backspace}, {"delete", engine::Key::Delete}, {"enter", engine::Key::Enter},
+    {"escape", engine::Key::Escape},       {"left", engine::Key::Left},     {"right", engine::Key::Right},
+    {"home", engine::Key::Home},           {"end", engine::Key::End},       {"paste", engine::Key::Paste},
+};
+constexpr std::string_view kEditingKeyList = "backspace, delete, enter, escape, left, right, home, end or paste";
+
+}  // namespace
+
+engine::Key editingKey(std::string_view name) {
+    for (const NamedKey& k : kEditingKeys)
+        if (name == k.name) return k.key;
+    return engine::Key::None;
+}
+
+const char* editingKeyName(engine::Key key) {
+    for (const NamedKey& k : kEditingKeys)
+        if (key == k.key) return k.name;
+    return nullptr;
+}
+
 std::string describe(const Condition& c) {
     auto withFields = [&](std::string s) {
         for (const FieldMatch& f : c.fields) s += " " + f.field + "=" + spell(f.value);
@@ -239,9 +266,23 @@ void parseCommand(LineParser& p, Command& c) {
     } else if (op == "key") {
         c.op = Op::Key;
         const Token& k = p.peek();
-        c.name = p.word("a key name (backspace or enter)");
-        if (c.name != "backspace" && c.name != "enter")
-            throw Fail{k.column, "unknown key '" + c.name + "' (backspace or enter)"};
+        c.name = p.word("a key name");
+        if (editingKey(c.name) == engine::Key::None)
+            throw Fail{k.column, "unknown key '" + c.name + "' (" + std::string(kEditingKeyList) + ")"};
+    } else if (op == "compose") {
+        // What an input method shows while the player composes, before it commits a text.
+        c.op = Op::Compose;
+        c.name = p.string("the text being composed in double quotes");
+        if (p.peekWord("cursor")) {
+            p.next();
+            const Token& n = p.peek();
+            const double at = p.number("the cursor's place in the composition, in characters");
+            if (at < 0 || at != std::floor(at) || at > 1000) throw Fail{n.column, "the cursor must be a whole number from 0"};
+            c.cursor = int(at);
+        }
+    } else if (op == "clipboard") {
+        c.op = Op::Clipboard;
+        c.name = p.string("the clipboard's text in double quotes");
     } else if (op == "keydown" || op == "keyup") {
         // The keys that steer the pointer without a mouse (a pad's stick and A do the same).
         c.op = op == "keydown" ? Op::KeyDown : Op::KeyUp;

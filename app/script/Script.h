@@ -9,15 +9,18 @@
 //   press X Y | move X Y | release X Y            (screen pixels, origin top-left)
 //   press at X Y Z | move at X Y Z | release at X Y Z   (world points through the main camera)
 //   drag X Y -> X Y ... [steps N] | drag at X Y Z -> X Y Z ... [steps N]
-//   type "TEXT" | key backspace | key enter
+//   type "TEXT" | key KEY | compose "TEXT" [cursor N] | clipboard "TEXT"
+//   KEY: backspace | delete | enter | escape | left | right | home | end | paste
 //   pause | resume | screen W H
 //   screenshot FILE | closead
 //
 // Names are bare words (letters, digits, '_', '.', '/') or double-quoted strings.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 
 namespace getaway::script {
@@ -54,6 +57,8 @@ enum class Op {
     Drag,
     Type,
     Key,
+    Compose,
+    Clipboard,
     KeyDown,
     KeyUp,
     Back,
@@ -72,10 +77,12 @@ struct Command {
     bool timeoutInSeconds = true; ///< WaitUntil: how the timeout was written (for messages)
     double timeoutSeconds = 0.0;
     Condition condition;          ///< WaitUntil, Expect
-    std::string name;             ///< Tap: object; Type: text; Key, KeyDown, KeyUp: key name; Screenshot: file
+    /// Tap: object; Type, Compose, Clipboard: text; Key, KeyDown, KeyUp: key name; Screenshot: file
+    std::string name;
     bool world = false;           ///< points are world points (else screen pixels)
     std::vector<engine::Vec3> points;  ///< Press/Move/Release: one; Drag: two or more; Screen: w, h
     int steps = 8;                ///< Drag: moves per segment
+    int cursor = -1;              ///< Compose: the input method's cursor, characters in (-1: the end)
 };
 
 struct Script {
@@ -99,6 +106,11 @@ inline constexpr double kDefaultTimeoutSeconds = 60.0;
 bool parse(const std::string& source, const std::string& fileName, Script& out, ParseError& error);
 /// Reads and parses a file; a missing file is reported as an error at line 0.
 bool parseFile(const std::string& path, Script& out, ParseError& error);
+
+/// The editing key a `key` command names, or Key::None when it names none.
+engine::Key editingKey(std::string_view name);
+/// The name of an editing key in the language, or null for a key it has no name for.
+const char* editingKeyName(engine::Key key);
 
 /// Short description of a condition, as messages name it ("scene 'Menu'").
 std::string describe(const Condition& c);

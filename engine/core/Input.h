@@ -22,6 +22,9 @@ enum class Key { None, Backspace, Enter, Escape, Left, Right, Home, End, Delete,
 struct TextEvent {
     Key key = Key::None;
     std::string text;
+    /// Compose: where the input method's own cursor stands in `text`, in characters from its
+    /// start; -1 (or past the end) puts it at the end.
+    int cursor = -1;
 };
 
 class Input {
@@ -56,8 +59,11 @@ public:
     void queueText(std::string utf8) { pendingText_.push_back({Key::None, std::move(utf8)}); }
     void queueKey(Key key) { pendingText_.push_back({key, {}}); }
     /// The text an input method shows while it composes (replacing the previous one; empty
-    /// when composing ends); it becomes the field's text only when committed by `queueText`.
-    void queueComposition(std::string utf8) { pendingText_.push_back({Key::Compose, std::move(utf8)}); }
+    /// when composing ends), with its cursor `cursor` characters in (-1: at the end); it becomes
+    /// the field's text only when committed by `queueText`.
+    void queueComposition(std::string utf8, int cursor = -1) {
+        pendingText_.push_back({Key::Compose, std::move(utf8), cursor});
+    }
     /// The back key (Esc, a pad's B button) was pressed for this frame.
     bool backPressed() const { return back_; }
     /// Queues a press of the back key for the next frame.

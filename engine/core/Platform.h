@@ -31,6 +31,10 @@ public:
     /// Text typed this frame (SDL text input in a window; injected headless).
     virtual void startTextInput() {}
     virtual void stopTextInput() {}
+    /// Where the caret of the text being edited is, window pixels: an input method shows its
+    /// candidate window beside it (below, where there is room), never over the text. Called
+    /// while text input is on, each time the caret moves.
+    virtual void setTextInputArea(Vec2 min, Vec2 max) {}
     /// Fills the screen with the game, or goes back to a window; reported to the trace
     /// ("fullscreen"). Devices without windows only remember it.
     void setFullscreen(bool on);

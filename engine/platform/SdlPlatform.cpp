@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,7 +37,26 @@ bool SdlPlatform::doSetFullscreen(bool on) {
     return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
-void SdlPlatform::startTextInput() { SDL_StartTextInput(); }
+void SdlPlatform::startTextInput() {
+    // Compositions longer than SDL's fixed event buffer (ten CJK characters) arrive whole, and
+    // the input method's own candidate window shows where it draws one.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_StartTextInput();
+}
+
+void SdlPlatform::setTextInputArea(Vec2 min, Vec2 max) {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float sx = pw > 0 ? float(ww) / float(pw) : 1.0f, sy = ph > 0 ? float(wh) / float(ph) : 1.0f;
+    SDL_Rect r;
+    r.x = int(std::floor(min.x * sx));
+    r.y = int(std::floor(min.y * sy));
+    r.w = std::max(1, int(std::ceil(max.x * sx)) - r.x);
+    r.h = std::max(1, int(std::ceil(max.y * sy)) - r.y);
+    SDL_SetTextInputRect(&r);
+}
 void SdlPlatform::stopTextInput() { SDL_StopTextInput(); }
 bool SdlPlatform::textInputActive() const { return SDL_IsTextInputActive() == SDL_TRUE; }
 

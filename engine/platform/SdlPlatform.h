@@ -21,6 +21,8 @@ public:
     Vec4 safeAreaInsets() const override;
     void startTextInput() override;
     void stopTextInput() override;
+    /// Given in drawable pixels; SDL takes the window's points.
+    void setTextInputArea(Vec2 min, Vec2 max) override;
     bool textInputActive() const;
 
 protected:

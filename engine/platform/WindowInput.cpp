@@ -186,8 +186,14 @@ bool WindowInput::handle(const SDL_Event& e) {
         if (options_.onText) options_.onText(rt_.time().frame + 1, e.text.text);
         break;
     case SDL_TEXTEDITING:
-        // An input method's text while it is composed; its result arrives as SDL_TEXTINPUT.
-        rt_.input().queueComposition(e.edit.text);
+        // An input method's text while it is composed, with its cursor in characters; its
+        // result arrives as SDL_TEXTINPUT.
+        rt_.input().queueComposition(e.edit.text, e.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        // The same, for a composition too long for the event's own buffer; the text is ours to free.
+        rt_.input().queueComposition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+        SDL_free(e.editExt.text);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

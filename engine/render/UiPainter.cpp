@@ -199,24 +199,17 @@ void UiPainter::text(const UiTextCommand& t, text::TextEngine* engine) {
         const auto [begin, end] = lines_[li];
         const std::string_view s = std::string_view(t.text).substr(begin, end - begin);
         const text::ShapedLine& line = shaper.shape(s, px, style);
-        // Right-to-left text starts at the right where left-to-right text starts at the left.
-        float pen = text::lineStart(t.align, line.rtl, t.min.x, t.max.x, line.width);
         const bool caretHere = (t.caret || t.scrollToCaret) && li == 0;
         const size_t caretAt = std::min(t.caretAt, s.size());
-        if (caretHere && t.scrollToCaret && line.width > width) {
-            const float cx = line.caretX(caretAt);
-            const float caretRoom = std::max(2.0f, std::round(float(px) * 0.07f)) + 2.0f;
-            pen = line.rtl ? t.max.x - line.width : t.min.x;
-            if (pen + cx > t.max.x - caretRoom) pen = t.max.x - caretRoom - cx;
-            if (pen + cx < t.min.x) pen = t.min.x - cx;
-            if (!scrolled) {
-                scrolled = true;
-                const Vec2 lo = wasClipped ? glm::max(oldMin, t.min) : t.min;
-                const Vec2 hi = wasClipped ? glm::min(oldMax, t.max) : t.max;
-                clipTo(true, lo, glm::max(lo, hi));
-            }
+        // Right-to-left text starts at the right where left-to-right text starts at the left.
+        const bool follow = caretHere && t.scrollToCaret;
+        const float pen = text::linePen(line, t.align, t.min.x, t.max.x, follow, caretAt);
+        if (follow && line.width > width && !scrolled) {
+            scrolled = true;
+            const Vec2 lo = wasClipped ? glm::max(oldMin, t.min) : t.min;
+            const Vec2 hi = wasClipped ? glm::min(oldMax, t.max) : t.max;
+            clipTo(true, lo, glm::max(lo, hi));
         }
-        pen = std::round(pen);
         int lastPage = -1;
         float invW = 1.0f, invH = 1.0f;
         for (const text::ShapedGlyph& g : line.glyphs) {
@@ -247,7 +240,7 @@ void UiPainter::text(const UiTextCommand& t, text::TextEngine* engine) {
         }
         if (caretHere && t.caret) {
             const float x = std::round(pen + line.caretX(caretAt));
-            const float w = std::max(2.0f, std::round(float(px) * 0.07f));
+            const float w = text::caretWidth(px);
             rect(Vec2(x + 1.0f, baseline - m.ascent * 0.92f), Vec2(x + 1.0f + w, baseline - m.descent * 0.5f), c, 0.0f);
         }
         baseline += m.height;

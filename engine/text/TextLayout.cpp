@@ -79,6 +79,21 @@ float lineStart(int align, bool rtl, float left, float right, float width) {
     return left + (right - left - width) * 0.5f;
 }
 
+float caretWidth(int px) { return std::max(2.0f, std::round(float(px) * 0.07f)); }
+
+float linePen(const ShapedLine& line, int align, float left, float right, bool followCaret, size_t caretAt) {
+    float pen = lineStart(align, line.rtl, left, right, line.width);
+    if (followCaret && line.width > right - left) {
+        // Scrolled: the line's own start edge at the box's, then just far enough that the caret shows.
+        const float cx = line.caretX(std::min(caretAt, line.bytes));
+        const float room = caretWidth(line.pixelSize) + 2.0f;
+        pen = line.rtl ? right - line.width : left;
+        if (pen + cx > right - room) pen = right - room - cx;
+        if (pen + cx < left) pen = left - cx;
+    }
+    return std::round(pen);
+}
+
 void wrapLines(Shaper& shaper, std::string_view s, Style style, int px, float maxWidth,
                std::vector<std::pair<size_t, size_t>>& out) {
     out.clear();

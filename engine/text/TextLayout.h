@@ -33,6 +33,14 @@ void fitLine(Shaper& shaper, std::string_view text, Style style, float boxWidth,
 /// 2 right). A right-to-left line swaps left and right: it starts where a left-to-right one ends.
 float lineStart(int align, bool rtl, float left, float right, float width);
 
+/// Width of a text field's caret at `pixelSize`, pixels.
+float caretWidth(int pixelSize);
+
+/// The x where `line` is drawn in [left, right], whole pixels: `lineStart`, except that a line
+/// wider than the box that `followCaret` is shifted so that the caret before byte `caretAt`
+/// (and the caret's own width) stays inside the box.
+float linePen(const ShapedLine& line, int align, float left, float right, bool followCaret, size_t caretAt);
+
 /// Byte ranges [begin, end) of the lines of `text` at `pixelSize`: broken at '\n' and, past
 /// `maxWidth`, at the last space before it (a word wider than the line is broken between
 /// clusters). `out` is cleared first.

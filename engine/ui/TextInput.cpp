@@ -33,8 +33,13 @@ void TextInput::setText(const std::string& text) {
     text_ = text;
     if (characterLimit > 0) text_.resize(text::graphemePrefix(text_, size_t(characterLimit)));
     caret_ = text_.size();
-    composition_.clear();
+    endComposition();
     if (text_ != before) ScreenChanges::note();
+}
+
+void TextInput::endComposition() {
+    composition_.clear();
+    compositionCaret_ = 0;
 }
 
 void TextInput::setFocused(bool on) {
@@ -74,9 +79,22 @@ void TextInput::insert(std::string_view typed) {
 }
 
 void TextInput::apply(const TextEvent& e) {
+    // The input method moves through and deletes from its own text; the field waits for the result.
+    const bool composing = !composition_.empty();
     switch (e.key) {
         case Key::Backspace:
-            if (!composition_.empty()) return;  // the input method edits its own text
+        case Key::Delete:
+        case Key::Left:
+        case Key::Right:
+        case Key::Home:
+        case Key::End:
+            if (composing) return;
+            break;
+        default:
+            break;
+    }
+    switch (e.key) {
+        case Key::Backspace:
             if (caret_ > 0) {
                 const size_t from = text::previousGrapheme(text_, caret_);
                 text_.erase(from, caret_ - from);
@@ -103,6 +121,7 @@ void TextInput::apply(const TextEvent& e) {
             return;
         case Key::Compose:
             composition_ = withoutControls(e.text);
+            compositionCaret_ = e.cursor < 0 ? composition_.size() : utf8::prefixBytes(composition_, size_t(e.cursor));
             return;
         case Key::Enter:
         case Key::Escape:
@@ -112,7 +131,7 @@ void TextInput::apply(const TextEvent& e) {
             break;
     }
     // Committed text ends any composition: it is the composition's result.
-    composition_.clear();
+    endComposition();
     insert(e.text);
 }
 

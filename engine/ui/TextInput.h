@@ -39,13 +39,16 @@ public:
     size_t caret() const { return caret_; }
     /// The input method's text being composed at the caret ("" when none).
     const std::string& composition() const { return composition_; }
+    /// Byte offset of the input method's own cursor in `composition()`, at a character boundary.
+    size_t compositionCaret() const { return compositionCaret_; }
 
     bool focused() const { return focused_; }
     /// Starts or ends editing (the UI system does this on taps; only one field has focus).
     void setFocused(bool on);
     /// Applies one typed event: text is inserted at the caret up to the limit (control
     /// characters dropped), Backspace and Delete remove a cluster, the arrows, Home and End move
-    /// the caret, Paste inserts the clipboard's text, Enter and Escape end editing.
+    /// the caret, Paste inserts the clipboard's text, Enter and Escape end editing. While an
+    /// input method composes, the editing keys are its own and leave the field as it is.
     void apply(const TextEvent& e);
 
     /// "text", "placeholder", "characterLimit", "color" (text), "placeholderColor", "fontSize",
@@ -56,9 +59,11 @@ public:
 private:
     friend class UiSystem;
     void insert(std::string_view typed);
+    void endComposition();
 
     std::string text_;
     std::string composition_;
+    size_t compositionCaret_ = 0;
     size_t caret_ = 0;
     bool focused_ = false;
 };

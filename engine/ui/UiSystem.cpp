@@ -106,12 +106,16 @@ void UiSystem::setFocus(TextInput* input) {
     TextInput* old = focused_.get();
     if (old == input) return;
     ScreenChanges::note();
-    if (old) old->focused_ = false;
+    if (old) {
+        old->focused_ = false;
+        old->endComposition();  // the input method drops what it was composing with the focus
+    }
     focused_ = input;
     if (input) input->focused_ = true;
     const bool want = input != nullptr;
     if (want != textInputOn_) {
         textInputOn_ = want;
+        toldCaretArea_ = false;
         if (want) rt_->platform().startTextInput();
         else rt_->platform().stopTextInput();
     }
@@ -378,23 +382,45 @@ void UiSystem::emit(const Entry& e) {
                 text::oneLine(std::string_view(composed_).substr(0, at), line_);
                 const size_t markBegin = line_.size();
                 text::oneLine(std::string_view(composed_).substr(0, markEnd), line_);
+                const size_t compositionEnd = line_.size();
+                // The caret stands where the input method's cursor is inside its composition.
+                text::oneLine(std::string_view(composed_).substr(0, at + in->compositionCaret()), line_);
                 const size_t caretAt = line_.size();
                 fitInto(cmd, composed_, cmd.max.x - cmd.min.x, px, minPx, !in->focused());
                 cmd.color = in->textColor;
                 cmd.caretAt = caretAt;
                 cmd.markBegin = markBegin;
-                cmd.markEnd = in->composition().empty() ? markBegin : caretAt;
+                cmd.markEnd = compositionEnd;
                 cmd.scrollToCaret = in->focused();
+                if (in->focused()) noteCaret(cmd, r);
             }
         }
     }
 }
 
+void UiSystem::noteCaret(const UiTextCommand& cmd, const Rect& field) {
+    // Where the painter draws the caret: the same line, at the same pen.
+    const int px = std::max(1, int(std::lround(cmd.pixelSize)));
+    const text::ShapedLine& line = text_->shaper().shape(cmd.text, px);
+    const float pen = text::linePen(line, cmd.align, cmd.min.x, cmd.max.x, cmd.scrollToCaret, cmd.caretAt);
+    const float x = std::clamp(std::round(pen + line.caretX(std::min(cmd.caretAt, cmd.text.size()))), cmd.min.x,
+                               cmd.max.x);
+    caretArea_ = Rect{Vec2(x, field.min.y), Vec2(x + text::caretWidth(px), field.max.y)};
+    haveCaretArea_ = true;
+}
+
 void UiSystem::buildDrawList() {
     gather(true);
     used_ = 0;
+    haveCaretArea_ = false;
     for (const Entry& e : entries_) emit(e);
     drawList_.commands.resize(used_, UiDrawCommand{UiDrawCommand::Kind::Rect, {}, {}});
+    // The input method puts its candidate window beside the caret of the field being edited.
+    if (haveCaretArea_ && textInputOn_ && (!toldCaretArea_ || caretArea_ != toldArea_)) {
+        rt_->platform().setTextInputArea(caretArea_.min, caretArea_.max);
+        toldArea_ = caretArea_;
+        toldCaretArea_ = true;
+    }
 }
 
 }  // namespace engine

@@ -42,8 +42,15 @@ public:
     const UiDrawList& drawList() const { return drawList_; }
     /// Goes up each time the draw list is built anew; the same number means the same list.
     unsigned long drawListVersion() const { return drawListVersion_; }
-    /// Fills the draw list from the live canvases now (headless too).
+    /// Fills the draw list from the live canvases now (headless too), and tells the platform
+    /// where the caret of the field being edited is when that has moved.
     void buildDrawList();
+    /// The caret of the field being edited at the last build, the field's height tall (window
+    /// pixels); false when no field is being edited.
+    bool caretArea(Rect& out) const {
+        out = caretArea_;
+        return haveCaretArea_;
+    }
 
     /// The UI object that would take a press at `pixels`, or null (gameplay gets it).
     Object* hitTest(Vec2 pixels);
@@ -87,6 +94,8 @@ private:
     UiDrawCommand& nextCommand(UiDrawCommand::Kind kind, const Entry& e);
     bool contains(Object& o, Vec2 pixels) const;
     void loadFonts();
+    /// Remembers where the caret of an edited field's command is drawn, inside `field`.
+    void noteCaret(const UiTextCommand& cmd, const Rect& field);
     /// Fits a line of `t` into `width` pixels and fills the command's text and size.
     void fitInto(UiTextCommand& cmd, std::string_view text, float width, float px, float minPx, bool cut);
 
@@ -116,6 +125,9 @@ private:
     text::FittedLine fitted_;          ///< scratch: the last fitted line
     std::vector<std::pair<size_t, size_t>> wrapped_;
     bool textInputOn_ = false;
+    Rect caretArea_, toldArea_;
+    bool haveCaretArea_ = false;  ///< a field is being edited and drawn
+    bool toldCaretArea_ = false;  ///< the platform knows `toldArea_` since text input started
 };
 
 }  // namespace engine

@@ -89,6 +89,15 @@ TEST(ScriptParser, PointerAndOtherCommands) {
     EXPECT_EQ(c.op, Op::Type);
     EXPECT_EQ(c.name, "Al \"ice\"");
     EXPECT_EQ(parseOne("key backspace").name, "backspace");
+    EXPECT_EQ(engine::Key::Paste, getaway::script::editingKey(parseOne("key paste").name));
+    c = parseOne("compose \"にほん\" cursor 2");
+    EXPECT_EQ(c.op, Op::Compose);
+    EXPECT_EQ(c.name, "にほん");
+    EXPECT_EQ(c.cursor, 2);
+    EXPECT_EQ(parseOne("compose \"\"").cursor, -1) << "without a cursor: at the end";
+    c = parseOne("clipboard \"Li\\nMei\"");
+    EXPECT_EQ(c.op, Op::Clipboard);
+    EXPECT_EQ(c.name, "Li\nMei");
     EXPECT_EQ(parseOne("tap StartButton").name, "StartButton");
     EXPECT_EQ(parseOne("tap Panel/OkButton").name, "Panel/OkButton");
     EXPECT_EQ(parseOne("pressanywhere").op, Op::PressAnywhere);
@@ -151,6 +160,8 @@ TEST(ScriptParser, ErrorsNameLineAndColumn) {
         {"type \"a\\qb\"", "t.gscript:1:8: unknown escape"},
         {"key space", "t.gscript:1:5: unknown key 'space'"},
         {"keydown w", "t.gscript:1:9: unknown key 'w'"},
+        {"compose \"ab\" cursor -1", "t.gscript:1:21: the cursor must be a whole number"},
+        {"clipboard", "t.gscript:1:10: expected the clipboard's text in double quotes"},
         {"tap @Start", "t.gscript:1:5: unexpected character '@'"},
         {"press 10x 20", "t.gscript:1:9: unexpected 'x' after the number 10"},
         {"screen 0 100", "t.gscript:1:8: the screen size must be positive"},

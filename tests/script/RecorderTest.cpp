@@ -19,7 +19,8 @@ TEST(ScriptRecorder, WritesFrameExactWaitsAndCoalescesMovesOfAFrame) {
     rec.pointer(13, {Kind::Release, {203, 302}});
     rec.text(20, "Al \"x\"\\");
     rec.key(20, engine::Key::Backspace);
-    rec.key(21, engine::Key::Escape);  // not part of the language: left out
+    rec.key(21, engine::Key::Paste);  // would replay whatever the clipboard then holds: left out
+    rec.key(21, engine::Key::Left);
     rec.key(21, engine::Key::Enter);
     const std::string expected =
         "# recorded in a window; replay with: getaway --headless --script FILE --seed 7 and a data folder in the state the session started from\n"
@@ -35,6 +36,7 @@ TEST(ScriptRecorder, WritesFrameExactWaitsAndCoalescesMovesOfAFrame) {
         "type \"Al \\\"x\\\"\\\\\"\n"
         "key backspace\n"
         "wait 1 frames\n"
+        "key left\n"
         "key enter\n"
         "wait 79 frames\n"
         "# where the session ended\n"

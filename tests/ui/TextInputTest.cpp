@@ -14,7 +14,9 @@ class RecordingPlatform : public engine::HeadlessPlatform {
 public:
     void startTextInput() override { ++starts; }
     void stopTextInput() override { ++stops; }
+    void setTextInputArea(engine::Vec2 min, engine::Vec2 max) override { areas.push_back({min, max}); }
     int starts = 0, stops = 0;
+    std::vector<engine::Rect> areas;  ///< where the candidate window was asked to go, in order
 };
 
 const char* kForm = R"({"objects": [
@@ -180,6 +182,13 @@ TEST_F(TextInputTest, EditingStepsByWhatAPlayerSeesAsOneCharacter) {
     EXPECT_EQ(name->getText(), "Zoë🇯🇵") << "typed at the caret";
 }
 
+const engine::UiTextCommand* shownText(engine::UiSystem& ui, const std::string& start) {
+    ui.buildDrawList();
+    for (const auto& c : ui.drawList().commands)
+        if (c.kind == engine::UiDrawCommand::Kind::Text && c.text.text.rfind(start, 0) == 0) return &c.text;
+    return nullptr;
+}
+
 TEST_F(TextInputTest, AComposedTextShowsWhileComposingAndArrivesAsOneString) {
     focusByTap(obj("Name"));
     type("Bo");
@@ -187,21 +196,97 @@ TEST_F(TextInputTest, AComposedTextShowsWhileComposingAndArrivesAsOneString) {
     rt.runFrames(1);
     EXPECT_EQ(name->getText(), "Bo") << "nothing is stored while the input method composes";
     EXPECT_EQ(name->composition(), "にほ");
-    ui->buildDrawList();
-    const engine::UiTextCommand* shown = nullptr;
-    for (const auto& c : ui->drawList().commands)
-        if (c.kind == engine::UiDrawCommand::Kind::Text && c.text.text.rfind("Bo", 0) == 0) shown = &c.text;
+    const engine::UiTextCommand* shown = shownText(*ui, "Bo");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text, "Boにほ");
     EXPECT_EQ(shown->markBegin, 2u);
     EXPECT_EQ(shown->markEnd, shown->text.size()) << "the composition is marked";
     EXPECT_EQ(shown->caretAt, shown->text.size());
 
-    rt.input().queueKey(Key::Backspace);  // the input method's own edit, not the field's
+    // The editing keys are the input method's own while it composes.
+    for (const Key k : {Key::Backspace, Key::Delete, Key::Left, Key::Home, Key::End}) rt.input().queueKey(k);
     rt.input().queueText("日本");
     rt.runFrames(1);
     EXPECT_EQ(name->getText(), "Bo日本");
+    EXPECT_EQ(name->caret(), name->getText().size());
     EXPECT_EQ(name->composition(), "");
+}
+
+TEST_F(TextInputTest, TheCaretStandsWhereTheInputMethodsCursorIsInsideItsComposition) {
+    focusByTap(obj("Name"));
+    type("Aé");
+    rt.input().queueKey(Key::Left);  // composing in the middle of the text
+    rt.input().queueComposition("かんじ", 1);
+    rt.runFrames(1);
+    EXPECT_EQ(name->compositionCaret(), std::string("か").size());
+    const engine::UiTextCommand* shown = shownText(*ui, "A");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "Aかんじé");
+    EXPECT_EQ(shown->markBegin, 1u);
+    EXPECT_EQ(shown->markEnd, std::string("Aかんじ").size());
+    EXPECT_EQ(shown->caretAt, std::string("Aか").size()) << "after the first composed character";
+
+    struct Case {
+        int cursor;
+        size_t caretAt;
+    };
+    const Case cases[] = {{0, 1}, {3, std::string("Aかんじ").size()}, {99, std::string("Aかんじ").size()},
+                          {-1, std::string("Aかんじ").size()}};
+    for (const Case& c : cases) {
+        rt.input().queueComposition("かんじ", c.cursor);
+        rt.runFrames(1);
+        shown = shownText(*ui, "A");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->caretAt, c.caretAt) << "cursor " << c.cursor;
+    }
+    rt.input().queueText("漢字");
+    rt.runFrames(1);
+    EXPECT_EQ(name->getText(), "A漢字é");
+    EXPECT_EQ(name->caret(), std::string("A漢字").size()) << "after the committed text";
+}
+
+TEST_F(TextInputTest, TheCandidateWindowIsPlacedAtTheCaret) {
+    focusByTap(obj("Name"));
+    ui->buildDrawList();
+    ASSERT_EQ(platform->areas.size(), 1u) << "told as soon as the field is edited";
+    const engine::Rect field = [&] {
+        engine::UiPlacement p;
+        EXPECT_TRUE(engine::placementOf(obj("Name"), p));
+        return p.rect;
+    }();
+    const engine::Rect empty = platform->areas.back();
+    EXPECT_EQ(empty.min.y, field.min.y);
+    EXPECT_EQ(empty.max.y, field.max.y) << "the field's height, so the window never covers the text";
+    EXPECT_GE(empty.min.x, field.min.x);
+
+    ui->buildDrawList();
+    EXPECT_EQ(platform->areas.size(), 1u) << "a caret that stays is not told again";
+
+    // Typing moves it right; composing moves it with the input method's cursor.
+    type("Bo");
+    ui->buildDrawList();
+    ASSERT_EQ(platform->areas.size(), 2u);
+    const float afterBo = platform->areas.back().min.x;
+    EXPECT_GT(afterBo, empty.min.x);
+    rt.input().queueComposition("にほん", 3);
+    rt.runFrames(1);
+    ui->buildDrawList();
+    ASSERT_EQ(platform->areas.size(), 3u);
+    const float composedEnd = platform->areas.back().min.x;
+    EXPECT_GT(composedEnd, afterBo);
+    rt.input().queueComposition("にほん", 0);
+    rt.runFrames(1);
+    ui->buildDrawList();
+    ASSERT_EQ(platform->areas.size(), 4u);
+    EXPECT_FLOAT_EQ(platform->areas.back().min.x, afterBo) << "at the composition's start";
+
+    // Ending the edit drops the composition and asks for nothing more.
+    rt.input().queueKey(Key::Escape);
+    rt.runFrames(1);
+    EXPECT_EQ(name->composition(), "");
+    ui->buildDrawList();
+    EXPECT_EQ(platform->areas.size(), 4u);
+    EXPECT_EQ(name->getText(), "Bo");
 }
 
 TEST_F(TextInputTest, PastedTextArrivesWithoutItsControlCharacters) {
