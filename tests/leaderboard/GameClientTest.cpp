@@ -18,6 +18,7 @@
 #include "game/ranking/RankPopup.h"
 #include "leaderboard/Service.h"
 #include "shell/AppRoad.h"
+#include "shell/DrawnTexts.h"
 
 using lbtest::Player;
 using lbtest::Service;
@@ -133,6 +134,56 @@ TEST_F(Online, AFreshInstallJoinsAndSeesItsRankAndTheRows) {
     for (const engine::Json& r : trace) EXPECT_EQ(r.dump().find(token), std::string::npos) << r.dump();
     EXPECT_EQ(fileText(rt().dataDir() + "/getaway.log").find(token), std::string::npos);
     EXPECT_EQ(fileText(dir.path / "service.log").find(token), std::string::npos);
+}
+
+TEST_F(Online, OtherPlayersNamesInEveryScriptShowInTheRowsFittedOnEveryScreen) {
+    // The players the screenshots of the board are taken with, who reach their levels at once.
+    service = std::make_unique<Service>(
+        std::vector<std::string>{"--data", (dir.path / "board").string(), "--min-level-seconds", "0"},
+        dir.path / "service.log");
+    std::ifstream board(std::string(GETAWAY_ASSETS_DIR) + "/scripts/screens/names_board.jsonl");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(board, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const lbtest::json form = lbtest::json::parse(line);
+        ASSERT_EQ(service->submit(service->join(), form).status, 200) << line;
+        names.push_back(form["n"].get<std::string>());
+    }
+    ASSERT_GE(names.size(), 12u);
+
+    reachMenuWith(url());
+    rt().settings().setString("username", "עמית");
+    settle();
+    click("RankButton");
+    settle();
+    rt().runSeconds(0.6);  // the popup has grown in
+    const auto list = rows();
+    ASSERT_EQ(list.size(), names.size() + 1);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i].userName, names[i]) << "as the board holds it";
+
+    auto* device = dynamic_cast<engine::HeadlessPlatform*>(&rt().platform());
+    ASSERT_NE(device, nullptr);
+    engine::UiSystem* ui = rt().system<engine::UiSystem>();
+    const engine::Vec2 screens[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}};
+    for (const engine::Vec2 screen : screens) {
+        const std::string where = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        device->setScreenSize(screen);
+        rt().runFrames(2);
+        drawn::expectTextsFit(*ui, where, screen);
+        // The rows in view draw the names, whole or cut before an ellipsis, never left out.
+        size_t shown = 0;
+        for (const engine::UiDrawCommand& c : ui->drawList().commands) {
+            if (c.kind != engine::UiDrawCommand::Kind::Text || c.text.text.empty()) continue;
+            std::string t = c.text.text;
+            if (t.ends_with("…")) t.resize(t.size() - std::string("…").size());
+            for (const std::string& n : names)
+                if (n.starts_with(t) && !t.empty()) {
+                    ++shown;
+                    break;
+                }
+        }
+        EXPECT_GE(shown, 4u) << where << ": other players' names in view";
+    }
 }
 
 TEST_F(Online, ARelaunchIsTheSamePlayerAndAnUnchangedLevelAsksForTheRank) {

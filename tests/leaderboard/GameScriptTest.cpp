@@ -1,5 +1,7 @@
 // The game binary's scripted runs against the service: the leaderboard script passes against a
-// running service, and the offline script (the connection message at 15 s) with it stopped.
+// running service, the offline script (the connection message at 15 s) with it stopped, and the
+// names script (a name in every script typed, pasted and composed, then the board's rows in as
+// many scripts) against a service seeded with the players its screenshots are taken with.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -50,4 +52,22 @@ TEST(LeaderboardScript, WithTheServiceStoppedShowsTheConnectionMessageAtFifteenS
     }
     const Outcome r = play("leaderboard_offline.gscript", address, dir.path);
     EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST(LeaderboardScript, NamesInEveryScriptOnTheMenuThePopupAndTheBoard) {
+    lbtest::TempDir dir;
+    // Seeded players reach their levels at once.
+    lbtest::Service service({"--data", (dir.path / "board").string(), "--min-level-seconds", "0"},
+                            dir.path / "service.log");
+    std::ifstream board(std::string(GETAWAY_ASSETS_DIR) + "/scripts/screens/names_board.jsonl");
+    size_t players = 0;
+    for (std::string line; std::getline(board, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        ASSERT_EQ(service.submit(service.join(), lbtest::json::parse(line)).status, 200) << line;
+        ++players;
+    }
+    ASSERT_GT(players, 0u);
+    const Outcome r = play("screens/names.gscript", "http://127.0.0.1:" + std::to_string(service.port()), dir.path);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(service.get("/v1/top").parsed()["rows"].size(), players + 1) << "the player joined the board";
 }

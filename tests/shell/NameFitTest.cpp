@@ -7,31 +7,14 @@
 #include "engine/core/Platform.h"
 #include "engine/text/TextLayout.h"
 #include "tests/shell/AppRoad.h"
+#include "tests/shell/DrawnTexts.h"
 
 namespace {
 
 class NameFit : public AppRoad {
 protected:
-    /// Every text of the draw list, each checked against its box and the screen.
     void expectTextsFit(const std::string& where, engine::Vec2 screen) {
-        engine::UiSystem* ui = rt().system<engine::UiSystem>();
-        ui->buildDrawList();
-        engine::text::TextEngine* text = ui->textEngine();
-        ASSERT_NE(text, nullptr);
-        for (const engine::UiDrawCommand& c : ui->drawList().commands) {
-            if (c.kind != engine::UiDrawCommand::Kind::Text || c.text.wrap) continue;
-            const engine::UiTextCommand& t = c.text;
-            const auto style = t.bold ? engine::text::Style::Bold : engine::text::Style::Regular;
-            const engine::text::ShapedLine& line = text->shaper().shape(t.text, int(t.pixelSize), style);
-            const float x0 = engine::text::lineStart(t.align, line.rtl, t.min.x, t.max.x, line.width);
-            const std::string what = where + ": \"" + t.text + "\"";
-            EXPECT_EQ(line.missing, 0) << what;
-            EXPECT_GE(x0, t.min.x - 0.5f) << what;
-            EXPECT_LE(x0 + line.width, t.max.x + 0.5f) << what;
-            if (c.clipped) continue;  // a list row shows only inside its list
-            EXPECT_GE(x0, -0.5f) << what << " leaves the screen";
-            EXPECT_LE(x0 + line.width, screen.x + 0.5f) << what << " leaves the screen";
-        }
+        drawn::expectTextsFit(*rt().system<engine::UiSystem>(), where, screen);
     }
     /// The name's drawn extent and the EDIT button's background on the menu.
     void expectNameClearOfEdit(const std::string& where) {
