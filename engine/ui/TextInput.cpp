@@ -79,6 +79,9 @@ void TextInput::insert(std::string_view typed) {
 }
 
 void TextInput::apply(const TextEvent& e) {
+    // What the field draws (its text, caret or composition) may change with any event; a still
+    // screen is only drawn again when a change is noted.
+    ScreenChanges::note();
     // The input method moves through and deletes from its own text; the field waits for the result.
     const bool composing = !composition_.empty();
     switch (e.key) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/ui/TextInput.h"
+#include "engine/ui/UiRect.h"
 
 namespace {
 
@@ -287,6 +289,29 @@ TEST_F(TextInputTest, TheCandidateWindowIsPlacedAtTheCaret) {
     ui->buildDrawList();
     EXPECT_EQ(platform->areas.size(), 4u);
     EXPECT_EQ(name->getText(), "Bo");
+}
+
+TEST_F(TextInputTest, EveryEditIsDrawnInTheFrameItHappens) {
+    // A still screen is drawn again only when a change is noted: an edit must note one, or the
+    // field would show its old text until the caret next blinks.
+    focusByTap(obj("Name"));
+    rt.runFrames(2);
+    const unsigned long idle = engine::ScreenChanges::count();
+    rt.runFrames(1);
+    ASSERT_EQ(engine::ScreenChanges::count(), idle) << "an idle frame changes nothing";
+    type("Bo");
+    platform->setClipboard("x");
+    const std::vector<engine::TextEvent> edits = {
+        {Key::None, "a"}, {Key::Backspace, ""}, {Key::Left, ""}, {Key::Paste, ""}, {Key::Compose, "に"},
+        {Key::Compose, ""}};
+    for (const engine::TextEvent& e : edits) {
+        const unsigned long before = engine::ScreenChanges::count();
+        if (e.key == Key::None) rt.input().queueText(e.text);
+        else if (e.key == Key::Compose) rt.input().queueComposition(e.text);
+        else rt.input().queueKey(e.key);
+        rt.runFrames(1);
+        EXPECT_GT(engine::ScreenChanges::count(), before) << int(e.key) << " " << e.text;
+    }
 }
 
 TEST_F(TextInputTest, PastedTextArrivesWithoutItsControlCharacters) {
