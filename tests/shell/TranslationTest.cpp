@@ -188,4 +188,37 @@ TEST_F(Translation, TheSettingsButtonFitsTheMenusLayoutOnEveryScreenShape) {
     }
 }
 
+TEST_F(Translation, TheSettingsPopupsControlsAndValueStayApartOnEveryScreenShape) {
+    // Buttons grow to the minimum touch size on small screens; they must not grow over each other
+    // or over the volume they frame.
+    for (const engine::Vec2 s : kScreens) {
+        SCOPED_TRACE(testing::Message() << s.x << "x" << s.y);
+        setUpRun();
+        setScreen(s);
+        rt().loadSceneNow("Menu");
+        rt().runFrames(2);
+        click("SettingsButton");
+        rt().runSeconds(0.6);
+        const engine::Rect panel = object("SettingsPanel")->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_GE(panel.min.x, 0.0f);
+        EXPECT_GE(panel.min.y, 0.0f);
+        EXPECT_LE(panel.max.x, s.x);
+        EXPECT_LE(panel.max.y, s.y);
+        const std::vector<std::string> parts = {"VolumeLabel", "VolumeDownButton", "VolumeValue", "VolumeUpButton",
+                                                "MusicLabel",  "MusicButton",      "EffectsLabel", "EffectsButton",
+                                                "FullscreenLabel", "FullscreenButton", "SettingsCloseButton"};
+        std::vector<engine::Rect> rects;
+        for (const std::string& p : parts) rects.push_back(object(p)->getComponent<engine::UiRect>()->screenRect());
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const engine::Rect& a = rects[i];
+                const engine::Rect& b = rects[j];
+                const bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f || a.max.y <= b.min.y + 0.5f ||
+                                   b.max.y <= a.min.y + 0.5f;
+                EXPECT_TRUE(apart) << parts[i] << " overlaps " << parts[j];
+            }
+        }
+    }
+}
+
 }  // namespace
