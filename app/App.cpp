@@ -22,6 +22,7 @@
 #include "engine/net/NetModule.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/platform/desktop/ExecutableFolder.h"
+#include "engine/platform/desktop/PreferredLanguages.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/store/SqliteSettings.h"
 #include "engine/ui/UiModule.h"
@@ -60,6 +61,7 @@ void installModules(engine::Runtime& rt) {
 void setUpRuntime(engine::Runtime& rt, const Options& options) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) rt.setAssetsDir(options.assetsDir);
+    if (!options.language.empty()) rt.setLanguage(options.language);
     const std::string dataDir = resolveDataDir(options.dataDir);
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -102,6 +104,16 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "getaway: --realtime, --timings and --until-scene go with a script only in the window\n");
         return 2;
     }
+    // The texts' language: the one asked for must have a table; else the system's first that has.
+    const std::string localeDir = (std::filesystem::path(options.assetsDir) / "locale").string();
+    const std::vector<std::string> languages = engine::StringTable::available(localeDir);
+    if (!options.language.empty() && std::find(languages.begin(), languages.end(), options.language) == languages.end()) {
+        std::string list;
+        for (const std::string& l : languages) list += (list.empty() ? "" : ", ") + l;
+        std::fprintf(stderr, "getaway: --lang: no texts in '%s' (languages: %s)\n", options.language.c_str(), list.c_str());
+        return 2;
+    }
+    if (options.language.empty()) options.language = engine::StringTable::choose(engine::preferredLanguages(), languages);
     // Scenes named on the command line must exist: said before anything starts, an empty run never.
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
     const std::vector<std::string> scenes =

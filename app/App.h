@@ -33,6 +33,7 @@ struct Options {
     std::string untilScene;       ///< --until-scene NAME: end after that scene's first frame
     std::string leaderboard;      ///< --leaderboard URL: the leaderboard service (else the build's)
     bool verbose = false;         ///< --verbose: game diagnostics reach the console in a window too
+    std::string language;         ///< --lang LANG: the texts' language (else the system's)
 };
 /// The player's data folder: --data-dir, else $GETAWAY_DATA_DIR, else $XDG_DATA_HOME/getaway,
 /// else ~/.local/share/getaway.

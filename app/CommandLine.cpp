@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -136,6 +137,16 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& 
         ->check(wholeNumber(0, LLONG_MAX));
     app.add_flag("--realtime", o.realtime,
                  "game time follows the clock: headless runs are paced at the target rate as a window is");
+    app.add_option("--lang", o.language, "the language of the texts, such as en or de (default: the system's)")
+        ->type_name("LANG")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                // A language names a file of the data folder: letters only, so it can name no other.
+                const bool letters = v.size() >= 2 && v.size() <= 3 &&
+                                     std::all_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+                return letters ? std::string() : "needs a language code such as en or de, not '" + v + "'";
+            },
+            ""));
     app.add_flag("--verbose", o.verbose, "echo the game's diagnostic lines to the console in a window too");
 
     // Scripts and recordings.

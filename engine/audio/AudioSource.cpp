@@ -8,6 +8,12 @@ namespace engine {
 
 void AudioSource::load(FieldReader& f) {
     f.read("clip", clip);
+    std::string kind;
+    if (f.read("category", kind)) {
+        if (kind == "effects") category = SoundCategory::Effects;
+        else if (kind == "music") category = SoundCategory::Music;
+        else f.report("category", "must be \"effects\" or \"music\"");
+    }
     if (f.read("volume", volume) && (volume < 0.0f || volume > 1.0f)) {
         f.report("volume", "expected 0..1; clamped");
         volume = std::clamp(volume, 0.0f, 1.0f);

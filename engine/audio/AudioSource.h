@@ -15,11 +15,16 @@ namespace engine {
 
 class Runtime;
 
-/// "AudioSource": a clip ("crash", "park", "tap") and a volume (0..1).
+/// What a sound is to the player: the two can be muted apart.
+enum class SoundCategory { Effects, Music };
+
+/// "AudioSource": a clip ("crash", "park", "tap"), a volume (0..1) and a category ("effects",
+/// the default, or "music").
 class AudioSource : public Component {
 public:
     std::string clip;
     float volume = 1.0f;
+    SoundCategory category = SoundCategory::Effects;
 
     /// Plays the clip once; several plays overlap.
     void play();
@@ -86,6 +91,8 @@ void setPaused(Runtime& rt, bool paused);
 void setVolume(Runtime& rt, int percent);
 /// Stores whether sound effects are muted; a muted play is traced but not heard.
 void setEffectsMuted(Runtime& rt, bool muted);
+/// Stores whether music is muted: sources of the music category are then traced but not heard.
+void setMusicMuted(Runtime& rt, bool muted);
 }  // namespace Audio
 
 }  // namespace engine

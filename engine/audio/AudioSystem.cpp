@@ -37,7 +37,7 @@ void AudioSystem::onAppPause(Runtime&, bool paused) {
 
 void AudioSystem::play(AudioSource& source) {
     played_.push_back(source.clip);
-    const bool muted = PlayerSettings::effectsMuted(rt_);
+    const bool muted = source.category == SoundCategory::Music ? PlayerSettings::musicMuted(rt_) : PlayerSettings::effectsMuted(rt_);
     if (rt_.trace().enabled()) {
         Json fields{{"clip", source.clip}, {"object", source.object().name()}};
         if (paused_) fields["paused"] = true;
@@ -59,5 +59,7 @@ void Audio::setVolume(Runtime& rt, int percent) {
 }
 
 void Audio::setEffectsMuted(Runtime& rt, bool muted) { rt.settings().setInt(PlayerSettings::kEffectsMuted, muted ? 1 : 0); }
+
+void Audio::setMusicMuted(Runtime& rt, bool muted) { rt.settings().setInt(PlayerSettings::kMusicMuted, muted ? 1 : 0); }
 
 }  // namespace engine

@@ -19,4 +19,6 @@ int32_t volume(Runtime& rt) { return std::clamp(rt.settings().getInt(kVolume, 10
 
 bool effectsMuted(Runtime& rt) { return rt.settings().getInt(kEffectsMuted, 0) != 0; }
 
+bool musicMuted(Runtime& rt) { return rt.settings().getInt(kMusicMuted, 0) != 0; }
+
 }  // namespace engine::PlayerSettings

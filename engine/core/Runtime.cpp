@@ -35,6 +35,16 @@ Runtime::~Runtime() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
+const StringTable& Runtime::strings() {
+    if (!strings_.loaded()) strings_.load((std::filesystem::path(assetsDir_) / "locale").string(), language_, log_);
+    return strings_;
+}
+
+void Runtime::setLanguage(std::string language) {
+    language_ = std::move(language);
+    strings_ = StringTable();
+}
+
 Runtime& Runtime::current() { return *gCurrent; }
 bool Runtime::hasCurrent() { return gCurrent != nullptr; }
 

@@ -28,6 +28,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/core/Settings.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/System.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -94,10 +95,18 @@ public:
 
     /// Folder of the shipped data (scenes, levels, config).
     const std::string& assetsDir() const { return assetsDir_; }
-    void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
+    void setAssetsDir(std::string dir) {
+        assetsDir_ = std::move(dir);
+        strings_ = StringTable();
+    }
     /// Folder of the player's data (settings, events, log).
     const std::string& dataDir() const { return dataDir_; }
     void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
+    /// The texts the player reads, in the chosen language; read from the assets folder's
+    /// "locale" on first use.
+    const StringTable& strings();
+    /// The player's language ("en", "de"); set before the first scene. Default: English.
+    void setLanguage(std::string language);
 
     /// Drawing happens only when a renderer is attached (windowed runs).
     bool rendering() const { return rendering_; }
@@ -239,6 +248,8 @@ private:
     Input input_;
     PadPointer padPointer_;
     Log log_;
+    StringTable strings_;
+    std::string language_ = StringTable::kFallback;
     Trace trace_;
     Random random_;
     std::unique_ptr<Settings> settings_;

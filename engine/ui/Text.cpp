@@ -29,7 +29,8 @@ void readTextAlign(FieldReader& f, TextAlign& out) {
 }
 
 void Text::load(FieldReader& f) {
-    f.read("text", text_);
+    // Scene files say their texts in English; the player reads them in the chosen language.
+    if (f.read("text", text_)) text_ = runtime().strings().translate(text_);
     f.readColor("color", color_);
     f.read("fontSize", fontSize);
     f.read("minFontSize", minFontSize);

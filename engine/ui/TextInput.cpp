@@ -141,7 +141,7 @@ void TextInput::apply(const TextEvent& e) {
 void TextInput::onDisable() { setFocused(false); }
 
 void TextInput::load(FieldReader& f) {
-    f.read("placeholder", placeholder);
+    if (f.read("placeholder", placeholder)) placeholder = runtime().strings().translate(placeholder);
     if (f.read("characterLimit", characterLimit) && characterLimit < 0) {
         f.report("characterLimit", "must be 0 (no limit) or more");
         characterLimit = 0;

@@ -67,7 +67,7 @@ void GameManager::start() {
         levelIndex_ = 0;
     }
 
-    if (LevelText) LevelText->setText("Level " + std::to_string(levelIndex_ + 1));
+    if (LevelText) LevelText->setText(rt.strings().text("game.level") + std::to_string(levelIndex_ + 1));
 
     if (Levels.empty()) {
         // Nothing to place: the scene stays up so that its retry and menu buttons still work.

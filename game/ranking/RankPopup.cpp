@@ -41,7 +41,7 @@ void RankPopup::onFirstActivation() {
 void RankPopup::TouchClose() { ClosePopup(); }
 
 void RankPopup::ShowMyInfo() {
-    if (txtMyIndex) txtMyIndex->setText("---");
+    if (txtMyIndex) txtMyIndex->setText(runtime().strings().text("rank.no_position"));
     if (txtMyName) txtMyName->setText(PlayerProfile::GetPlayerName());
     if (txtmyLevel) txtmyLevel->setText(std::to_string(runtime().settings().getInt("Level", 0)));
 }
@@ -122,7 +122,7 @@ engine::Routine RankPopup::CheckUserMyRank() {
 engine::Routine RankPopup::CheckLoading() {
     co_await engine::WaitSeconds{PlayerProfile::kLeaderboardTimeout};
     HideLoading();
-    if (NotificationPopup* n = notificationPopup.get()) n->ShowInfo(kConnectionMessage);
+    if (NotificationPopup* n = notificationPopup.get()) n->ShowInfo(runtime().strings().text(kConnectionMessage));
 }
 
 void RankPopup::ShowLoading() {

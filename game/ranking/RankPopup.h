@@ -35,8 +35,8 @@ public:
     /// The single live leaderboard popup; empty once its object is destroyed.
     static engine::Handle<RankPopup> instance;
 
-    /// The message the watchdog shows.
-    static constexpr const char* kConnectionMessage = "Check your internet connection and try again!";
+    /// The text table's key of the message the watchdog shows.
+    static constexpr const char* kConnectionMessage = "rank.offline";
 
     /// Claims `instance`; a second popup while one lives removes its own object.
     void awake() override;

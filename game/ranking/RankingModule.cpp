@@ -1,11 +1,14 @@
 #include "game/ranking/RankingModule.h"
 
+#include <utility>
+
 #include "engine/core/Runtime.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/ranking/NamePopup.h"
 #include "game/ranking/NotificationPopup.h"
 #include "game/ranking/RankBasicListAdapter.h"
 #include "game/ranking/RankPopup.h"
+#include "game/ranking/SettingsPopup.h"
 
 void installRanking(engine::Runtime& rt) {
     // The leaderboard token is kept in the settings store; the trace never shows it.
@@ -23,6 +26,15 @@ void installRanking(engine::Runtime& rt) {
     r.handler<RankPopup>("RankPopup", "ShowLoading", &RankPopup::ShowLoading);
     r.handler<RankPopup>("RankPopup", "HideLoading", &RankPopup::HideLoading);
     r.handler<RankPopup>("RankPopup", "ShowListRank", &RankPopup::ShowListRank);
+
+    r.add<SettingsPopup>("SettingsPopup");
+    for (const auto& [name, handler] : {std::pair{"TouchVolumeDown", &SettingsPopup::TouchVolumeDown},
+                                        std::pair{"TouchVolumeUp", &SettingsPopup::TouchVolumeUp},
+                                        std::pair{"TouchMusic", &SettingsPopup::TouchMusic},
+                                        std::pair{"TouchEffects", &SettingsPopup::TouchEffects},
+                                        std::pair{"TouchFullscreen", &SettingsPopup::TouchFullscreen},
+                                        std::pair{"TouchClose", &SettingsPopup::TouchClose}})
+        r.handler<SettingsPopup>("SettingsPopup", name, handler);
 
     r.add<moon::RankBasicListAdapter>("RankBasicListAdapter");
 }

@@ -5,14 +5,6 @@
 #include "engine/services/BuildConfig.h"
 #include "engine/ui/Text.h"
 
-const char* const GDPR::kConsentText =
-    "Appodeal Demo personalizes your advertising experience using Appodeal. Appodeal and its partners "
-    "may collect and process personal data such as device identifiers, location data, and other "
-    "demographic and interest data to provide advertising experience tailored to you. By consenting to "
-    "this improved ad experience, you'll see ads that Appodeal and its partners believe are more "
-    "relevant to you. Learn more. By agreeing, you confirm that you are over the age of 16 and would "
-    "like a personalized ad experience.";
-
 void GDPR::load(engine::FieldReader& f) {
     f.require("mainPanel") && f.readObject("mainPanel", mainPanel);
     f.require("yesPanel") && f.readObject("yesPanel", yesPanel);
@@ -21,7 +13,7 @@ void GDPR::load(engine::FieldReader& f) {
 }
 
 void GDPR::start() {
-    if (mainText) mainText->setText(kConsentText);
+    if (mainText) mainText->setText(runtime().strings().text(kConsentText));
 }
 
 void GDPR::onYesClick() { answer(1, yesPanel); }

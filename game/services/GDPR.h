@@ -17,8 +17,8 @@ public:
     engine::ObjectHandle noPanel;
     engine::Handle<engine::Text> mainText;
 
-    /// The wording shown on the screen.
-    static const char* const kConsentText;
+    /// The text table's key of the wording shown on the screen.
+    static constexpr const char* kConsentText = "consent.text";
 
     /// Fills `mainText` with the consent text.
     void start() override;

@@ -12,6 +12,7 @@ void Share::load(engine::FieldReader& f) {
 }
 
 void Share::awake() {
+    shareSubject = shareSubject.empty() ? runtime().strings().text("share.subject") : runtime().strings().translate(shareSubject);
     if (storeLink.empty()) storeLink = runtime().service<engine::BuildConfig>().storeUrl;
 }
 

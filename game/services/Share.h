@@ -7,8 +7,9 @@
 
 class Share : public engine::Component {
 public:
-    /// Subject line of the shared message.
-    std::string shareSubject = "Install this amazing Game";
+    /// Subject line of the shared message, in the player's language; empty in the scene: the
+    /// text table's "share.subject".
+    std::string shareSubject;
     /// Body of the shared message: the store page's address; the build settings' store address
     /// unless the scene sets one.
     std::string storeLink;

@@ -7,11 +7,13 @@
 #include "game/ranking/LeaderboardClient.h"
 #include "game/ranking/NamePopup.h"
 #include "game/ranking/RankPopup.h"
+#include "game/ranking/SettingsPopup.h"
 #include "game/services/AnalyticsController.h"
 
 void MenuController::load(engine::FieldReader& f) {
     f.readComponent("namePopup", namePopup);
     f.require("rankPopup") && f.readComponent("rankPopup", rankPopup);
+    f.readComponent("settingsPopup", settingsPopup);
     f.require("LevelText") && f.readComponent("LevelText", LevelText);
     if (f.has("namePopup"))
         f.require("NameText") && f.readComponent("NameText", NameText);
@@ -24,7 +26,7 @@ void MenuController::load(engine::FieldReader& f) {
 void MenuController::start() {
     engine::Runtime& rt = runtime();
     if (NamePopup* p = namePopup.get()) p->OnChangeName.add(this, &MenuController::OnChangeName);
-    if (LevelText) LevelText->setText("LEVEL : " + std::to_string(int64_t(rt.settings().getInt("Level", 0)) + 1));
+    if (LevelText) LevelText->setText(rt.strings().text(kLevelLabel) + std::to_string(int64_t(rt.settings().getInt("Level", 0)) + 1));
     if (NameText) NameText->setText(PlayerProfile::GetPlayerName());
     if (rt.settings().getString("MODE", "") != "HARD") rt.settings().setString("MODE", "EASY");
     AnalyticsController::sendEvent("Menu");
@@ -44,6 +46,10 @@ void MenuController::OnChangeName() {
 void MenuController::TouchRank() { ShowPopupRank(); }
 
 void MenuController::TouchChangeName() { ShowPopupChangeName(); }
+
+void MenuController::TouchSettings() {
+    if (SettingsPopup* p = settingsPopup.get()) p->object().setActive(true);
+}
 
 void MenuController::ShowPopupRank() {
     if (RankPopup* p = rankPopup.get()) p->object().setActive(true);

@@ -10,12 +10,17 @@ class Text;
 }
 class NamePopup;
 class RankPopup;
+class SettingsPopup;
 
 class MenuController : public engine::Component {
 public:
     /// Optional; when set, `NameText` must be set too.
     engine::Handle<NamePopup> namePopup;
     engine::Handle<RankPopup> rankPopup;
+    /// Volume, mutes and full screen; optional (without it the menu offers no settings touch).
+    engine::Handle<SettingsPopup> settingsPopup;
+    /// The text table's key of the label before the level number ("LEVEL : ").
+    static constexpr const char* kLevelLabel = "menu.level";
     /// "LEVEL : " and the level number.
     engine::Handle<engine::Text> LevelText;
     /// The display name; optional.
@@ -35,6 +40,8 @@ public:
 
     void TouchRank();
     void TouchChangeName();
+    /// Opens the settings popup.
+    void TouchSettings();
     void ShowPopupRank();
     void ShowPopupChangeName();
     void StartGame();

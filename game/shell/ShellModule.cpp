@@ -18,6 +18,7 @@ void installShell(engine::Runtime& rt) {
     r.add<MenuController>("MenuController");
     r.handler<MenuController>("MenuController", "TouchRank", &MenuController::TouchRank);
     r.handler<MenuController>("MenuController", "TouchChangeName", &MenuController::TouchChangeName);
+    r.handler<MenuController>("MenuController", "TouchSettings", &MenuController::TouchSettings);
     r.handler<MenuController>("MenuController", "StartGame", &MenuController::StartGame);
     r.handler<MenuController>("MenuController", "GoToMenu", &MenuController::GoToMenu);
     r.handler<MenuController>("MenuController", "RateUS", &MenuController::RateUS);

@@ -99,6 +99,28 @@ TEST_F(AudioTest, TheMasterVolumeScalesEveryPlayAndTheMuteSilencesEffects) {
     EXPECT_FLOAT_EQ(lastVolume, 0.0f);
 }
 
+TEST_F(AudioTest, MusicAndEffectsAreMutedApart) {
+    auto* music = source("Music", "park");
+    music->category = SoundCategory::Music;
+    auto* crash = source("AudioManager", "crash");
+    struct Case {
+        bool musicMuted, effectsMuted;
+        int heardMusic, heardEffects;
+    } cases[] = {{false, false, 1, 1}, {true, false, 0, 1}, {false, true, 1, 0}, {true, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "music muted " << c.musicMuted << ", effects muted " << c.effectsMuted);
+        Audio::setMusicMuted(rt, c.musicMuted);
+        Audio::setEffectsMuted(rt, c.effectsMuted);
+        heard = 0;
+        music->play();
+        EXPECT_EQ(heard, c.heardMusic);
+        heard = 0;
+        crash->play();
+        EXPECT_EQ(heard, c.heardEffects);
+        EXPECT_EQ(sounds[sounds.size() - 2].contains("muted"), c.musicMuted) << "a muted play is still traced";
+    }
+}
+
 TEST_F(AudioTest, TheAppInTheBackgroundHoldsItsSoundsWithoutLiftingTheGlobalPause) {
     rt.setAppPaused(true);
     EXPECT_TRUE(devicePaused);

@@ -86,6 +86,11 @@ TEST(CommandLine, EveryMistakeIsOneLineNamingTheOptionAndExitCode2) {
         {"--window", "--window"},
         {"--nope", "--nope"},
         {"stray", "stray"},
+        {"--lang xx", "--lang"},
+        {"--lang ../de", "--lang"},
+        {"--lang DE", "--lang"},
+        {"--lang de_DE", "--lang"},
+        {"--lang", "--lang"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.args);
@@ -105,6 +110,33 @@ TEST(CommandLine, AWrongDataFolderInTheEnvironmentIsAnError) {
     EXPECT_NE(r.err.find("GETAWAY_ASSETS_DIR"), std::string::npos) << r.err;
 }
 
+TEST(CommandLine, TheLanguageIsTheOneAskedForElseTheSystemsElseEnglish) {
+    // Each run's menu label, as the trace reports it.
+    const fs::path trace = scratch() / "trace.jsonl";
+    const std::string menu = "--scene Menu --frames 3 --trace '" + trace.string() + "'";
+    const std::string noLocale = "LANGUAGE= LC_ALL= LC_MESSAGES= LANG=C";
+    struct Case {
+        std::string env, args;
+        const char* label;
+    } cases[] = {
+        {noLocale, "--lang de", "STUFE : 1"},
+        {noLocale, "--lang en", "LEVEL : 1"},
+        {"LANGUAGE=de_DE LANG=de_DE.UTF-8", "--lang en", "LEVEL : 1"},
+        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=de_AT.UTF-8", "", "STUFE : 1"},
+        {"LANGUAGE=fr:de LANG=fr_FR.UTF-8", "", "STUFE : 1"},
+        {"LANGUAGE=fr LANG=fr_FR.UTF-8", "", "LEVEL : 1"},
+        {noLocale, "", "LEVEL : 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env + " " + c.args);
+        fs::remove(trace);
+        const GameRun r = runGame(menu + " " + c.args, c.env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string lines = readFile(trace);
+        EXPECT_NE(lines.find(std::string("\"text\":\"") + c.label + "\""), std::string::npos) << "no \"" << c.label << "\"";
+    }
+}
+
 TEST(CommandLine, GoodValuesRunAndHelpAndVersionEndWithZero) {
     const GameRun frames = runGame("--frames 3 --seed 7 --size 600x800");
     EXPECT_EQ(frames.exitCode, 0) << frames.err;
@@ -114,7 +146,7 @@ TEST(CommandLine, GoodValuesRunAndHelpAndVersionEndWithZero) {
     EXPECT_EQ(help.exitCode, 0);
     // The help is the option table itself, so every option is in it.
     for (const char* o : {"--demo", "--version", "--frames", "--seconds", "--seed", "--size", "--scene", "--assets-dir",
-                          "--verbose", "--script", "--trace", "--record", "--until-scene"})
+                          "--verbose", "--script", "--trace", "--record", "--until-scene", "--lang"})
         EXPECT_NE(help.out.find(o), std::string::npos) << o;
 
     const GameRun version = runGame("--version");

@@ -59,6 +59,7 @@ TEST_F(Installed, RunsFromAnotherFolderOnTheDataBesideIt) {
     ASSERT_EQ(installed_.exitCode, 0) << installed_.output;
     const fs::path share = prefix_ / "share" / "getaway";
     ASSERT_TRUE(fs::is_directory(share / "scenes"));
+    ASSERT_TRUE(fs::is_regular_file(share / "locale" / "en.json"));
     // A scene that only the installed copy has: the run reads that copy, not the source tree.
     {
         std::ifstream in(share / "scenes" / "demo.json");
@@ -108,6 +109,7 @@ TEST_F(Installed, TheDebListsBinaryDataDesktopEntryAndIcons) {
     ASSERT_EQ(list.exitCode, 0) << list.output;
     for (const char* path : {"./usr/bin/getaway", "./usr/share/getaway/scenes/menu.json",
                              "./usr/share/getaway/levels/easy/01.json", "./usr/share/getaway/config/build.json",
+                             "./usr/share/getaway/locale/en.json", "./usr/share/getaway/locale/de.json",
                              "./usr/share/applications/com.getaway.game.desktop",
                              "./usr/share/icons/hicolor/48x48/apps/com.getaway.game.png",
                              "./usr/share/icons/hicolor/256x256/apps/com.getaway.game.png",

@@ -42,6 +42,7 @@ protected:
         getaway::Options options;
         options.headless = true;
         options.dataDir = dataDir_;
+        options.language = language;
         getaway::setUpRuntime(*rt_, options);
         if (!rt_->registry().has("GDPR")) installConsentAndShare(*rt_);
         scenes_.clear();
@@ -109,6 +110,8 @@ protected:
     }
 
     std::vector<std::string> scenes_;
+    /// The texts' language of the next runs ("de"); empty: English, as a fresh runtime has it.
+    std::string language;
 
 private:
     std::string dataDir_;

@@ -9,7 +9,8 @@ TEST_F(StartUp, FirstLaunchAsksForConsent) {
     launch();
     rt().runFrames(2);
     EXPECT_EQ(rt().sceneName(), "GDPR");
-    EXPECT_EQ(textOf("MainText"), GDPR::kConsentText);
+    EXPECT_EQ(textOf("MainText"), rt().strings().text(GDPR::kConsentText));
+    EXPECT_EQ(textOf("MainText").rfind("Appodeal Demo personalizes your advertising experience using Appodeal.", 0), 0u);
     EXPECT_TRUE(active("MainPanel"));
     EXPECT_FALSE(active("YesPanel"));
     EXPECT_FALSE(active("NoPanel"));

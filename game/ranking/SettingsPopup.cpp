@@ -1,0 +1,74 @@
+#include "game/ranking/SettingsPopup.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/PlayerSettings.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
+
+namespace PS = engine::PlayerSettings;
+
+void SettingsPopup::load(engine::FieldReader& f) {
+    loadPopup(f);
+    f.require("volumeText") && f.readComponent("volumeText", volumeText);
+    f.require("musicText") && f.readComponent("musicText", musicText);
+    f.require("effectsText") && f.readComponent("effectsText", effectsText);
+    f.require("fullscreenText") && f.readComponent("fullscreenText", fullscreenText);
+}
+
+void SettingsPopup::onEnable() {
+    PopupBase::onEnable();
+    showSettings();
+}
+
+void SettingsPopup::update() {
+    // Only full screen changes behind the popup's back (F11, Alt+Enter); a still frame reads no store.
+    if (((shownSwitches_ & 4) != 0) != runtime().platform().fullscreen()) showSettings();
+}
+
+void SettingsPopup::showSettings() {
+    engine::Runtime& rt = runtime();
+    const int32_t volume = PS::volume(rt);
+    const bool music = !PS::musicMuted(rt), effects = !PS::effectsMuted(rt), full = rt.platform().fullscreen();
+    const int switches = (music ? 1 : 0) | (effects ? 2 : 0) | (full ? 4 : 0);
+    if (volume == shownVolume_ && switches == shownSwitches_) return;
+    shownVolume_ = volume;
+    shownSwitches_ = switches;
+    const auto onOff = [&rt](bool on) -> const std::string& { return rt.strings().text(on ? "settings.on" : "settings.off"); };
+    if (volumeText) volumeText->setText(std::to_string(volume) + " %");
+    if (musicText) musicText->setText(onOff(music));
+    if (effectsText) effectsText->setText(onOff(effects));
+    if (fullscreenText) fullscreenText->setText(onOff(full));
+}
+
+void SettingsPopup::TouchVolumeDown() {
+    // Steps land on multiples of the step, whatever the stored value was.
+    const int32_t v = PS::volume(runtime());
+    engine::Audio::setVolume(runtime(), (v - 1) / kVolumeStep * kVolumeStep);
+    showSettings();
+}
+
+void SettingsPopup::TouchVolumeUp() {
+    const int32_t v = PS::volume(runtime());
+    engine::Audio::setVolume(runtime(), (v / kVolumeStep + 1) * kVolumeStep);
+    showSettings();
+}
+
+void SettingsPopup::TouchMusic() {
+    engine::Audio::setMusicMuted(runtime(), !PS::musicMuted(runtime()));
+    showSettings();
+}
+
+void SettingsPopup::TouchEffects() {
+    engine::Audio::setEffectsMuted(runtime(), !PS::effectsMuted(runtime()));
+    showSettings();
+}
+
+void SettingsPopup::TouchFullscreen() {
+    PS::toggleFullscreen(runtime());
+    showSettings();
+}
+
+void SettingsPopup::TouchClose() { ClosePopup(); }

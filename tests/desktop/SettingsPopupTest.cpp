@@ -1,0 +1,98 @@
+// The menu's settings popup: every touch changes its setting at once, the labels say what is
+// stored, the choices hold after a restart, and the popup works from the keys and a pad as it
+// does by touch.
+#include "engine/core/PlayerSettings.h"
+#include "engine/ui/UiRect.h"
+#include "tests/shell/AppRoad.h"
+
+namespace PS = engine::PlayerSettings;
+
+class SettingsPopupRoad : public AppRoad {
+protected:
+    void openSettings() {
+        click("SettingsButton");
+        rt().runSeconds(0.6);  // the popup grows in
+        ASSERT_TRUE(active("SettingsPopup"));
+    }
+    /// What the popup's labels read: volume, music, effects, full screen.
+    std::vector<std::string> labels() {
+        return {textOf("VolumeValue"), textOf("MusicValue"), textOf("EffectsValue"), textOf("FullscreenValue")};
+    }
+    bool runUntilHidden(const std::string& name, int frames = 120) {
+        for (int i = 0; i < frames && active(name); ++i) rt().runFrames(1);
+        return !active(name);
+    }
+};
+
+using Labels = std::vector<std::string>;
+
+TEST_F(SettingsPopupRoad, EachTouchChangesItsSettingAndTheChoicesHoldAfterARestart) {
+    reachMenu();
+    openSettings();
+    EXPECT_EQ(labels(), (Labels{"100 %", "ON", "ON", "OFF"})) << "a fresh install: full volume, everything on, windowed";
+
+    for (int i = 0; i < 3; ++i) click("VolumeDownButton");
+    click("MusicButton");
+    click("EffectsButton");
+    click("FullscreenButton");
+    EXPECT_EQ(labels(), (Labels{"70 %", "OFF", "OFF", "ON"}));
+    EXPECT_EQ(PS::volume(rt()), 70);
+    EXPECT_TRUE(PS::musicMuted(rt()));
+    EXPECT_TRUE(PS::effectsMuted(rt()));
+    EXPECT_TRUE(rt().platform().fullscreen());
+    click("SettingsCloseButton");
+    EXPECT_TRUE(runUntilHidden("SettingsPopup"));
+
+    reachMenu();
+    PS::applyFullscreen(rt());  // what a new window does with the stored state
+    openSettings();
+    EXPECT_EQ(labels(), (Labels{"70 %", "OFF", "OFF", "ON"}));
+    click("VolumeUpButton");
+    click("MusicButton");
+    EXPECT_EQ(labels(), (Labels{"80 %", "ON", "OFF", "ON"}));
+    EXPECT_FALSE(PS::musicMuted(rt()));
+}
+
+TEST_F(SettingsPopupRoad, TheVolumeStepsByTenWithinTheEnds) {
+    reachMenu();
+    openSettings();
+    struct Case {
+        int stored;
+        const char* button;
+        const char* shown;
+    } cases[] = {
+        {100, "VolumeUpButton", "100 %"}, {0, "VolumeDownButton", "0 %"},  {55, "VolumeDownButton", "50 %"},
+        {55, "VolumeUpButton", "60 %"},   {5, "VolumeDownButton", "0 %"},  {95, "VolumeUpButton", "100 %"},
+        {250, "VolumeDownButton", "90 %"}, {-20, "VolumeUpButton", "10 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " then " << c.button);
+        rt().settings().setInt(PS::kVolume, c.stored);
+        click(c.button);
+        EXPECT_EQ(textOf("VolumeValue"), c.shown);
+    }
+}
+
+TEST_F(SettingsPopupRoad, KeysAndAPadWorkItAndBackClosesIt) {
+    reachMenu();
+    openSettings();
+    // Arrow keys or a stick bring the cursor over a switch; Space, Enter or A presses it.
+    const engine::Rect r = object("MusicButton")->getComponent<engine::UiRect>()->screenRect();
+    engine::PadPointer& pad = rt().padPointer();
+    pad.follow((r.min + r.max) * 0.5f);
+    pad.setAction(true);
+    rt().runFrames(2);
+    pad.setAction(false);
+    rt().runFrames(2);
+    EXPECT_EQ(textOf("MusicValue"), "OFF");
+
+    // Full screen switched by its key while the popup is open: the label follows.
+    PS::toggleFullscreen(rt());
+    rt().runFrames(1);
+    EXPECT_EQ(textOf("FullscreenValue"), "ON");
+
+    rt().input().queueBack();
+    EXPECT_TRUE(runUntilHidden("SettingsPopup"));
+    EXPECT_EQ(rt().sceneName(), "Menu");
+    EXPECT_FALSE(rt().quitRequested()) << "back closes the popup before it leaves the menu";
+}

@@ -1,0 +1,224 @@
+// The texts in the player's language: every text the scenes show is in the English table, every
+// language has a text for every key, the language switches what the menu says, and the German
+// texts fit their boxes (shrunk at most, never cut) on every screen shape the game runs on. The
+// settings button fits the menu's layout on each of them.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Platform.h"
+#include "engine/core/StringTable.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
+#include "tests/shell/AppRoad.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kLocale = fs::path(GETAWAY_ASSETS_DIR) / "locale";
+const engine::Vec2 kScreens[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}};
+
+nlohmann::ordered_json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::ordered_json::parse(in, nullptr, false);
+}
+
+/// Every "text" and "placeholder" of a scene or template file.
+void collectTexts(const nlohmann::ordered_json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (const auto& [k, v] : j.items()) {
+            if ((k == "text" || k == "placeholder") && v.is_string() && !v.get<std::string>().empty()) out.push_back(v);
+            else collectTexts(v, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) collectTexts(v, out);
+    }
+}
+
+TEST(TextTables, EverySceneTextIsInTheEnglishTableAndEveryLanguageHasEveryKey) {
+    const auto english = readJson(kLocale / "en.json");
+    ASSERT_TRUE(english.is_object());
+    std::set<std::string> englishTexts;
+    for (const auto& [k, v] : english.items()) englishTexts.insert(v.get<std::string>());
+    for (const char* folder : {"scenes", "templates"}) {
+        for (const auto& e : fs::directory_iterator(fs::path(GETAWAY_ASSETS_DIR) / folder)) {
+            std::vector<std::string> texts;
+            collectTexts(readJson(e.path()), texts);
+            for (const std::string& t : texts)
+                EXPECT_TRUE(englishTexts.count(t)) << e.path().filename() << ": \"" << t << "\" is not in en.json";
+        }
+    }
+    const std::vector<std::string> languages = engine::StringTable::available(kLocale.string());
+    EXPECT_GE(languages.size(), 2u);
+    for (const std::string& lang : languages) {
+        const auto table = readJson(kLocale / (lang + ".json"));
+        ASSERT_TRUE(table.is_object()) << lang;
+        for (const auto& [key, text] : english.items()) {
+            ASSERT_TRUE(table.contains(key)) << lang << " has no text for " << key;
+            const std::string t = table[key], en = text;
+            // Labels that a number follows keep their space.
+            EXPECT_EQ(!t.empty() && t.back() == ' ', !en.empty() && en.back() == ' ') << lang << " " << key;
+        }
+        for (const auto& [key, text] : table.items()) EXPECT_TRUE(english.contains(key)) << lang << ": " << key;
+    }
+}
+
+class Translation : public AppRoad {
+protected:
+    void setScreen(engine::Vec2 s) { static_cast<engine::HeadlessPlatform&>(rt().platform()).setScreenSize(s); }
+    /// The label of a button (its "Label" child's text).
+    std::string labelOf(const std::string& button) {
+        engine::Object* b = object(button);
+        for (engine::Object* c : b ? b->children() : std::vector<engine::Object*>{})
+            if (auto* t = c->getComponent<engine::Text>()) return t->text();
+        return {};
+    }
+    /// No text on screen is cut short, and every line stays on the screen.
+    void expectNothingCut(const std::string& where, engine::Vec2 screen) {
+        engine::UiSystem* ui = rt().system<engine::UiSystem>();
+        ui->buildDrawList();
+        const auto table = readJson(kLocale / ((language.empty() ? "en" : language) + ".json"));
+        std::set<std::string> texts;
+        for (const auto& [k, v] : table.items()) texts.insert(v.get<std::string>());
+        int seen = 0;
+        for (const engine::UiDrawCommand& c : ui->drawList().commands) {
+            if (c.kind != engine::UiDrawCommand::Kind::Text || c.text.wrap) continue;
+            const std::string& t = c.text.text;
+            ++seen;
+            const bool ellipsis = t.size() >= 3 && t.compare(t.size() - 3, 3, "\xE2\x80\xA6") == 0;
+            EXPECT_FALSE(ellipsis && !texts.count(t)) << where << ": \"" << t << "\" is cut";
+            EXPECT_GE(c.text.min.x, -0.5f) << where << ": \"" << t << "\" leaves the screen";
+            EXPECT_LE(c.text.max.x, screen.x + 0.5f) << where << ": \"" << t << "\" leaves the screen";
+        }
+        EXPECT_GT(seen, 0) << where;
+    }
+};
+
+TEST_F(Translation, TheLanguageSwitchesWhatTheMenuSays) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;  ///< level label, play, leaderboard, settings, a switch
+    } cases[] = {
+        {"", {"LEVEL : 1", "PLAY", "LEADERBOARD", "SETTINGS", "ON"}},
+        {"en", {"LEVEL : 1", "PLAY", "LEADERBOARD", "SETTINGS", "ON"}},
+        {"de", {"STUFE : 1", "SPIELEN", "BESTENLISTE", "EINSTELLUNGEN", "AN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        language = c.language;
+        reachMenu();
+        click("SettingsButton");
+        rt().runSeconds(0.6);
+        EXPECT_EQ((std::vector<std::string>{textOf("LevelText"), labelOf("StartButton"), labelOf("RankButton"),
+                                            labelOf("SettingsButton"), textOf("MusicValue")}),
+                  c.texts);
+    }
+}
+
+TEST_F(Translation, EveryScreenFitsItsTextsInEveryLanguageOnEveryScreenShape) {
+    for (const char* lang : {"en", "de"}) {
+        language = lang;
+        for (const engine::Vec2 s : kScreens) {
+            const std::string size = std::string(lang) + " " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+            setUpRun();
+            setScreen(s);
+            rt().loadSceneNow("GDPR");
+            rt().runFrames(2);
+            expectNothingCut(size + " consent", s);
+            click("YesButton");
+            rt().runFrames(2);
+            expectNothingCut(size + " consent: yes", s);
+            rt().loadSceneNow("GDPR");
+            rt().runFrames(2);
+            click("NoButton");
+            rt().runFrames(2);
+            expectNothingCut(size + " consent: no", s);
+
+            rt().loadSceneNow("Menu");
+            rt().runFrames(2);
+            expectNothingCut(size + " menu", s);
+            for (const auto& [opener, closer] : {std::pair{"SettingsButton", "SettingsCloseButton"},
+                                                 {"ChangeNameButton", "NameCloseButton"}, {"RankButton", "RankCloseButton"}}) {
+                click(opener);
+                rt().runSeconds(0.6);
+                expectNothingCut(size + " " + opener, s);
+                click(closer);
+                rt().runSeconds(0.4);
+            }
+            for (const char* scene : {"AppodealDemo", "LoadGame", "Game", "GameWin", "GameOver"}) {
+                rt().loadSceneNow(scene);
+                rt().runFrames(1);
+                expectNothingCut(size + " " + scene, s);
+            }
+        }
+    }
+}
+
+TEST_F(Translation, TheSettingsButtonFitsTheMenusLayoutOnEveryScreenShape) {
+    for (const engine::Vec2 s : kScreens) {
+        SCOPED_TRACE(testing::Message() << s.x << "x" << s.y);
+        setUpRun();
+        setScreen(s);
+        rt().loadSceneNow("Menu");
+        rt().runFrames(2);
+        const engine::Rect settings = object("SettingsButton")->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_GE(settings.min.x, 0.0f);
+        EXPECT_GE(settings.min.y, 0.0f);
+        EXPECT_LE(settings.max.x, s.x);
+        EXPECT_LE(settings.max.y, s.y);
+        EXPECT_GE(settings.max.x - settings.min.x, 44.0f) << "big enough to touch";
+        std::vector<engine::Button*> buttons;
+        for (engine::Object* root : rt().roots()) root->getComponentsInChildren(buttons);
+        int others = 0;
+        for (engine::Button* b : buttons) {
+            engine::Object& o = b->object();
+            if (o.name() == "SettingsButton" || !o.activeInHierarchy()) continue;
+            ++others;
+            const engine::Rect r = o.getComponent<engine::UiRect>()->screenRect();
+            const bool apart = r.max.x <= settings.min.x || r.min.x >= settings.max.x || r.max.y <= settings.min.y ||
+                               r.min.y >= settings.max.y;
+            EXPECT_TRUE(apart) << "SettingsButton overlaps " << o.name();
+        }
+        EXPECT_GE(others, 5);
+    }
+}
+
+TEST_F(Translation, TheSettingsPopupsControlsAndValueStayApartOnEveryScreenShape) {
+    // Buttons grow to the minimum touch size on small screens; they must not grow over each other
+    // or over the volume they frame.
+    for (const engine::Vec2 s : kScreens) {
+        SCOPED_TRACE(testing::Message() << s.x << "x" << s.y);
+        setUpRun();
+        setScreen(s);
+        rt().loadSceneNow("Menu");
+        rt().runFrames(2);
+        click("SettingsButton");
+        rt().runSeconds(0.6);
+        const engine::Rect panel = object("SettingsPanel")->getComponent<engine::UiRect>()->screenRect();
+        EXPECT_GE(panel.min.x, 0.0f);
+        EXPECT_GE(panel.min.y, 0.0f);
+        EXPECT_LE(panel.max.x, s.x);
+        EXPECT_LE(panel.max.y, s.y);
+        const std::vector<std::string> parts = {"VolumeLabel", "VolumeDownButton", "VolumeValue", "VolumeUpButton",
+                                                "MusicLabel",  "MusicButton",      "EffectsLabel", "EffectsButton",
+                                                "FullscreenLabel", "FullscreenButton", "SettingsCloseButton"};
+        std::vector<engine::Rect> rects;
+        for (const std::string& p : parts) rects.push_back(object(p)->getComponent<engine::UiRect>()->screenRect());
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const engine::Rect& a = rects[i];
+                const engine::Rect& b = rects[j];
+                const bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f || a.max.y <= b.min.y + 0.5f ||
+                                   b.max.y <= a.min.y + 0.5f;
+                EXPECT_TRUE(apart) << parts[i] << " overlaps " << parts[j];
+            }
+        }
+    }
+}
+
+}  // namespace
