@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the shared level pieces (data/templates/) and the 40 levels (data/levels/easy|hard/NN.json).
+"""Writes the level pieces it owns (data/templates/: zone, wall, barrier, crate, start, fence) and
+the 40 levels (data/levels/easy|hard/NN.json). The templates that carry models (runners, guards,
+cars, tower) are kept by hand beside data/models and never written here.
 
 Run from the repository root: python3 tools/make_levels.py
 The layouts below are the designs; everything else (runner queues, fences, scenery, names) is laid
@@ -15,15 +17,10 @@ DATA = os.path.join(ROOT, "data")
 # ---------------------------------------------------------------------------------------------
 # Look
 # ---------------------------------------------------------------------------------------------
-JUMPSUIT = "#ff7a1a"
-SKIN = "#f2c49b"
 CONCRETE = "#9a9ea6"
 CONCRETE_TOP = "#b9bcc2"
 BAY = "#19e6b3"
 YARD = "#6f7681"
-GUARD = "#233a6e"
-LIGHT = "#fff3a0"
-CAR_COLOURS = ["#d62828", "#1d70d6", "#f4c20d", "#2a9d4b", "#f1f1f1", "#8e44ad"]
 CRATE_COLOURS = ["#b5793a", "#8c5a2b", "#c99a5b", "#6f8f3a"]
 
 
@@ -54,52 +51,11 @@ def placed(template, name, position, **extra):
 # ---------------------------------------------------------------------------------------------
 # Shared pieces (data/templates/)
 # ---------------------------------------------------------------------------------------------
-def figure():
-    """The orange-suited prisoner, cosmetic only; its feet are at the runner's position."""
-    return obj("Figure", [0, 0, 0], children=[
-        obj("Shadow", [0, 0.01, 0], [mesh("cylinder", "#00000055", unlit=True)], scale=[0.7, 0.005, 0.7]),
-        obj("Legs", [0, 0.35, 0], [mesh("capsule", "#d9600f")], scale=[0.42, 0.3, 0.34]),
-        obj("Suit", [0, 0.85, 0], [mesh("capsule", JUMPSUIT, texture="stripes", textureScale=[1, 4])],
-            scale=[0.55, 0.36, 0.42]),
-        obj("Head", [0, 1.38, 0], [mesh("sphere", SKIN)], scale=[0.38, 0.38, 0.38]),
-        obj("Cap", [0, 1.52, 0.02], [mesh("sphere", "#ff8f3a")], scale=[0.36, 0.16, 0.36]),
-    ])
-
-
-# The engine's layer that screen rays never hit: a press on the start pad reaches the pad even
-# where a waiting runner stands in front of it, and a drag never samples a point on a runner.
-IGNORE_RAY_LAYER = 2
-
-
-def body():
-    return obj("Body", [0, 0, 0], layer=IGNORE_RAY_LAYER, components=[
-        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.6, "center": [0, 0.5, 0],
-         "trigger": True, "body": "kinematic"},
-        {"type": "parked", "necessaryTime": 1, "blast": "templates/blast.json"},
-    ])
-
-
-def runner_components():
-    return [
-        {"type": "SplineMover", "speed": 3.5, "face": True, "end": "stop"},
-        {"type": "Animator", "parameters": {"MoveSpeed": 0}},
-        {"type": "WalkBob", "target": "Figure", "height": 0.12, "rate": 3},
-    ]
-
-
-def hint():
-    """The bouncing arrow over the first prisoner: "this one goes first"."""
-    return obj("Hint", [0, 2.1, 0], [
-        {"type": "Animator", "parameters": {"MoveSpeed": 1}},
-        {"type": "WalkBob", "target": "Arrow", "height": 0.25, "rate": 1.5},
-    ], [obj("Arrow", [0, 0, 0], [mesh("cone", "#ffe14a", emission=0.8)], rotation=[180, 0, 0],
-            scale=[0.45, 0.55, 0.45])], active=False)
-
-
 def templates():
+    """The pieces this tool owns. The runners, guards, cars and tower (templates/runner.json,
+    runner_lead.json, guard.json, car.json, tower.json) refer to the models of data/models and are
+    kept by hand beside them; this tool only places them and never writes them."""
     t = {}
-    t["runner.json"] = obj("Prisoner", components=runner_components(), children=[body(), figure()])
-    t["runner_lead.json"] = obj("Prisoner", components=runner_components(), children=[hint(), body(), figure()])
     t["zone.json"] = obj("Bay", tag="park", components=[
         {"type": "BoxCollider", "size": [1, 0.2, 1], "center": [0, 0.1, 0], "trigger": True, "body": "static"},
     ], children=[
@@ -125,40 +81,12 @@ def templates():
                                  {"type": "ChangeMaterial", "materials": [
                                      {"color": c, "texture": "checker"} for c in CRATE_COLOURS]}]),
     ])
-    t["guard.json"] = obj("Guard", [0, 0, 0], children=[
-        obj("Pool", [0, 0.03, 0], [mesh("cylinder", LIGHT + "88", unlit=True, emission=1)], scale=[1.4, 0.01, 1.4]),
-        obj("Legs", [0, 0.35, 0], [mesh("capsule", "#1a2440")], scale=[0.42, 0.3, 0.34]),
-        obj("Coat", [0, 0.85, 0], [mesh("capsule", GUARD)], scale=[0.56, 0.36, 0.44]),
-        obj("Head", [0, 1.36, 0], [mesh("sphere", SKIN)], scale=[0.36, 0.36, 0.36]),
-        obj("Hat", [0, 1.52, 0], [mesh("cylinder", "#101a33")], scale=[0.42, 0.05, 0.42]),
-        obj("Torch", [0.3, 1.0, 0.2], [mesh("cone", LIGHT, emission=1)], rotation=[90, 0, 0],
-            scale=[0.18, 0.3, 0.18]),
-    ])
     t["start.json"] = obj("Start", tag="Stay", components=[
         {"type": "BoxCollider", "size": [1.6, 0.1, 1.6], "center": [0, 0.05, 0], "trigger": True, "body": "static"},
     ], children=[
         obj("Pad", [0, 0.05, 0], [mesh("box", "#ffb347", texture="dots", emission=0.35, textureScale=[4, 4])],
             scale=[1.6, 0.1, 1.6]),
         obj("Ring", [0, 0.11, 0], [mesh("cylinder", "#fff1c9", unlit=True, emission=1)], scale=[0.7, 0.005, 0.7]),
-    ])
-    t["car.json"] = obj("Car", [0, 0, 0], children=[
-        obj("Chassis", [0, 0.45, 0], [mesh("box", CAR_COLOURS[0]), {"type": "ChangeMaterial", "materials": [
-            {"color": c} for c in CAR_COLOURS]}], scale=[1.5, 0.5, 2.6]),
-        obj("Cabin", [0, 0.9, -0.15], [mesh("box", "#2b3340")], scale=[1.3, 0.45, 1.3]),
-        obj("Wheel FL", [-0.72, 0.25, 0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-        obj("Wheel FR", [0.72, 0.25, 0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-        obj("Wheel BL", [-0.72, 0.25, -0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-        obj("Wheel BR", [0.72, 0.25, -0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-    ])
-    t["tower.json"] = obj("Guard Tower", [0, 0, 0], children=[
-        obj("Leg", [0, 1.5, 0], [mesh("cylinder", "#5b616b")], scale=[0.5, 1.5, 0.5]),
-        obj("Cabin", [0, 3.2, 0], [mesh("box", "#3f4650")], scale=[1.3, 0.8, 1.3]),
-        obj("Roof", [0, 3.75, 0], [mesh("cone", "#2b3038")], scale=[1.8, 0.5, 1.8]),
-        obj("Searchlight", [0, 3.2, 0], [{"type": "LookAtOther"}], children=[
-            obj("Lamp", [0, 0, 0.75], [mesh("cylinder", "#30343a")], rotation=[90, 0, 0], scale=[0.35, 0.15, 0.35]),
-            obj("Lens", [0, 0, 0.92], [mesh("cylinder", LIGHT, emission=1, unlit=True)], rotation=[90, 0, 0],
-                scale=[0.3, 0.02, 0.3]),
-        ]),
     ])
     t["fence.json"] = obj("Fence", tag="Obstacle", components=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
