@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         } else if (report) {
             getaway::solver::CurveRow row;
             row.level = f;
-            row.family = getaway::solver::levelFamily(f, options);
+            row.family = o.family.empty() ? "?" : o.family;
             row.solved = o.won;
             row.runners = o.runners;
             row.narrowestWindow = INFINITY;
