@@ -139,6 +139,21 @@ TEST(SolverScript, PathIntoTheBayWithNothingInTheWayWins) {
     EXPECT_TRUE(o.won) << o.detail;
 }
 
+TEST(SolverFamily, IsReadOffTheLevelAndItsWinningPlay) {
+    // The family names the drawn route and what moves across it, whatever the level file says.
+    struct Case {
+        const char* set;
+        int number;
+        const char* family;
+    };
+    for (const Case& c : {Case{"easy", 1, "straight up"}, Case{"easy", 12, "one bend up, one bay of 2, past booms"},
+                          Case{"hard", 9, "straight up, past traps"}}) {
+        const Outcome o = getaway::solver::solveLevel(levelFile(c.set, c.number));
+        ASSERT_TRUE(o.won) << c.set << " " << c.number << ": " << o.detail;
+        EXPECT_EQ(o.family, c.family) << c.set << " " << c.number;
+    }
+}
+
 TEST(SolverErrors, AMissingLevelFileIsReportedNotPlayed) {
     const Outcome o = getaway::solver::solveLevel("levels/easy/missing.json");
     EXPECT_FALSE(o.won);
