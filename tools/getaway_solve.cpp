@@ -1,4 +1,5 @@
-// getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N]] LEVELFILE...
+// getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N] [--jobs N]]
+//               LEVELFILE...
 //
 // Plays each level headless through the real "Game" scene: draws a path from the start object into
 // a parking bay, sends every runner, timing the presses against the guards (taps at least
@@ -17,7 +18,9 @@
 // --report plays each winning play again as the human-like player model (tools/solver/PlayerModel.h)
 // would, --tries times (default 100), and prints a table: level, solution family, the model's
 // first-try win rate, the narrowest timing window of its taps, and whether the difficulty curve
-// holds over the levels given (in order).
+// holds over the levels given (in order). --jobs N measures up to N levels at once, each in a
+// child process of its own (a game session is one per process); the figures are the same.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +29,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tools/solver/Curve.h"
 #include "tools/solver/PlayerModel.h"
 #include "tools/solver/Solver.h"
@@ -33,8 +39,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N]] "
-    "LEVELFILE...";
+    "usage: getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N] "
+    "[--jobs N]] LEVELFILE...";
 
 void printPlan(const std::string& file, const getaway::solver::Outcome& o) {
     std::printf("level %s %s %ld\n", file.c_str(), o.won ? "won" : "lost", o.frames);
@@ -47,13 +53,88 @@ void printPlan(const std::string& file, const getaway::solver::Outcome& o) {
     std::printf("end\n");
 }
 
+getaway::solver::CurveRow measure(const std::string& f, int tries, const getaway::solver::Options& options) {
+    const getaway::solver::Outcome o = getaway::solver::solveLevel(f, options);
+    getaway::solver::CurveRow row;
+    row.level = f;
+    row.family = o.family.empty() ? "?" : o.family;
+    row.solved = o.won;
+    row.runners = o.runners;
+    row.narrowestWindow = INFINITY;
+    for (double w : o.windows) row.narrowestWindow = std::min(row.narrowestWindow, w);
+    if (o.won) row.winRate = getaway::solver::tryAsPlayer(f, o, tries, 14, getaway::solver::kPlayer, options).winRate();
+    std::fprintf(stderr, "%s: %s, model %.0f%%\n", f.c_str(), o.won ? "won" : "lost", row.winRate * 100.0);
+    return row;
+}
+
+/// The rows of `files`, measured by up to `jobs` child processes at once. A child sends its row
+/// back as one line: solved, runners, win rate, window, then the family to the end of the line.
+bool measureInChildren(const std::vector<std::string>& files, int tries, int jobs,
+                       const getaway::solver::Options& options, std::vector<getaway::solver::CurveRow>& rows) {
+    rows.assign(files.size(), {});
+    struct Child {
+        pid_t pid;
+        int fd;
+        size_t index;
+    };
+    std::vector<Child> running;
+    size_t next = 0;
+    bool ok = true;
+    auto reap = [&](Child c) {
+        std::string text;
+        char buf[512];
+        for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+        close(c.fd);
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        getaway::solver::CurveRow& row = rows[c.index];
+        row.level = files[c.index];
+        int solved = 0, consumed = 0;
+        if (std::sscanf(text.c_str(), "%d %d %lf %lf %n", &solved, &row.runners, &row.winRate, &row.narrowestWindow,
+                        &consumed) < 4 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "getaway_solve: the measurement of %s failed\n", row.level.c_str());
+            row.family.assign(1, '?');
+            ok = false;
+            return;
+        }
+        row.solved = solved != 0;
+        const size_t end = text.find('\n', size_t(consumed));
+        row.family.assign(text, size_t(consumed), end == std::string::npos ? std::string::npos : end - size_t(consumed));
+    };
+    while (next < files.size() || !running.empty()) {
+        while (next < files.size() && int(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) return false;
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid < 0) return false;
+            if (pid == 0) {
+                close(fds[0]);
+                const getaway::solver::CurveRow row = measure(files[next], tries, options);
+                char line[512];
+                const int n = std::snprintf(line, sizeof line, "%d %d %.6f %.6f %s\n", row.solved ? 1 : 0, row.runners,
+                                            row.winRate, row.narrowestWindow, row.family.c_str());
+                const bool sent = n > 0 && write(fds[1], line, size_t(std::min(n, int(sizeof line) - 1))) > 0;
+                close(fds[1]);
+                _exit(sent ? 0 : 1);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], next++});
+        }
+        // Children are gathered in the order they were started; the rows keep the files' order.
+        reap(running.front());
+        running.erase(running.begin());
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     getaway::solver::Options options;
     std::vector<std::string> files;
     bool plan = false, report = false;
-    int tries = 100;
+    int tries = 100, jobs = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets-dir" && i + 1 < argc) {
@@ -68,6 +149,12 @@ int main(int argc, char** argv) {
             tries = std::atoi(argv[++i]);
             if (tries < 1) {
                 std::fputs("getaway_solve: --tries takes a number of 1 or more\n", stderr);
+                return 2;
+            }
+        } else if (a == "--jobs" && i + 1 < argc) {
+            jobs = std::atoi(argv[++i]);
+            if (jobs < 1) {
+                std::fputs("getaway_solve: --jobs takes a number of 1 or more\n", stderr);
                 return 2;
             }
         } else if (a == "--min-tap-gap" && i + 1 < argc) {
@@ -93,22 +180,22 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     int won = 0;
     std::vector<getaway::solver::CurveRow> rows;
+    if (report && jobs > 1) {
+        const bool measured = measureInChildren(files, tries, jobs, options, rows);
+        std::fputs(getaway::solver::curveTable(rows, tries).c_str(), stdout);
+        for (const auto& r : rows) won += r.solved ? 1 : 0;
+        return measured && won == int(files.size()) ? 0 : 1;
+    }
     for (const std::string& f : files) {
+        if (report) {
+            rows.push_back(measure(f, tries, options));
+            if (rows.back().solved) ++won;
+            continue;
+        }
         const getaway::solver::Outcome o = getaway::solver::solveLevel(f, options);
         if (o.won) ++won;
         if (plan) {
             printPlan(f, o);
-        } else if (report) {
-            getaway::solver::CurveRow row;
-            row.level = f;
-            row.family = getaway::solver::levelFamily(f, options);
-            row.solved = o.won;
-            row.runners = o.runners;
-            row.narrowestWindow = INFINITY;
-            for (double w : o.windows) row.narrowestWindow = std::min(row.narrowestWindow, w);
-            if (o.won) row.winRate = getaway::solver::tryAsPlayer(f, o, tries, 14, getaway::solver::kPlayer, options).winRate();
-            rows.push_back(row);
-            std::fprintf(stderr, "%s: %s, model %.0f%%\n", f.c_str(), o.won ? "won" : "lost", row.winRate * 100.0);
         } else {
             std::printf("%s: %s in %ld frames (%d runners", f.c_str(), o.won ? "won" : "lost", o.frames, o.runners);
             if (!o.presses.empty()) {

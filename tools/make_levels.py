@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the shared level pieces (data/templates/) and the 40 levels (data/levels/easy|hard/NN.json).
+"""Writes the level pieces it owns (data/templates/: zone, wall, barrier, crate, start, fence) and
+the 40 levels (data/levels/easy|hard/NN.json). The templates that carry models (runners, guards,
+cars, tower) are kept by hand beside data/models and never written here.
 
 Run from the repository root: python3 tools/make_levels.py
 The layouts below are the designs; everything else (runner queues, fences, scenery, names) is laid
@@ -15,15 +17,10 @@ DATA = os.path.join(ROOT, "data")
 # ---------------------------------------------------------------------------------------------
 # Look
 # ---------------------------------------------------------------------------------------------
-JUMPSUIT = "#ff7a1a"
-SKIN = "#f2c49b"
 CONCRETE = "#9a9ea6"
 CONCRETE_TOP = "#b9bcc2"
 BAY = "#19e6b3"
 YARD = "#6f7681"
-GUARD = "#233a6e"
-LIGHT = "#fff3a0"
-CAR_COLOURS = ["#d62828", "#1d70d6", "#f4c20d", "#2a9d4b", "#f1f1f1", "#8e44ad"]
 CRATE_COLOURS = ["#b5793a", "#8c5a2b", "#c99a5b", "#6f8f3a"]
 
 
@@ -54,52 +51,11 @@ def placed(template, name, position, **extra):
 # ---------------------------------------------------------------------------------------------
 # Shared pieces (data/templates/)
 # ---------------------------------------------------------------------------------------------
-def figure():
-    """The orange-suited prisoner, cosmetic only; its feet are at the runner's position."""
-    return obj("Figure", [0, 0, 0], children=[
-        obj("Shadow", [0, 0.01, 0], [mesh("cylinder", "#00000055", unlit=True)], scale=[0.7, 0.005, 0.7]),
-        obj("Legs", [0, 0.35, 0], [mesh("capsule", "#d9600f")], scale=[0.42, 0.3, 0.34]),
-        obj("Suit", [0, 0.85, 0], [mesh("capsule", JUMPSUIT, texture="stripes", textureScale=[1, 4])],
-            scale=[0.55, 0.36, 0.42]),
-        obj("Head", [0, 1.38, 0], [mesh("sphere", SKIN)], scale=[0.38, 0.38, 0.38]),
-        obj("Cap", [0, 1.52, 0.02], [mesh("sphere", "#ff8f3a")], scale=[0.36, 0.16, 0.36]),
-    ])
-
-
-# The engine's layer that screen rays never hit: a press on the start pad reaches the pad even
-# where a waiting runner stands in front of it, and a drag never samples a point on a runner.
-IGNORE_RAY_LAYER = 2
-
-
-def body():
-    return obj("Body", [0, 0, 0], layer=IGNORE_RAY_LAYER, components=[
-        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.6, "center": [0, 0.5, 0],
-         "trigger": True, "body": "kinematic"},
-        {"type": "parked", "necessaryTime": 1, "blast": "templates/blast.json"},
-    ])
-
-
-def runner_components():
-    return [
-        {"type": "SplineMover", "speed": 3.5, "face": True, "end": "stop"},
-        {"type": "Animator", "parameters": {"MoveSpeed": 0}},
-        {"type": "WalkBob", "target": "Figure", "height": 0.12, "rate": 3},
-    ]
-
-
-def hint():
-    """The bouncing arrow over the first prisoner: "this one goes first"."""
-    return obj("Hint", [0, 2.1, 0], [
-        {"type": "Animator", "parameters": {"MoveSpeed": 1}},
-        {"type": "WalkBob", "target": "Arrow", "height": 0.25, "rate": 1.5},
-    ], [obj("Arrow", [0, 0, 0], [mesh("cone", "#ffe14a", emission=0.8)], rotation=[180, 0, 0],
-            scale=[0.45, 0.55, 0.45])], active=False)
-
-
 def templates():
+    """The pieces this tool owns. The runners, guards, cars and tower (templates/runner.json,
+    runner_lead.json, guard.json, car.json, tower.json) refer to the models of data/models and are
+    kept by hand beside them; this tool only places them and never writes them."""
     t = {}
-    t["runner.json"] = obj("Prisoner", components=runner_components(), children=[body(), figure()])
-    t["runner_lead.json"] = obj("Prisoner", components=runner_components(), children=[hint(), body(), figure()])
     t["zone.json"] = obj("Bay", tag="park", components=[
         {"type": "BoxCollider", "size": [1, 0.2, 1], "center": [0, 0.1, 0], "trigger": True, "body": "static"},
     ], children=[
@@ -125,40 +81,12 @@ def templates():
                                  {"type": "ChangeMaterial", "materials": [
                                      {"color": c, "texture": "checker"} for c in CRATE_COLOURS]}]),
     ])
-    t["guard.json"] = obj("Guard", [0, 0, 0], children=[
-        obj("Pool", [0, 0.03, 0], [mesh("cylinder", LIGHT + "88", unlit=True, emission=1)], scale=[1.4, 0.01, 1.4]),
-        obj("Legs", [0, 0.35, 0], [mesh("capsule", "#1a2440")], scale=[0.42, 0.3, 0.34]),
-        obj("Coat", [0, 0.85, 0], [mesh("capsule", GUARD)], scale=[0.56, 0.36, 0.44]),
-        obj("Head", [0, 1.36, 0], [mesh("sphere", SKIN)], scale=[0.36, 0.36, 0.36]),
-        obj("Hat", [0, 1.52, 0], [mesh("cylinder", "#101a33")], scale=[0.42, 0.05, 0.42]),
-        obj("Torch", [0.3, 1.0, 0.2], [mesh("cone", LIGHT, emission=1)], rotation=[90, 0, 0],
-            scale=[0.18, 0.3, 0.18]),
-    ])
     t["start.json"] = obj("Start", tag="Stay", components=[
         {"type": "BoxCollider", "size": [1.6, 0.1, 1.6], "center": [0, 0.05, 0], "trigger": True, "body": "static"},
     ], children=[
         obj("Pad", [0, 0.05, 0], [mesh("box", "#ffb347", texture="dots", emission=0.35, textureScale=[4, 4])],
             scale=[1.6, 0.1, 1.6]),
         obj("Ring", [0, 0.11, 0], [mesh("cylinder", "#fff1c9", unlit=True, emission=1)], scale=[0.7, 0.005, 0.7]),
-    ])
-    t["car.json"] = obj("Car", [0, 0, 0], children=[
-        obj("Chassis", [0, 0.45, 0], [mesh("box", CAR_COLOURS[0]), {"type": "ChangeMaterial", "materials": [
-            {"color": c} for c in CAR_COLOURS]}], scale=[1.5, 0.5, 2.6]),
-        obj("Cabin", [0, 0.9, -0.15], [mesh("box", "#2b3340")], scale=[1.3, 0.45, 1.3]),
-        obj("Wheel FL", [-0.72, 0.25, 0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-        obj("Wheel FR", [0.72, 0.25, 0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-        obj("Wheel BL", [-0.72, 0.25, -0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-        obj("Wheel BR", [0.72, 0.25, -0.8], [mesh("cylinder", "#151515")], rotation=[0, 0, 90], scale=[0.5, 0.1, 0.5]),
-    ])
-    t["tower.json"] = obj("Guard Tower", [0, 0, 0], children=[
-        obj("Leg", [0, 1.5, 0], [mesh("cylinder", "#5b616b")], scale=[0.5, 1.5, 0.5]),
-        obj("Cabin", [0, 3.2, 0], [mesh("box", "#3f4650")], scale=[1.3, 0.8, 1.3]),
-        obj("Roof", [0, 3.75, 0], [mesh("cone", "#2b3038")], scale=[1.8, 0.5, 1.8]),
-        obj("Searchlight", [0, 3.2, 0], [{"type": "LookAtOther"}], children=[
-            obj("Lamp", [0, 0, 0.75], [mesh("cylinder", "#30343a")], rotation=[90, 0, 0], scale=[0.35, 0.15, 0.35]),
-            obj("Lens", [0, 0, 0.92], [mesh("cylinder", LIGHT, emission=1, unlit=True)], rotation=[90, 0, 0],
-                scale=[0.3, 0.02, 0.3]),
-        ]),
     ])
     t["fence.json"] = obj("Fence", tag="Obstacle", components=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
@@ -200,6 +128,32 @@ def gate(route, speed, w, d, end="pingpong"):
     return {"route": route, "speed": speed, "end": end, "size": (w, d), "look": "gate"}
 
 
+def sweep(pivot, length, turn_seconds, clockwise=False):
+    """A boom that turns round a post at `pivot`, `length` long, once every `turn_seconds`: the
+    mover walks a small circle round the post facing along it, and the bar is held out ahead."""
+    px, pz = pivot
+    r = 0.2
+    steps = 16
+    sign = -1 if clockwise else 1
+    route = [(round(px + r * math.cos(sign * 2 * math.pi * k / steps), 3),
+              round(pz + r * math.sin(sign * 2 * math.pi * k / steps), 3)) for k in range(steps)]
+    speed = 2 * math.pi * r / turn_seconds
+    return {"route": route, "speed": speed, "end": "loop", "size": (0.3, length), "look": "boom",
+            "pivot": pivot, "length": length}
+
+
+# A trap's box is 1.4 tall; its top is under the runners' reach once it sits below this.
+TRAP_HIDDEN_BELOW = -1.85
+
+
+def trap(x, z, w, d, period, up_share=0.5):
+    """A block that rises out of the ground and sinks again, every `period` seconds, standing up
+    (within a runner's reach) for about `up_share` of the time."""
+    depth = -TRAP_HIDDEN_BELOW / up_share
+    return {"route": [(x, -depth, z), (x, 0.0, z)], "speed": 2 * depth / period, "end": "pingpong", "size": (w, d),
+            "look": "trap"}
+
+
 KIND_TEMPLATE = {"wall": "templates/wall.json", "barrier": "templates/barrier.json", "crate": "templates/crate.json"}
 KIND_HEIGHT = {"wall": 0.9, "barrier": 0.6, "crate": 0.8}
 KIND_NAME = {"wall": "Wall", "barrier": "Barrier", "crate": "Crates"}
@@ -210,10 +164,11 @@ FULL_YARD = (-5.15, 5.15, -8.15, 8.15)
 
 
 def level(runners, bays, blocks=(), patrols=(), start=(0.0, -6.0), arrow=None, tower="left", cars=True,
-          yard=FULL_YARD):
-    """yard: the fences' inner edges (x0, x1, z0, z1), inside the playfield's bounds."""
+          yard=FULL_YARD, queue="down"):
+    """yard: the fences' inner edges (x0, x1, z0, z1), inside the playfield's bounds. queue: the side
+    of the start pad the runners wait on ("down", "up", "left" or "right"), away from the way out."""
     return {"runners": runners, "bays": list(bays), "blocks": list(blocks), "patrols": list(patrols),
-            "start": start, "arrow": arrow, "tower": tower, "cars": cars, "yard": yard, "pace": 1.0}
+            "start": start, "arrow": arrow, "tower": tower, "cars": cars, "yard": yard, "pace": 1.0, "queue": queue}
 
 
 EASY = [
@@ -356,6 +311,67 @@ HARD = [
            patrol([(2.0, 0.4), (4.4, 0.4)], 1.1), patrol([(-4.3, 5.0), (-1.6, 5.0)], 2.0)]),
 ]
 
+# Later designs: the start pad and the bays elsewhere (the sides, the bottom, several bays), yards
+# of other shapes and sizes, and the other movers (booms turning round a post, traps that rise and
+# sink, gates sliding across a gap).
+MORE = [
+    # 1: the bay at the bottom, the runners sent down the screen round a wall.
+    level(3, [bay(0, -6.4, 2.4, 1.8)], [hwall(0, -3, 3)], [patrol([(-4.2, -3.4), (4.2, -3.4)], 1.6)],
+          start=(0, 5.6), queue="up"),
+    # 2: a pocket in the right-hand fence, a boom turning in front of it.
+    level(4, [bay(4.1, 1.0, 1.6, 2.2)], [hwall(-0.6, 2.6, 5.15), hwall(2.6, 2.6, 5.15)],
+          [sweep((1.0, 1.0), 1.2, 3.2)], start=(-2.5, -5.5)),
+    # 3: two side bays, a trap in the middle.
+    level(4, [bay(-4.1, 3.5, 1.6, 2.0), bay(4.1, 3.5, 1.6, 2.0)], [hwall(1.0, -2.0, 2.0)],
+          [trap(-3.5, 0.5, 3.0, 0.9, 2.4), trap(3.5, 0.5, 3.0, 0.9, 2.8)]),
+    # 4: a small yard, two rows of traps.
+    level(4, [bay(0, 4.7, 2.0, 1.4)], [hwall(-1.0, -3.15, -1.0), hwall(-1.0, 1.0, 3.15), hwall(2.0, -3.15, -1.0),
+                                      hwall(2.0, 1.0, 3.15)],
+          [trap(0, -1.0, 1.9, 0.6, 2.2), trap(0, 2.0, 1.9, 0.6, 2.9)], start=(0, -4.2), yard=(-3.15, 3.15, -6.15, 6.15)),
+    # 5: an L-shaped yard, from the bottom right to the top left.
+    level(4, [bay(-3.6, 6.6, 1.6, 1.6)], [wall(0.6, 0.0, 5.15, 8.15)],
+          [patrol([(-4.3, -1.2), (-0.2, -1.2)], 1.6), sweep((-2.0, 3.2), 1.5, 3.6)], start=(3.0, -5.6)),
+    # 6: from the left edge straight across to the right, through two lanes of guards.
+    level(5, [bay(4.1, 0.0, 1.6, 2.6)], [],
+          [patrol([(-1.0, -7.6), (-1.0, 7.6)], 2.6), patrol([(1.6, 7.6), (1.6, -7.6)], 2.0)],
+          start=(-3.2, 0.0), queue="left"),
+    # 7: from the top left down to the bottom right, a trap and a guard on the way.
+    level(4, [bay(3.4, -6.6, 2.0, 1.6)], [hwall(3.0, -5.15, 2.2), hwall(-1.5, -1.6, 5.15)],
+          [trap(-3.35, -1.5, 3.4, 0.8, 3.0, 0.5), patrol([(0.6, -4.2), (4.4, -4.2)], 1.4)], start=(-2.6, 5.6),
+          queue="up"),
+    # 8: one boom in the open, a bay in each top corner.
+    level(4, [bay(-3.8, 6.2, 1.6, 1.6), bay(3.8, 6.2, 1.6, 1.6)], [hwall(0.5, -5.15, -3.4), hwall(0.5, 3.4, 5.15)],
+          [sweep((0.0, 0.5), 3.0, 4.0)]),
+    # 9: two booms turning against each other.
+    level(5, [bay(0, 6.4, 2.2, 1.4)], [hwall(-1.5, -5.15, -1.4), hwall(-1.5, 1.4, 5.15), hwall(2.5, -5.15, -1.4),
+                                      hwall(2.5, 1.4, 5.15)],
+          [sweep((-1.4, -1.5), 2.2, 3.0), sweep((1.4, 2.5), 2.2, 3.0, True)]),
+    # 10: a corridor of traps, each with its own rhythm.
+    level(5, [bay(0, 6.3, 2.0, 1.4)], [vwall(-1.1, -3.2, 4.4), vwall(1.1, -3.2, 4.4), hwall(-3.2, -5.15, -0.85),
+                                      hwall(-3.2, 0.85, 5.15)],
+          [trap(0, -0.6, 1.7, 0.7, 3.0, 0.4), trap(0, 2.4, 1.7, 0.7, 3.0, 0.4)]),
+    # 11: the bay behind the start: down round a wall, under a guard's beat.
+    level(4, [bay(0, -6.9, 2.6, 1.4)], [hwall(-3.6, -2.4, 2.4)], [patrol([(-4.3, -5.3), (4.3, -5.3)], 1.8)],
+          start=(0, -1.4), queue="up"),
+    # 12: a narrow yard, a gate sliding across the only way through.
+    level(4, [bay(2.4, 3.9, 2.0, 1.4)], [hwall(0.0, -4.15, -2.2), hwall(0.0, 2.2, 4.15)],
+          [gate([(-1.1, 0.0), (1.1, 0.0)], 1.6, 2.2, 0.5)], start=(-1.6, -5.2), yard=(-4.15, 4.15, -7.15, 5.15)),
+    # 13: from the right edge to a bay on the left, past a trap and a guard.
+    level(5, [bay(-4.1, 4.0, 1.6, 2.2)], [vwall(0.0, -8.15, 1.2), vwall(0.0, 3.4, 8.15)],
+          [trap(0.0, 2.3, 0.9, 2.2, 2.6), patrol([(-2.4, -4.0), (-2.4, 7.6)], 1.4)], start=(3.0, -3.0), queue="right"),
+    # 14: a T-shaped yard: up the stem, a guard and a boom in the bar.
+    level(4, [bay(-3.8, 6.3, 1.6, 1.6), bay(3.8, 6.3, 1.6, 1.6)], [wall(-5.15, -8.15, -2.6, -3.0),
+                                                                 wall(2.6, -8.15, 5.15, -3.0)],
+          [patrol([(-4.3, -1.0), (4.3, -1.0)], 1.8), sweep((0.0, 3.0), 1.8, 3.6)], start=(0, -6.0)),
+]
+
+MORE_FAMILIES = [
+    "down to a bay at the bottom", "boom before a side pocket", "choose a side bay past traps", "rows of traps",
+    "round the corner of an L", "across the guards' lanes", "diagonal past a trap and a guard", "round a turning boom",
+    "between two booms", "a corridor of traps", "back down past a guard", "wait for the sliding gate",
+    "right to left past a trap", "up the T, then a side",
+]
+
 
 # The way of solving each level (what it teaches or tests), in the order above; the solver's report
 # prints it beside the level's measured difficulty.
@@ -373,34 +389,39 @@ HARD_FAMILIES = [
 ]
 
 
-# The order of play: each set's levels as (design, guards' pace, runners or None for the design's),
-# put in order of the win rate that `getaway_solve --report` measures with its player model, the
-# easiest first. Without guards the number of runners changes nothing (they all follow one path),
-# so there it only rises through the set.
+# The order of play: each set's levels as (design, movers' pace, runners or None for the design's),
+# chosen with tools/tune_levels.py so that the win rates that `getaway_solve --report` measures with
+# its player model fall from about 95% at the first easy level to about 25% at the last hard one.
+# The first five teach drawing alone (without movers the number of runners changes nothing: they
+# all follow one path); from the sixth on something moves and each runner is timed.
 EASY_ORDER = [
-    ("E01", 1.0, None), ("E02", 1.0, None), ("E03", 1.0, None), ("E04", 1.0, None), ("E07", 1.0, 2),
-    ("E10", 1.0, 3), ("E11", 1.0, 3), ("E08", 1.0, 3), ("E05", 1.0, 3), ("E06", 1.0, 4), ("E09", 1.0, 4),
-    ("E16", 0.8, None), ("E18", 1.0, None), ("E14", 0.8, 5), ("H09", 0.6, None), ("E15", 1.0, None),
-    ("E17", 1.2, None), ("E12", 1.4, 5), ("H04", 1.2, None), ("H07", 0.8, None),
+    ("E01", 1.0, 1), ("E02", 1.0, 1), ("E08", 1.0, 2), ("E05", 1.0, 2), ("E06", 1.0, 2),
+    ("H09", 1.0, 3), ("E16", 0.9, 3), ("E12", 1.45, 3), ("E13", 0.8, 3), ("E18", 1.0, 3),
+    ("N09", 1.15, 4), ("N08", 1.4, 4), ("E17", 1.2, 4), ("E14", 0.95, 4), ("E15", 1.0, 4),
+    ("N06", 0.85, 5), ("N02", 1.0, 5), ("E19", 0.5, 5), ("N01", 0.5, 5), ("N11", 0.9, 5),
 ]
 HARD_ORDER = [
-    ("H18", 0.6, None), ("H16", 0.8, None), ("E13", 0.8, None), ("H20", 0.8, None), ("H02", 0.8, None),
-    ("H06", 0.6, None), ("H12", 1.0, None), ("H01", 0.6, None), ("H13", 1.0, None), ("E19", 0.6, None),
-    ("H14", 0.8, 4), ("H08", 0.6, None), ("H03", 1.0, None), ("E20", 1.0, None), ("H17", 0.6, None),
-    ("H11", 1.0, None), ("H10", 1.0, None), ("H05", 1.0, None), ("H15", 1.0, None), ("H19", 1.0, None),
+    ("H20", 0.8, 5), ("H07", 0.8, 4), ("H18", 0.8, 4), ("N13", 0.65, 5), ("H16", 1.0, 6),
+    ("H04", 1.2, 5), ("N12", 0.7, 4), ("N03", 0.85, 4), ("N04", 0.9, 4), ("H02", 1.0, 4),
+    ("H06", 0.6, 4), ("E20", 0.5, 5), ("H12", 1.0, 5), ("H13", 0.95, 5), ("H01", 1.0, 4),
+    ("N14", 0.85, 4), ("N07", 0.7, 4), ("N10", 0.65, 5), ("N05", 0.85, 4), ("H08", 1.0, 5),
 ]
 
 
 # ---------------------------------------------------------------------------------------------
 # Building one level
 # ---------------------------------------------------------------------------------------------
-def queue_positions(n, sx, sz):
-    """Runner 0 just behind the pad (down the screen), the others alternating left and right of it."""
+QUEUE_SIDES = {"down": ((0, -1), (1, 0)), "up": ((0, 1), (1, 0)), "left": ((-1, 0), (0, 1)), "right": ((1, 0), (0, 1))}
+
+
+def queue_positions(n, sx, sz, queue="down"):
+    """Runner 0 just behind the pad (on the `queue` side), the others alternating either side of it."""
+    (bx, bz), (ax, az) = QUEUE_SIDES[queue]
     out = []
     for i in range(n):
         k = (i + 1) // 2
         side = -1 if i % 2 == 1 else 1
-        out.append((sx + side * k * 0.8, sz - 1.25))
+        out.append((sx + bx * 1.25 + ax * side * k * 0.8, sz + bz * 1.25 + az * side * k * 0.8))
     return out
 
 
@@ -425,19 +446,32 @@ def beat_points(route, closed):
 BAY_CLEARANCE = 0.35
 
 
+def reach_outlines(p):
+    """Where a mover's box can be, as (x, z, half width, half depth) rectangles along its round."""
+    if p["look"] == "boom":
+        (px, pz), r = p["pivot"], p["length"] + 0.2
+        return [(px, pz, r, r)]
+    hw, hd = p["size"][0] / 2, p["size"][1] / 2
+    if p["look"] == "trap":
+        x, _, z = p["route"][-1]
+        return [(x, z, hw, hd)]
+    pts = beat_points(p["route"], p["end"] == "loop")
+    legs = list(zip(pts, pts[1:] + ([pts[0]] if p["end"] == "loop" else []))) or [(pts[0], pts[0])]
+    out = []
+    for (ax, az), (bx, bz) in legs:
+        for k in range(41):
+            t = k / 40
+            out.append((ax + (bx - ax) * t, az + (bz - az) * t, hw, hd))
+    return out
+
+
 def check_guards_clear_of_bays(name, spec):
-    """Refuses a level in which a guard's beat reaches into a bay: a parked runner must be safe."""
+    """Refuses a level in which a mover reaches into a bay: a parked runner must be safe."""
     for p in spec["patrols"]:
-        pts = beat_points(p["route"], p["end"] == "loop")
-        legs = list(zip(pts, pts[1:] + ([pts[0]] if p["end"] == "loop" else []))) or [(pts[0], pts[0])]
-        hw, hd = p["size"][0] / 2, p["size"][1] / 2
         for (x, z, w, d) in spec["bays"]:
-            for (ax, az), (bx, bz) in legs:
-                for k in range(41):
-                    t = k / 40
-                    px, pz = ax + (bx - ax) * t, az + (bz - az) * t
-                    gap = max(abs(px - x) - w / 2 - hw, abs(pz - z) - d / 2 - hd)
-                    assert gap >= BAY_CLEARANCE, "%s: a guard's beat comes %.2f from bay (%g, %g)" % (name, gap, x, z)
+            for (px, pz, hw, hd) in reach_outlines(p):
+                gap = max(abs(px - x) - w / 2 - hw, abs(pz - z) - d / 2 - hd)
+                assert gap >= BAY_CLEARANCE, "%s: a mover comes %.2f from bay (%g, %g)" % (name, gap, x, z)
 
 
 def build_level(label, index, spec):
@@ -463,7 +497,10 @@ def build_level(label, index, spec):
     children.append(placed("templates/start.json", "Start", [sx, 0, sz]))
 
     runners = []
-    for i, (x, z) in enumerate(queue_positions(spec["runners"], sx, sz)):
+    for i, (x, z) in enumerate(queue_positions(spec["runners"], sx, sz, spec["queue"])):
+        # A waiting runner that touches a fence is caught before it is sent.
+        assert x0 + 0.6 <= x <= x1 - 0.6 and z0 + 0.6 <= z <= z1 - 0.6, \
+            "%s%02d: runner %d waits at (%g, %g), too near the fence" % (label, index + 1, i + 1, x, z)
         t = "templates/runner_lead.json" if i == 0 else "templates/runner.json"
         runners.append(placed(t, "Prisoner %d" % (i + 1), [x, 0, z]))
     children.append(obj("Prisoners", [0, 0, 0], [{"type": "PrisonerControl"}], runners))
@@ -482,22 +519,48 @@ def build_level(label, index, spec):
     for i, p in enumerate(spec["patrols"]):
         route_name = "Patrol %d Route" % (i + 1)
         p = dict(p, route=beat_points(p["route"], p["end"] == "loop"))
-        x0, z0 = p["route"][0]
+        route3 = [q if len(q) == 3 else (q[0], 0, q[1]) for q in p["route"]]
         children.append(obj(route_name, [0, 0, 0], [
-            {"type": "WaypointPath", "waypoints": [[x, 0, z] for (x, z) in p["route"]]}]))
+            {"type": "WaypointPath", "waypoints": [[x, y, z] for (x, y, z) in route3]}]))
         w, d = p["size"]
-        look = [{"template": "templates/guard.json"}] if p["look"] == "guard" else [
-            obj("Gate", [0, 0.5, 0], [mesh("box", "#e63b2e", texture="hazard", textureScale=[max(1, round(w + d)), 1])],
-                scale=[w, 1.0, d])]
-        children.append(obj("Patrol %d" % (i + 1), [x0, 0, z0], [
-            {"type": "BoxCollider", "size": [w, 1.4, d], "center": [0, 0.7, 0], "body": "kinematic"},
-            {"type": "SplineMover", "speed": round(p["speed"] * spec["pace"], 2), "face": False, "end": p["end"],
-             "path": route_name},
+        centre = [0, 0.7, 0]
+        if p["look"] == "guard":
+            look = [{"template": "templates/guard.json"}]
+        elif p["look"] == "boom":
+            # Held out ahead of the mover, which faces along its small circle round the post.
+            centre = [0, 0.7, round(d / 2, 3)]
+            look = [obj("Boom", [0, 1.1, round(d / 2, 3)], [mesh("box", "#e63b2e", texture="hazard",
+                                                                  textureScale=[max(1, round(d)), 1])],
+                        scale=[w, 0.3, d])]
+        elif p["look"] == "trap":
+            look = [obj("Block", [0, 0.6, 0], [mesh("box", "#d83a2a", texture="hazard", textureScale=[2, 1])],
+                        scale=[w, 1.2, d])]
+        else:
+            look = [obj("Gate", [0, 0.5, 0], [mesh("box", "#e63b2e", texture="hazard",
+                                                   textureScale=[max(1, round(w + d)), 1])], scale=[w, 1.0, d])]
+        children.append(obj("Patrol %d" % (i + 1), list(route3[0]), [
+            {"type": "BoxCollider", "size": [w, 1.4, d], "center": centre, "body": "kinematic"},
+            {"type": "SplineMover", "speed": round(p["speed"] * spec["pace"], 3), "face": p["look"] == "boom",
+             "end": p["end"], "path": route_name},
         ], look, tag="Obstacle"))
-        # The beat, faintly painted on the ground, so the player can read the guard's round.
-        pts = [[x, 0, z] for (x, z) in p["route"]]
-        if p["end"] == "loop":
-            pts.append(pts[0])
+        # What the mover sweeps, faintly painted on the ground, so the player can read its round:
+        # a guard's beat, the circle a boom turns through, the square a trap rises from.
+        if p["look"] == "boom":
+            (px, pz), r = p["pivot"], p["length"] + 0.2
+            pts = [[round(px + r * math.cos(a * math.pi / 12), 3), 0.02, round(pz + r * math.sin(a * math.pi / 12), 3)]
+                   for a in range(25)]
+            children.append(obj("Patrol %d Post" % (i + 1), [px, 0, pz], [mesh("cylinder", "#30343a")],
+                                scale=[0.35, 1.25, 0.35]))
+        elif p["look"] == "trap":
+            x, _, z = route3[-1]
+            pts = [[round(x + sx * w / 2, 3), 0.02, round(z + sz * d / 2, 3)]
+                   for (sx, sz) in ((-1, -1), (1, -1), (1, 1), (-1, 1), (-1, -1))]
+            children.append(obj("Patrol %d Pit" % (i + 1), [x, 0.012, z], [mesh("box", "#2a2d33", unlit=True)],
+                                scale=[w, 0.01, d]))
+        else:
+            pts = [[x, 0, z] for (x, _, z) in route3]
+            if p["end"] == "loop":
+                pts.append(pts[0])
         children.append(obj("Patrol %d Beat" % (i + 1), [0, 0, 0], [
             {"type": "LineRenderer", "points": pts, "width": 0.25, "world": True,
              "material": {"color": "#ffe14a55", "texture": "stripes", "unlit": True}}]))
@@ -522,7 +585,7 @@ def build_level(label, index, spec):
     tx = -5.9 if spec["tower"] == "left" or index % 2 == 0 else 5.9
     children.append(placed("templates/tower.json", "Guard Tower", [tx, 0, 7.6]))
 
-    return obj("Level %s%02d" % (label, index + 1), [0, 0, 0], children=children, family=spec["family"])
+    return obj("Level %s%02d" % (label, index + 1), [0, 0, 0], children=children, idea=spec["family"])
 
 
 def write(path, data):
@@ -536,8 +599,8 @@ def main():
     for name, t in templates().items():
         write(os.path.join(DATA, "templates", name), t)
     designs = {}
-    for label, specs, families in (("E", EASY, EASY_FAMILIES), ("H", HARD, HARD_FAMILIES)):
-        assert len(specs) == 20 and len(families) == 20, label
+    for label, specs, families in (("E", EASY, EASY_FAMILIES), ("H", HARD, HARD_FAMILIES), ("N", MORE, MORE_FAMILIES)):
+        assert len(specs) == len(families), label
         for i, spec in enumerate(specs):
             designs["%s%02d" % (label, i + 1)] = dict(spec, family=families[i])
     for label, folder, order in (("E", "easy", EASY_ORDER), ("H", "hard", HARD_ORDER)):

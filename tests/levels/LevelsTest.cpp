@@ -1,6 +1,8 @@
 // The shipped levels, played through the real game scene by the solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,23 +68,46 @@ TEST_P(ShippedLevel, APressAnywhereOnTheStartPadStartsAPathWhileTheRunnerWaits) 
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(allLevels()), testName);
 
-TEST(LevelSets, DifficultyRisesThroughEachSetAndTheHardSetIsHarder) {
+TEST(LevelSets, TheFirstLevelsTeachDrawingThenEveryLevelTimesTheRunnersAndTheHardSetSendsMore) {
     std::vector<Layout> easy, hard;
     for (int n = 1; n <= 20; ++n) {
         easy.push_back(getaway::solver::inspectLevel(levelFile("easy", n)));
         hard.push_back(getaway::solver::inspectLevel(levelFile("hard", n)));
     }
     EXPECT_EQ(easy.front().runners, 1);
-    EXPECT_EQ(easy.back().runners, 5);
     for (size_t k = 1; k < easy.size(); ++k)
         EXPECT_GE(easy[k].runners, easy[k - 1].runners) << "easy level " << k + 1;
+    // Drawing alone first; from the sixth level on something moves, so each runner is timed.
     for (size_t k = 0; k < easy.size(); ++k)
-        EXPECT_EQ(easy[k].guards > 0, k + 1 >= 12) << "guards walk from easy level 12 on; level " << k + 1;
+        EXPECT_EQ(easy[k].guards > 0, k + 1 > 5) << "easy level " << k + 1;
     for (size_t k = 0; k < hard.size(); ++k) {
         EXPECT_GE(hard[k].runners, 4) << "hard level " << k + 1;
         EXPECT_LE(hard[k].runners, 6) << "hard level " << k + 1;
         EXPECT_GE(hard[k].guards, 1) << "hard level " << k + 1;
     }
+}
+
+TEST(LevelSets, StartsAndBaysAreSpreadOverTheYard) {
+    // Not one layout forty times: the pad sits in several places, and some bays lie at the sides
+    // or below the pad, so that levels are not all "draw upwards".
+    std::vector<Layout> all;
+    for (const char* set : {"easy", "hard"})
+        for (int n = 1; n <= 20; ++n) all.push_back(getaway::solver::inspectLevel(levelFile(set, n)));
+    std::vector<std::pair<int, int>> starts;
+    int below = 0, beside = 0, several = 0;
+    for (const Layout& l : all) {
+        const std::pair<int, int> cell{int(std::lround(l.start.x)), int(std::lround(l.start.z))};
+        if (std::find(starts.begin(), starts.end(), cell) == starts.end()) starts.push_back(cell);
+        several += l.bays.size() > 1;
+        for (const auto& b : l.bays) {
+            below += b.z < l.start.z - 1.0f;
+            beside += std::abs(b.x - l.start.x) > std::abs(b.z - l.start.z);
+        }
+    }
+    EXPECT_GE(starts.size(), 8u) << "start pads in different places";
+    EXPECT_GE(below, 2) << "bays below the start pad";
+    EXPECT_GE(beside, 3) << "bays to the side of the start pad";
+    EXPECT_GE(several, 4) << "levels with a choice of bays";
 }
 
 TEST(SolverScript, PathDrawnStraightThroughAWallLosesTheLevel) {
@@ -112,6 +137,21 @@ TEST(SolverScript, PathIntoTheBayWithNothingInTheWayWins) {
     script.pressesAfterRelease = {1};
     const Outcome o = getaway::solver::playScript(levelFile("easy", 1), script);
     EXPECT_TRUE(o.won) << o.detail;
+}
+
+TEST(SolverFamily, IsReadOffTheLevelAndItsWinningPlay) {
+    // The family names the drawn route and what moves across it, whatever the level file says.
+    struct Case {
+        const char* set;
+        int number;
+        const char* family;
+    };
+    for (const Case& c : {Case{"easy", 1, "straight up"}, Case{"easy", 12, "one bend up, one bay of 2, past booms"},
+                          Case{"hard", 9, "straight up, past traps"}}) {
+        const Outcome o = getaway::solver::solveLevel(levelFile(c.set, c.number));
+        ASSERT_TRUE(o.won) << c.set << " " << c.number << ": " << o.detail;
+        EXPECT_EQ(o.family, c.family) << c.set << " " << c.number;
+    }
 }
 
 TEST(SolverErrors, AMissingLevelFileIsReportedNotPlayed) {

@@ -2,10 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 namespace getaway::solver {
 
@@ -62,18 +58,6 @@ std::string curveTable(const std::vector<CurveRow>& rows, int tries, const Curve
     out += buf;
     if (!faults.empty()) out += "  why not: " + faults + "\n";
     return out;
-}
-
-std::string levelFamily(const std::string& levelFile, const Options& options) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p = levelFile;
-    if (!fs::exists(p, ec)) p = fs::path(options.assetsDir.empty() ? GETAWAY_ASSETS_DIR : options.assetsDir) / levelFile;
-    std::ifstream in(p);
-    if (!in) return "?";
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("family") || !j["family"].is_string()) return "?";
-    return j["family"].get<std::string>();
 }
 
 }  // namespace getaway::solver

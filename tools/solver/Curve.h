@@ -38,8 +38,4 @@ std::string curveFaults(const std::vector<double>& ratesPercent, const CurveGoal
 /// The report: one row per level, then the line "curve holds: yes" or "curve holds: no (...)".
 std::string curveTable(const std::vector<CurveRow>& rows, int tries, const CurveGoal& goal = {});
 
-/// The "family" a level file names at its top (the way of solving it that it teaches or tests);
-/// "?" when it names none or cannot be read.
-std::string levelFamily(const std::string& levelFile, const Options& options = {});
-
 }  // namespace getaway::solver

@@ -63,6 +63,9 @@ constexpr float kGuardBeatCost = 6.0f;
 /// wall costs up to kCrampedCost more, the closer the more.
 constexpr float kRoomy = 1.3f;
 constexpr float kCrampedCost = 3.0f;
+/// A runner's capsule reaches 0.3 m below its feet: a hazard sunk so far that its top is below
+/// this cannot touch one (a trap that drops into the ground is passed while it is down).
+constexpr float kBuriedTop = -0.45f;
 
 Vec2 ground(const Vec3& p) { return Vec2(p.x, p.z); }
 
@@ -819,7 +822,8 @@ void recordRounds(Session& s, const Scene& sc, long frames, Rounds& rounds) {
         row.clear();
         for (const auto& g : sc.guards) {
             Footprint f;
-            if (const engine::Collider* c = g.collider.get(); c && footprintOf(*c, f)) row.push_back(f);
+            if (const engine::Collider* c = g.collider.get(); c && footprintOf(*c, f) && f.top > kBuriedTop)
+                row.push_back(f);
         }
     };
     for (long t = 0; t <= std::min(s.frame(), frames); ++t) snap(t);  // the guards have barely moved yet
@@ -886,6 +890,7 @@ std::vector<long> schedule(const Rounds& rounds, const Play& probe, const std::v
 /// which samples nothing new. Fills `plan.sequence`; -1 when no such drag is found.
 long timeDrawing(const Rounds& rounds, Plan& plan, Session& s) {
     engine::Camera* cam = engine::Camera::main(s.rt());
+    if (!cam) return -1;  // the scene went on without the level: something ended it while recording
     const long horizon = long(rounds.size()) - 1;
     const size_t n = plan.drag.size();
     std::vector<engine::Ray> rays;
@@ -994,6 +999,51 @@ void note(const Options& o, const std::string& line) {
     if (o.verbose) std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
+/// What a moving obstacle is, from how it moves: a trap rises out of the ground and sinks again,
+/// a boom turns round a post (a small loop with its collider held out to one side), a gate is a
+/// long bar that slides, a patrol walks its beat.
+const char* moverKind(const Guard& g) {
+    const engine::Collider* c = g.collider.get();
+    const engine::SplineMover* m = g.mover.get();
+    if (!c || !m || !m->path()) return "patrols";
+    float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+    Vec2 lo(lowest), hi(highest);
+    for (const Vec3& q : m->path()->points()) {
+        lowest = std::min(lowest, q.y), highest = std::max(highest, q.y);
+        lo = glm::min(lo, ground(q)), hi = glm::max(hi, ground(q));
+    }
+    if (highest - lowest > 0.5f) return "traps";
+    if (m->endMode == engine::SplineMover::EndMode::Loop && glm::length(hi - lo) < 1.0f) return "booms";
+    Footprint f;
+    if (footprintOf(*c, f) && f.radius == 0.0f && std::max(f.half.x, f.half.y) > 1.8f * std::min(f.half.x, f.half.y))
+        return "gates";
+    return "patrols";
+}
+
+std::string familyOf(const Scene& sc, const Plan& plan) {
+    // Bends: turns of more than 25 degrees along the straightened route.
+    int bends = 0;
+    for (size_t k = 1; k + 1 < plan.route.size(); ++k) {
+        const Vec2 a = plan.route[k] - plan.route[k - 1], b = plan.route[k + 1] - plan.route[k];
+        if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f) continue;
+        if (glm::dot(glm::normalize(a), glm::normalize(b)) < std::cos(25.0f * 3.14159265f / 180.0f)) ++bends;
+    }
+    std::string out = bends == 0 ? "straight" : bends == 1 ? "one bend" : bends == 2 ? "two bends" : "winding";
+    if (plan.route.size() >= 2) {
+        const Vec2 d = plan.route.back() - plan.route.front();
+        out += std::abs(d.y) >= std::abs(d.x) ? (d.y > 0.0f ? " up" : " down") : " to the side";
+    }
+    if (sc.bays.size() > 1) out += ", one bay of " + std::to_string(sc.bays.size());
+    std::vector<std::string> kinds;
+    for (const auto& g : sc.guards) {
+        const std::string k = moverKind(g);
+        if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    for (size_t k = 0; k < kinds.size(); ++k) out += (k == 0 ? ", past " : k + 1 == kinds.size() ? " and " : ", ") + kinds[k];
+    return out;
+}
+
 Outcome fromPlay(const Play& p, const Scene& sc, const std::vector<long>& presses, const Plan& plan, long drawFrame) {
     Outcome out;
     out.won = p.won;
@@ -1042,14 +1092,17 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
             return failed;
         }
         note(options, "inflate " + std::to_string(inflate) + ": a drag of " + std::to_string(plan.drag.size()) + " points");
+        // Read now: a won play switches the scene away, and the movers with it.
+        const std::string family = familyOf(sc, plan);
 
         if (!guarded) {
             // Nothing moves: the planning run is the real game, so it is played right here.
             const long release = releaseFrameOf(plan, kFirstDrawFrame);
             const auto presses = pressesAfter(release, sc.runners.size(), options.minTapGapFrames);
             const Play p = play(planning, sc, plan, kFirstDrawFrame, presses, release + 60 * 60, true);
-            if (p.won) return fromPlay(p, sc, presses, plan, kFirstDrawFrame);
             failed = fromPlay(p, sc, presses, plan, kFirstDrawFrame);
+            failed.family = family;
+            if (p.won) return failed;
             if (p.lost) failed.detail = lossReport(planning, sc);
             note(options, "lost: " + failed.detail);
             if (!p.lost) return failed;  // not a matter of clearance
@@ -1105,6 +1158,7 @@ Outcome solveLevel(const std::string& levelFile, const Options& options) {
             Scene finalScene = readScene(real);
             const Play p = play(real, finalScene, plan, draw, presses, presses.back() + 60 * 60, true);
             Outcome o = fromPlay(p, finalScene, presses, plan, draw);
+            o.family = family;
             o.guardBayGap = guardGap;
             for (size_t k = 0; k < presses.size(); ++k) {
                 const Window w = windowOf(rounds, probe.walks, probe.releaseFrame, release, probePresses, presses, k,

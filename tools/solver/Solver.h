@@ -58,6 +58,9 @@ struct Outcome {
     float guardBayGap = std::numeric_limits<float>::infinity();
     /// The runners' capsule radius, as the level gives it.
     float runnerRadius = 0.3f;
+    /// The way of solving the level, read off the level and the play: the drawn route's shape and
+    /// heading, a choice of bays, and what moves across it ("two bends up, past patrols and traps").
+    std::string family;
 };
 
 /// Plans and plays one level file (a path relative to the assets folder, or any file path).
