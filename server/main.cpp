@@ -21,6 +21,7 @@ const char* kUsage =
     "usage: getaway-leaderboard [options]\n"
     "  --data DIR              folder of the SQLite store (default: ./leaderboard-data)\n"
     "  --postgres URL          use this PostgreSQL database instead (libpq connection string)\n"
+    "  --writers N             PostgreSQL connections that write at once (default 4)\n"
     "  --host ADDR             address to listen on (default 127.0.0.1)\n"
     "  --port N                port to listen on; 0 picks a free one (default 8787)\n"
     "  --threads N             serving threads (default: one per hardware thread)\n"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     server::Limits limits;
     server::Rules rules;
     int64_t seedPlayers = 0;
+    int writers = 4;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
         else if (a == "--log") logFile = v;
         else if (a == "--port" && isNumber && n <= 65535) options.port = uint16_t(n);
         else if (a == "--threads" && isNumber) options.threads = int(n);
+        else if (a == "--writers" && isNumber && n >= 1 && n <= 64) writers = int(n);
         else if (a == "--read-timeout-ms" && isNumber && n > 0) options.readTimeout = std::chrono::milliseconds(int64_t(n));
         else if (a == "--idle-timeout-ms" && isNumber && n > 0) options.idleTimeout = std::chrono::milliseconds(int64_t(n));
         else if (a == "--address-rate" && isNumber) limits.addressPerSecond = n, limits.addressBurst = 2 * n;
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<server::Store> store;
         if (!postgres.empty()) {
-            store = server::openPostgresStore(postgres);
+            store = server::openPostgresStore(postgres, writers);
         } else {
             std::filesystem::create_directories(data);
             store = server::openSqliteStore((std::filesystem::path(data) / "leaderboard.sqlite3").string());
@@ -107,7 +110,10 @@ int main(int argc, char** argv) {
             std::printf("listening on http://%s:%u (%s store)\n", options.host.c_str(), unsigned(http.port()),
                         store->kind());
             std::fflush(stdout);
+            writes.handOffRepliesTo([&http](std::function<void()> work) { http.post(std::move(work)); });
             http.run();
+            // What was queued is still written, before the server its replies would go to is gone.
+            writes.close();
         }
         std::fprintf(stderr, "stopped\n");
     } catch (const std::exception& e) {

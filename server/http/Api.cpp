@@ -187,24 +187,21 @@ void Api::submit(const Request& req, const std::string& id, std::function<void(R
     }
     Submission s;
     if (auto f = parseSubmission(req.body, s)) return reply(error(*f));
-    board_.submit(
-        id, *token, std::move(s),
-        [this, id, reply, resume = req.resume]() {
-            // The write is committed; the reply carries the player's stored row and rank.
-            auto answer = [this, id, reply] {
-                try {
-                    auto row = board_.player(id);
-                    reply(row ? Response{200, "application/json", dump(rowJson(*row))}
-                              : error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
-                } catch (const std::exception&) {
-                    board_.dropReader();
-                    reply(error(503, "store_unavailable", "the stored row cannot be read now; try again"));
-                }
-            };
-            if (resume) resume(std::move(answer));
-            else answer();
-        },
-        [reply](Failure f) { reply(error(f)); });
+    try {
+        board_.submit(
+            id, *token, std::move(s),
+            [reply, resume = req.resume](Row row) {
+                // The write is committed and the row ranked in it; the JSON is made back on a
+                // serving thread, not on the thread that hands out the writer's replies.
+                auto answer = [reply, row = std::move(row)] { reply(Response{200, "application/json", dump(rowJson(row))}); };
+                if (resume) resume(std::move(answer));
+                else answer();
+            },
+            [reply](Failure f) { reply(error(f)); });
+    } catch (const std::exception&) {
+        board_.dropReader();
+        reply(error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
+    }
 }
 
 Response Api::readRoute(const Request& req, const std::string& path, const std::string& query) {

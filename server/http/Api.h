@@ -24,7 +24,7 @@ struct Request {
     std::string body;
     std::string authorization;
     std::string address;
-    /// Runs follow-up work of a write on a serving thread (the writer thread must not read).
+    /// Runs follow-up work of a write on a serving thread, off the write queue's reply thread.
     std::function<void(std::function<void()>)> resume;
 };
 
@@ -44,7 +44,7 @@ class Api {
 public:
     Api(Board& board, Limits limits);
 
-    /// Answers `req`; `reply` runs once, on this thread or (for writes) on the writer thread.
+    /// Answers `req`; `reply` runs once, on this thread or (for writes) on the write queue's reply thread.
     void handle(const Request& req, std::function<void(Response)> reply);
 
 private:

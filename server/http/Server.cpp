@@ -196,4 +196,6 @@ void HttpServer::run() {
 
 void HttpServer::stop() { impl_->ioc.stop(); }
 
+void HttpServer::post(std::function<void()> work) { asio::post(impl_->ioc, std::move(work)); }
+
 }  // namespace server
