@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/http/Api.h"
+#include "server/http/Cors.h"
 #include "server/http/RequestLog.h"
 #include "server/http/Server.h"
 #include "server/rank/Board.h"
@@ -21,8 +23,10 @@ const char* kUsage =
     "usage: getaway-leaderboard [options]\n"
     "  --data DIR              folder of the SQLite store (default: ./leaderboard-data)\n"
     "  --postgres URL          use this PostgreSQL database instead (libpq connection string)\n"
-    "  --writers N             PostgreSQL connections that write at once (default 4)\n"
+    "  --writers N             PostgreSQL connections that write at once (default 2)\n"
     "  --host ADDR             address to listen on (default 127.0.0.1)\n"
+    "  --allow-origin ORIGIN   let pages from ORIGIN (https://host[:port], or * for any) call the\n"
+    "                          service from a browser; may be given more than once (default: none)\n"
     "  --port N                port to listen on; 0 picks a free one (default 8787)\n"
     "  --threads N             serving threads (default: one per hardware thread)\n"
     "  --log FILE              request log (default: standard error)\n"
@@ -50,7 +54,8 @@ int main(int argc, char** argv) {
     server::Limits limits;
     server::Rules rules;
     int64_t seedPlayers = 0;
-    int writers = 4;
+    int writers = 2;
+    std::vector<std::string> origins;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
         else if (a == "--postgres") postgres = v;
         else if (a == "--host") options.host = v;
         else if (a == "--log") logFile = v;
+        else if (a == "--allow-origin" && server::CorsPolicy::wellFormed(v)) origins.push_back(v);
         else if (a == "--port" && isNumber && n <= 65535) options.port = uint16_t(n);
         else if (a == "--threads" && isNumber) options.threads = int(n);
         else if (a == "--writers" && isNumber && n >= 1 && n <= 64) writers = int(n);
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
         {
             server::WriteQueue writes(*store);
             server::Board board(*store, writes, rules);
-            server::Api api(board, limits);
+            server::Api api(board, limits, server::CorsPolicy(origins));
             server::HttpServer http(api, log, options);
             std::printf("listening on http://%s:%u (%s store)\n", options.host.c_str(), unsigned(http.port()),
                         store->kind());

@@ -133,12 +133,28 @@ std::optional<std::string> bearer(const std::string& authorization) {
 
 }  // namespace
 
-Api::Api(Board& board, Limits limits)
+Api::Api(Board& board, Limits limits, CorsPolicy cors)
     : board_(board),
+      cors_(std::move(cors)),
       byAddress_(limits.addressPerSecond, limits.addressBurst),
       byPlayer_(limits.playerPerSecond, limits.playerBurst) {}
 
 void Api::handle(const Request& req, std::function<void(Response)> reply) {
+    if (cors_.allows(req.origin)) {
+        // Every answer, refusals too, so that the page can read why it was refused.
+        reply = [this, reply = std::move(reply), origin = req.origin](Response r) {
+            auto h = cors_.answerHeaders(origin);
+            r.headers.insert(r.headers.end(), h.begin(), h.end());
+            reply(std::move(r));
+        };
+    }
+    if (req.method == "OPTIONS" && !req.origin.empty()) {
+        if (!cors_.allows(req.origin))
+            return reply(error(403, "origin_not_allowed", "this service answers no page from that origin"));
+        Response r{204, "text/plain", ""};
+        r.headers = CorsPolicy::preflightHeaders();  // the origin's own come from the wrapper above
+        return reply(std::move(r));
+    }
     if (!byAddress_.allow(req.address)) {
         Response r = error(429, "rate_limited", "too many requests from this address; slow down");
         r.retryAfter = byAddress_.retryAfterSeconds();

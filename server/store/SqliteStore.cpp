@@ -197,7 +197,7 @@ public:
         db_.exec("PRAGMA journal_size_limit=67108864");
         db_.exec("PRAGMA cache_size=-65536");
         db_.exec(kSchema);
-        find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms FROM players WHERE id = ?1");
+        find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms, seq FROM players WHERE id = ?1");
         insert_ = std::make_unique<Stmt>(
             db_, "INSERT INTO players(id, token_hash, created_ms, raised_ms) VALUES(?1, ?2, ?3, ?3)");
         name_ = std::make_unique<Stmt>(db_, "UPDATE players SET name = ?2 WHERE id = ?1");
@@ -208,7 +208,6 @@ public:
             db_, "INSERT INTO score_counts(ord, n) VALUES(?1, ?2) ON CONFLICT(ord) DO UPDATE SET n = n + ?2");
         dropEmpty_ = std::make_unique<Stmt>(db_, "DELETE FROM score_counts WHERE ord = ?1 AND n = 0");
         rankOf_ = std::make_unique<Stmt>(db_, "SELECT 1 + COALESCE(SUM(n), 0) FROM score_counts WHERE ord < ?1");
-        rowOf_ = std::make_unique<Stmt>(db_, "SELECT name, -ord, seq FROM players WHERE id = ?1 AND ord IS NOT NULL");
         saveSeq_ = std::make_unique<Stmt>(db_, "UPDATE meta SET v = ?1 WHERE k = 'seq'");
         begin_ = std::make_unique<Stmt>(db_, "BEGIN IMMEDIATE");
         commit_ = std::make_unique<Stmt>(db_, "COMMIT");
@@ -239,6 +238,7 @@ public:
         const int64_t seqAtStart = seq_;
         deltas_.clear();
         rowWanted_.clear();
+        touched_.clear();
         heldName_.reset();
         begin_->run();
         try {
@@ -251,13 +251,7 @@ public:
             // Each distinct score once: a rank is a sum over the counts of the scores above.
             std::map<int64_t, int64_t> ranks;
             for (const auto& [id, out] : rowWanted_) {
-                rowOf_->bind(1, id);
-                if (!rowOf_->step()) {
-                    rowOf_->reset();
-                    throw std::runtime_error("a player written in this batch is not on the board");
-                }
-                *out = Row{id, rowOf_->text(0), rowOf_->i64(1), rowOf_->i64(2), 0};
-                rowOf_->reset();
+                *out = touched_.at(id);
                 auto [it, fresh] = ranks.emplace(out->score, 0);
                 if (fresh) {
                     rankOf_->bind(1, -out->score);
@@ -306,6 +300,7 @@ public:
         std::optional<PlayerState> p;
         if (s.step()) {
             p = PlayerState{!s.isNull(0), s.isNull(0) ? 0 : -s.i64(0), s.text(1), s.i64(2)};
+            touched_.insert_or_assign(id, Row{id, p->name, p->score, s.i64(3), 0});
         }
         s.reset();
         return p;
@@ -318,9 +313,14 @@ public:
     // one statement writes both (the row is found and rewritten once, not twice).
     void setName(const std::string& id, const std::string& name) override {
         flushName();
+        if (auto it = touched_.find(id); it != touched_.end()) it->second.name = name;
         heldName_ = std::make_pair(id, name);
     }
     void setScore(const std::string& id, std::optional<int64_t> from, int64_t score, int64_t nowMs) override {
+        if (auto it = touched_.find(id); it != touched_.end()) {
+            it->second.score = score;
+            it->second.seq = seq_ + 1;
+        }
         if (heldName_ && heldName_->first == id) {
             nameAndScore_->bind(1, id).bind(2, -score).bind(3, ++seq_).bind(4, nowMs).bind(5, heldName_->second).run();
             heldName_.reset();
@@ -373,10 +373,11 @@ private:
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
     std::thread checkpointer_;
-    std::unique_ptr<Stmt> find_, insert_, name_, score_, nameAndScore_, count_, dropEmpty_, rankOf_, rowOf_, saveSeq_, begin_, commit_;
+    std::unique_ptr<Stmt> find_, insert_, name_, score_, nameAndScore_, count_, dropEmpty_, rankOf_, saveSeq_, begin_, commit_;
     int64_t seq_ = 0;
     std::map<int64_t, int64_t> deltas_;
     std::vector<std::pair<std::string, Row*>> rowWanted_;
+    std::map<std::string, Row> touched_;  // the players this batch read, as it has left them so far
     std::optional<std::pair<std::string, std::string>> heldName_;
 };
 
