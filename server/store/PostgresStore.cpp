@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/RankSql.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -31,11 +32,11 @@ CREATE TABLE IF NOT EXISTS players(
   raised_ms BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS players_by_order ON players(ord, seq) WHERE ord IS NOT NULL;
 CREATE TABLE IF NOT EXISTS score_counts(ord BIGINT PRIMARY KEY, n BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS score_blocks(block BIGINT PRIMARY KEY, n BIGINT NOT NULL);
 CREATE SEQUENCE IF NOT EXISTS reach_seq;
 )sql";
 
-const std::string kRowColumns =
-    "p.id, p.name, -p.ord, p.seq, 1 + COALESCE((SELECT SUM(c.n) FROM score_counts c WHERE c.ord < p.ord), 0)";
+const std::string kRowColumns = "p.id, p.name, -p.ord, p.seq, " + rankSql("p.ord");
 
 Row readRow(const pqxx::row& r) {
     return Row{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<int64_t>(), r[3].as<int64_t>(),
@@ -175,6 +176,13 @@ public:
                 if (n < 0) emptied.push_back(std::to_string(ord));
             }
             if (!counts.empty()) w_.exec_prepared("count", counts.dump());
+            std::map<int64_t, int64_t> byBlock;
+            for (const auto& [ord, n] : deltas_) byBlock[blockOf(ord)] += n;
+            json blocks = json::array();
+            for (const auto& [block, n] : byBlock)
+                if (n != 0) blocks.push_back(json{{"block", block}, {"n", n}});
+            // After every count, in block order: all writers take these rows in the same order.
+            if (!blocks.empty()) w_.exec_prepared("block", blocks.dump());
             if (!emptied.empty()) w_.exec_prepared("drop_empty", joined(emptied));
         }
         if (!rowWanted_.empty()) {
@@ -224,6 +232,7 @@ public:
             if (i == 0) {
                 pqxx::work w(c);
                 w.exec(kSchema);
+                w.exec(kFillBlocks);
                 w.commit();
             }
             prepareWriter(c);
@@ -268,6 +277,7 @@ public:
             " FROM generate_series(0::BIGINT, $1::BIGINT - 1) AS i",
             n);
         w.exec("INSERT INTO score_counts(ord, n) SELECT ord, COUNT(*) FROM players GROUP BY ord");
+        w.exec(kFillBlocks);
         w.commit();
         pqxx::nontransaction(c).exec("ANALYZE players");
         return true;
@@ -292,9 +302,13 @@ private:
                   "INSERT INTO score_counts(ord, n)"
                   " SELECT ord, n FROM json_to_recordset($1::json) AS d(ord BIGINT, n BIGINT) ORDER BY ord"
                   " ON CONFLICT(ord) DO UPDATE SET n = score_counts.n + EXCLUDED.n");
+        c.prepare("block",
+                  "INSERT INTO score_blocks(block, n)"
+                  " SELECT block, n FROM json_to_recordset($1::json) AS d(block BIGINT, n BIGINT) ORDER BY block"
+                  " ON CONFLICT(block) DO UPDATE SET n = score_blocks.n + EXCLUDED.n");
         c.prepare("drop_empty", "DELETE FROM score_counts WHERE ord = ANY(string_to_array($1, ',')::BIGINT[]) AND n = 0");
         c.prepare("ranks",
-                  "SELECT o, 1 + COALESCE((SELECT SUM(c.n) FROM score_counts c WHERE c.ord < o), 0)::BIGINT"
+                  "SELECT o, " + rankSql("o") + "::BIGINT"
                   " FROM unnest(string_to_array($1, ',')::BIGINT[]) AS o");
     }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "server/rank/Credentials.h"
+#include "server/store/RankSql.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -36,14 +37,14 @@ CREATE TABLE IF NOT EXISTS players(
   raised_ms INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS players_by_order ON players(ord, seq) WHERE ord IS NOT NULL;
 CREATE TABLE IF NOT EXISTS score_counts(ord INTEGER PRIMARY KEY, n INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS score_blocks(block INTEGER PRIMARY KEY, n INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta(k, v) VALUES('seq', 0);
 )sql";
 
 // The board's order is (score descending, seq ascending); the tables keep ord = -score so that
 // one ascending index and row-value comparisons walk it in both directions.
-const char* kRowColumns =
-    "p.id, p.name, -p.ord, p.seq, 1 + COALESCE((SELECT SUM(c.n) FROM score_counts c WHERE c.ord < p.ord), 0)";
+const std::string kRowColumns = "p.id, p.name, -p.ord, p.seq, " + rankSql("p.ord");
 
 class Db {
 public:
@@ -195,8 +196,8 @@ public:
         db_.exec("PRAGMA wal_autocheckpoint=0");
         // Once the log has been copied back it starts over; this trims the file it leaves.
         db_.exec("PRAGMA journal_size_limit=67108864");
-        db_.exec("PRAGMA cache_size=-65536");
         db_.exec(kSchema);
+        db_.exec(kFillBlocks);
         find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms, seq FROM players WHERE id = ?1");
         insert_ = std::make_unique<Stmt>(
             db_, "INSERT INTO players(id, token_hash, created_ms, raised_ms) VALUES(?1, ?2, ?3, ?3)");
@@ -207,7 +208,9 @@ public:
         count_ = std::make_unique<Stmt>(
             db_, "INSERT INTO score_counts(ord, n) VALUES(?1, ?2) ON CONFLICT(ord) DO UPDATE SET n = n + ?2");
         dropEmpty_ = std::make_unique<Stmt>(db_, "DELETE FROM score_counts WHERE ord = ?1 AND n = 0");
-        rankOf_ = std::make_unique<Stmt>(db_, "SELECT 1 + COALESCE(SUM(n), 0) FROM score_counts WHERE ord < ?1");
+        block_ = std::make_unique<Stmt>(
+            db_, "INSERT INTO score_blocks(block, n) VALUES(?1, ?2) ON CONFLICT(block) DO UPDATE SET n = n + ?2");
+        rankOf_ = std::make_unique<Stmt>(db_, "SELECT " + rankSql("?1"));
         saveSeq_ = std::make_unique<Stmt>(db_, "UPDATE meta SET v = ?1 WHERE k = 'seq'");
         begin_ = std::make_unique<Stmt>(db_, "BEGIN IMMEDIATE");
         commit_ = std::make_unique<Stmt>(db_, "COMMIT");
@@ -244,10 +247,14 @@ public:
         try {
             body(*this);
             flushName();
+            std::map<int64_t, int64_t> blocks;
             for (const auto& [ord, n] : deltas_) {
                 count_->bind(1, ord).bind(2, n).run();
                 if (n < 0) dropEmpty_->bind(1, ord).run();
+                blocks[blockOf(ord)] += n;
             }
+            for (const auto& [block, n] : blocks)
+                if (n != 0) block_->bind(1, block).bind(2, n).run();
             // Each distinct score once: a rank is a sum over the counts of the scores above.
             std::map<int64_t, int64_t> ranks;
             for (const auto& [id, out] : rowWanted_) {
@@ -373,7 +380,7 @@ private:
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
     std::thread checkpointer_;
-    std::unique_ptr<Stmt> find_, insert_, name_, score_, nameAndScore_, count_, dropEmpty_, rankOf_, saveSeq_, begin_, commit_;
+    std::unique_ptr<Stmt> find_, insert_, name_, score_, nameAndScore_, count_, dropEmpty_, block_, rankOf_, saveSeq_, begin_, commit_;
     int64_t seq_ = 0;
     std::map<int64_t, int64_t> deltas_;
     std::vector<std::pair<std::string, Row*>> rowWanted_;
