@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/http/Api.h"
+#include "server/http/Cors.h"
 #include "server/http/RequestLog.h"
 #include "server/http/Server.h"
 #include "server/rank/Board.h"
@@ -21,7 +23,10 @@ const char* kUsage =
     "usage: getaway-leaderboard [options]\n"
     "  --data DIR              folder of the SQLite store (default: ./leaderboard-data)\n"
     "  --postgres URL          use this PostgreSQL database instead (libpq connection string)\n"
+    "  --writers N             PostgreSQL connections that write at once (default 2)\n"
     "  --host ADDR             address to listen on (default 127.0.0.1)\n"
+    "  --allow-origin ORIGIN   let pages from ORIGIN (https://host[:port], or * for any) call the\n"
+    "                          service from a browser; may be given more than once (default: none)\n"
     "  --port N                port to listen on; 0 picks a free one (default 8787)\n"
     "  --threads N             serving threads (default: one per hardware thread)\n"
     "  --log FILE              request log (default: standard error)\n"
@@ -49,6 +54,8 @@ int main(int argc, char** argv) {
     server::Limits limits;
     server::Rules rules;
     int64_t seedPlayers = 0;
+    int writers = 2;
+    std::vector<std::string> origins;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -70,8 +77,10 @@ int main(int argc, char** argv) {
         else if (a == "--postgres") postgres = v;
         else if (a == "--host") options.host = v;
         else if (a == "--log") logFile = v;
+        else if (a == "--allow-origin" && server::CorsPolicy::wellFormed(v)) origins.push_back(v);
         else if (a == "--port" && isNumber && n <= 65535) options.port = uint16_t(n);
         else if (a == "--threads" && isNumber) options.threads = int(n);
+        else if (a == "--writers" && isNumber && n >= 1 && n <= 64) writers = int(n);
         else if (a == "--read-timeout-ms" && isNumber && n > 0) options.readTimeout = std::chrono::milliseconds(int64_t(n));
         else if (a == "--idle-timeout-ms" && isNumber && n > 0) options.idleTimeout = std::chrono::milliseconds(int64_t(n));
         else if (a == "--address-rate" && isNumber) limits.addressPerSecond = n, limits.addressBurst = 2 * n;
@@ -86,7 +95,7 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<server::Store> store;
         if (!postgres.empty()) {
-            store = server::openPostgresStore(postgres);
+            store = server::openPostgresStore(postgres, writers);
         } else {
             std::filesystem::create_directories(data);
             store = server::openSqliteStore((std::filesystem::path(data) / "leaderboard.sqlite3").string());
@@ -102,12 +111,15 @@ int main(int argc, char** argv) {
         {
             server::WriteQueue writes(*store);
             server::Board board(*store, writes, rules);
-            server::Api api(board, limits);
+            server::Api api(board, limits, server::CorsPolicy(origins));
             server::HttpServer http(api, log, options);
             std::printf("listening on http://%s:%u (%s store)\n", options.host.c_str(), unsigned(http.port()),
                         store->kind());
             std::fflush(stdout);
+            writes.handOffRepliesTo([&http](std::function<void()> work) { http.post(std::move(work)); });
             http.run();
+            // What was queued is still written, before the server its replies would go to is gone.
+            writes.close();
         }
         std::fprintf(stderr, "stopped\n");
     } catch (const std::exception& e) {

@@ -133,12 +133,28 @@ std::optional<std::string> bearer(const std::string& authorization) {
 
 }  // namespace
 
-Api::Api(Board& board, Limits limits)
+Api::Api(Board& board, Limits limits, CorsPolicy cors)
     : board_(board),
+      cors_(std::move(cors)),
       byAddress_(limits.addressPerSecond, limits.addressBurst),
       byPlayer_(limits.playerPerSecond, limits.playerBurst) {}
 
 void Api::handle(const Request& req, std::function<void(Response)> reply) {
+    if (cors_.allows(req.origin)) {
+        // Every answer, refusals too, so that the page can read why it was refused.
+        reply = [this, reply = std::move(reply), origin = req.origin](Response r) {
+            auto h = cors_.answerHeaders(origin);
+            r.headers.insert(r.headers.end(), h.begin(), h.end());
+            reply(std::move(r));
+        };
+    }
+    if (req.method == "OPTIONS" && !req.origin.empty()) {
+        if (!cors_.allows(req.origin))
+            return reply(error(403, "origin_not_allowed", "this service answers no page from that origin"));
+        Response r{204, "text/plain", ""};
+        r.headers = CorsPolicy::preflightHeaders();  // the origin's own come from the wrapper above
+        return reply(std::move(r));
+    }
     if (!byAddress_.allow(req.address)) {
         Response r = error(429, "rate_limited", "too many requests from this address; slow down");
         r.retryAfter = byAddress_.retryAfterSeconds();
@@ -187,24 +203,21 @@ void Api::submit(const Request& req, const std::string& id, std::function<void(R
     }
     Submission s;
     if (auto f = parseSubmission(req.body, s)) return reply(error(*f));
-    board_.submit(
-        id, *token, std::move(s),
-        [this, id, reply, resume = req.resume]() {
-            // The write is committed; the reply carries the player's stored row and rank.
-            auto answer = [this, id, reply] {
-                try {
-                    auto row = board_.player(id);
-                    reply(row ? Response{200, "application/json", dump(rowJson(*row))}
-                              : error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
-                } catch (const std::exception&) {
-                    board_.dropReader();
-                    reply(error(503, "store_unavailable", "the stored row cannot be read now; try again"));
-                }
-            };
-            if (resume) resume(std::move(answer));
-            else answer();
-        },
-        [reply](Failure f) { reply(error(f)); });
+    try {
+        board_.submit(
+            id, *token, std::move(s),
+            [reply, resume = req.resume](Row row) {
+                // The write is committed and the row ranked in it; the JSON is made back on a
+                // serving thread, not on the thread that hands out the writer's replies.
+                auto answer = [reply, row = std::move(row)] { reply(Response{200, "application/json", dump(rowJson(row))}); };
+                if (resume) resume(std::move(answer));
+                else answer();
+            },
+            [reply](Failure f) { reply(error(f)); });
+    } catch (const std::exception&) {
+        board_.dropReader();
+        reply(error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
+    }
 }
 
 Response Api::readRoute(const Request& req, const std::string& path, const std::string& query) {

@@ -10,9 +10,13 @@
 //   GET  /v1/top?limit=N[&after=C|&before=C]       a page of the board (N <= 100) with "next"/"prev" cursors
 //   GET  /v1/health                       an empty 200: the cheapest answer the service gives
 //   GET  /                                the top 100 as an HTML page
+//   OPTIONS (any of the above)            a cross-origin preflight, for the origins allowed
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "server/http/Cors.h"
 #include "server/http/RateLimiter.h"
 #include "server/rank/Board.h"
 
@@ -23,8 +27,9 @@ struct Request {
     std::string target;
     std::string body;
     std::string authorization;
+    std::string origin;  // the Origin header, "" when absent
     std::string address;
-    /// Runs follow-up work of a write on a serving thread (the writer thread must not read).
+    /// Runs follow-up work of a write on a serving thread, off the write queue's reply thread.
     std::function<void(std::function<void()>)> resume;
 };
 
@@ -33,6 +38,7 @@ struct Response {
     std::string contentType = "application/json";
     std::string body;
     int retryAfter = 0;
+    std::vector<std::pair<std::string, std::string>> headers = {};  // more headers, such as cross-origin ones
 };
 
 struct Limits {
@@ -42,9 +48,9 @@ struct Limits {
 
 class Api {
 public:
-    Api(Board& board, Limits limits);
+    Api(Board& board, Limits limits, CorsPolicy cors = {});
 
-    /// Answers `req`; `reply` runs once, on this thread or (for writes) on the writer thread.
+    /// Answers `req`; `reply` runs once, on this thread or (for writes) on the write queue's reply thread.
     void handle(const Request& req, std::function<void(Response)> reply);
 
 private:
@@ -52,6 +58,7 @@ private:
     Response readRoute(const Request& req, const std::string& path, const std::string& query);
 
     Board& board_;
+    CorsPolicy cors_;
     RateLimiter byAddress_;
     RateLimiter byPlayer_;
 };

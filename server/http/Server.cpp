@@ -92,6 +92,7 @@ private:
         req.target = target_;
         req.body = std::move(msg.body());
         if (auto it = msg.find(http::field::authorization); it != msg.end()) req.authorization = std::string(it->value());
+        if (auto it = msg.find(http::field::origin); it != msg.end()) req.origin = std::string(it->value());
         req.address = address_;
         auto self = shared_from_this();
         auto exec = stream_.get_executor();
@@ -107,6 +108,7 @@ private:
         res->set(http::field::content_type, r.contentType);
         res->set(http::field::cache_control, "no-store");
         if (r.retryAfter > 0) res->set(http::field::retry_after, std::to_string(r.retryAfter));
+        for (const auto& [name, value] : r.headers) res->set(name, value);
         res->body() = std::move(r.body);
         res->keep_alive(keepAlive_);
         res->prepare_payload();
@@ -195,5 +197,7 @@ void HttpServer::run() {
 }
 
 void HttpServer::stop() { impl_->ioc.stop(); }
+
+void HttpServer::post(std::function<void()> work) { asio::post(impl_->ioc, std::move(work)); }
 
 }  // namespace server

@@ -4,6 +4,7 @@
 // capped, answers through the routes and keeps the connection for the next request.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
     /// Serves until `stop` or SIGINT / SIGTERM.
     void run();
     void stop();
+    /// Runs `work` on one of the serving threads.
+    void post(std::function<void()> work);
 
 private:
     struct Impl;

@@ -37,25 +37,33 @@ void Board::registerPlayer(std::function<void(const std::string&, const std::str
     auto creds = std::make_shared<Credentials>(makeCredentials());
     const std::string hash = hashToken(creds->token);
     const int64_t now = nowMs();
-    writes_.post([creds, hash, now](WriteTxn& txn) { txn.insertPlayer(creds->id, hash, now); },
+    writes_.post({}, [creds, hash, now](WriteTxn& txn) { txn.insertPlayer(creds->id, hash, now); },
                  [creds, done = std::move(done), failed = std::move(failed)](bool committed) {
                      if (committed) done(creds->id, creds->token);
                      else failed(storeFailure());
                  });
 }
 
-void Board::submit(const std::string& id, const std::string& token, Submission s, std::function<void()> done,
+void Board::submit(const std::string& id, const std::string& token, Submission s, std::function<void(Row)> done,
                    std::function<void(Failure)> failed) {
-    auto refusal = std::make_shared<std::optional<Failure>>();
+    // The same answer for an unknown id and a wrong token: ids are public.
+    const std::optional<std::string> hash = reader().tokenHash(id);
+    if (!hash || !tokenMatches(token, *hash))
+        return failed(Failure{401, "bad_token", "the token does not belong to this player"});
+    struct Outcome {
+        std::optional<Failure> refusal;
+        Row row;
+    };
+    auto out = std::make_shared<Outcome>();
     const int64_t now = nowMs();
     const Rules rules = rules_;
     writes_.post(
-        [id, token, s = std::move(s), now, rules, refusal](WriteTxn& txn) {
-            refusal->reset();
+        id,
+        [id, s = std::move(s), now, rules, out](WriteTxn& txn) {
+            out->refusal.reset();
             std::optional<PlayerState> p = txn.playerForUpdate(id);
-            if (!p || !tokenMatches(token, p->tokenHash)) {
-                // The same answer for an unknown id and a wrong token: ids are public.
-                *refusal = Failure{401, "bad_token", "the token does not belong to this player"};
+            if (!p) {
+                out->refusal = Failure{401, "bad_token", "the token does not belong to this player"};
                 return;
             }
             const int64_t score = s.progress.score();
@@ -69,17 +77,18 @@ void Board::submit(const std::string& id, const std::string& token, Submission s
                                                                   rules.minLevelMs
                                                             : gained);
                 if (gained > allowed) {
-                    *refusal = Failure{422, "too_fast", "the level rose faster than levels can be played"};
+                    out->refusal = Failure{422, "too_fast", "the level rose faster than levels can be played"};
                     return;
                 }
             }
             if (s.name != p->name) txn.setName(id, s.name);
             if (rises) txn.setScore(id, p->ranked ? std::optional<int64_t>(p->score) : std::nullopt, score, now);
+            txn.rowAfterBatch(id, &out->row);
         },
-        [refusal, done = std::move(done), failed = std::move(failed)](bool committed) {
+        [out, done = std::move(done), failed = std::move(failed)](bool committed) {
             if (!committed) failed(storeFailure());
-            else if (*refusal) failed(**refusal);
-            else done();
+            else if (out->refusal) failed(*out->refusal);
+            else done(std::move(out->row));
         });
 }
 

@@ -48,9 +48,11 @@ public:
     /// failure when the store could not commit.
     void registerPlayer(std::function<void(const std::string& id, const std::string& token)> done,
                         std::function<void(Failure)> failed);
-    /// Checks the token and the rules, stores the name and raises the best progress (never lowers
-    /// it); `done` runs after the commit. Nothing changes on a refusal.
-    void submit(const std::string& id, const std::string& token, Submission s, std::function<void()> done,
+    /// Checks the token (here, before anything is queued) and the rules (in the write), stores
+    /// the name and raises the best progress (never lowers it); `done` gets the player's row as
+    /// committed, ranked in the same transaction. Nothing changes on a refusal. Throws when the
+    /// token cannot be looked up.
+    void submit(const std::string& id, const std::string& token, Submission s, std::function<void(Row)> done,
                 std::function<void(Failure)> failed);
 
     std::optional<Row> player(const std::string& id);

@@ -1,13 +1,20 @@
-// The shared store over PostgreSQL (libpqxx). Several service instances may use one database:
-// a player's row is locked while a batch changes it, the per-score counts are changed in score
-// order at the end of each batch (so two instances never wait on each other in a circle over
-// them), and a batch that still meets a deadlock or a serialisation failure is run again.
+// The shared store over PostgreSQL (libpqxx). Several service instances, each with several
+// writer connections, may use one database: a batch locks its players' rows in id order, the
+// per-score counts are changed in score order at the end of each batch (so two writers never
+// wait on each other in a circle), and a batch that still meets a deadlock or a serialisation
+// failure is run again.
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "server/store/RankSql.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -25,11 +32,11 @@ CREATE TABLE IF NOT EXISTS players(
   raised_ms BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS players_by_order ON players(ord, seq) WHERE ord IS NOT NULL;
 CREATE TABLE IF NOT EXISTS score_counts(ord BIGINT PRIMARY KEY, n BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS score_blocks(block BIGINT PRIMARY KEY, n BIGINT NOT NULL);
 CREATE SEQUENCE IF NOT EXISTS reach_seq;
 )sql";
 
-const std::string kRowColumns =
-    "p.id, p.name, -p.ord, p.seq, 1 + COALESCE((SELECT SUM(c.n) FROM score_counts c WHERE c.ord < p.ord), 0)";
+const std::string kRowColumns = "p.id, p.name, -p.ord, p.seq, " + rankSql("p.ord");
 
 Row readRow(const pqxx::row& r) {
     return Row{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<int64_t>(), r[3].as<int64_t>(),
@@ -54,6 +61,7 @@ public:
                                  " FROM players p WHERE p.ord IS NOT NULL AND (p.ord, p.seq) < ($1, $2)"
                                  " ORDER BY p.ord DESC, p.seq DESC LIMIT $3");
         c_.prepare("count", "SELECT COALESCE(SUM(n), 0)::BIGINT FROM score_counts");
+        c_.prepare("token", "SELECT token_hash FROM players WHERE id = $1");
     }
     // Each read is one statement, so it sees one committed state of the database.
     std::optional<Row> player(const std::string& id) override {
@@ -61,6 +69,12 @@ public:
         pqxx::result r = t.exec_prepared("player", id);
         if (r.empty()) return std::nullopt;
         return readRow(r[0]);
+    }
+    std::optional<std::string> tokenHash(const std::string& id) override {
+        pqxx::nontransaction t(c_);
+        pqxx::result r = t.exec_prepared("token", id);
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<std::string>();
     }
     std::vector<Row> after(std::optional<Cursor> from, int limit) override {
         const int64_t ord = from ? -from->score : std::numeric_limits<int64_t>::min();
@@ -81,59 +95,163 @@ private:
     pqxx::connection c_;
 };
 
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) {
+        if (!out.empty()) out.push_back(',');
+        out += p;
+    }
+    return out;
+}
+
+/// A batch against one writer connection. A round trip per statement would cost more than the
+/// work itself, so the batch locks its players in one statement, keeps their state here while
+/// the requests run, and writes every change back in a few statements at the end, the changed
+/// rows passed as one JSON document.
 class PostgresTxn : public WriteTxn {
 public:
     explicit PostgresTxn(pqxx::work& w) : w_(w) {}
+
+    /// Locks and reads `ids` (well-formed ids, in one sorted order for every writer).
+    void lock(const std::vector<std::string>& ids) {
+        if (ids.empty()) return;
+        for (const auto& r : w_.exec_prepared("lock", joined(ids))) remember(r);
+    }
+
     std::optional<PlayerState> playerForUpdate(const std::string& id) override {
-        pqxx::result r = w_.exec_prepared("find", id);
-        if (r.empty()) return std::nullopt;
-        const bool ranked = !r[0][1].is_null();
-        return PlayerState{r[0][0].as<std::string>(), ranked, ranked ? -r[0][1].as<int64_t>() : 0,
-                           r[0][2].as<std::string>(), r[0][3].as<int64_t>()};
+        auto it = players_.find(id);
+        if (it == players_.end()) {
+            pqxx::result r = w_.exec_prepared("find", id);
+            if (r.empty()) return std::nullopt;
+            it = remember(r[0]);
+        }
+        return it->second.state;
     }
     void insertPlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) override {
-        w_.exec_prepared("insert", id, tokenHash, nowMs);
+        inserts_.push_back(nlohmann::json{{"id", id}, {"hash", tokenHash}, {"at", nowMs}});
     }
-    void setName(const std::string& id, const std::string& name) override { w_.exec_prepared("name", id, name); }
+    void setName(const std::string& id, const std::string& name) override {
+        Player& p = players_.at(id);
+        p.state.name = name;
+        p.changed = true;
+    }
     void setScore(const std::string& id, std::optional<int64_t> from, int64_t score, int64_t nowMs) override {
-        w_.exec_prepared("score", id, -score, nowMs);
-        if (from) deltas[-*from] -= 1;
-        deltas[-score] += 1;
+        Player& p = players_.at(id);
+        p.state.ranked = true;
+        p.state.score = score;
+        p.state.lastRaiseMs = nowMs;
+        p.changed = p.rose = true;
+        rises_.push_back(&p);
+        if (from) deltas_[-*from] -= 1;
+        deltas_[-score] += 1;
     }
-    std::map<int64_t, int64_t> deltas;
+    void rowAfterBatch(const std::string& id, Row* row) override { rowWanted_.emplace_back(id, row); }
+
+    /// Writes every change of the batch and fills the ranks asked for.
+    void finish() {
+        using nlohmann::json;
+        if (!inserts_.empty()) w_.exec_prepared("insert", inserts_.dump());
+        // Arrival order: each rise takes the next value of the shared sequence, in batch order.
+        std::vector<int64_t> seqs;
+        if (!rises_.empty()) {
+            for (const auto& r : w_.exec_prepared("seqs", int64_t(rises_.size()))) seqs.push_back(r[0].as<int64_t>());
+            std::sort(seqs.begin(), seqs.end());
+            for (std::size_t i = 0; i < rises_.size(); ++i) rises_[i]->seq = seqs[i];
+        }
+        json rows = json::array();
+        for (const auto& [id, p] : players_) {
+            if (!p.changed) continue;
+            json row{{"id", id}, {"name", p.state.name}};
+            if (p.rose) row.update(json{{"ord", -p.state.score}, {"seq", p.seq}, {"raised", p.state.lastRaiseMs}});
+            rows.push_back(std::move(row));
+        }
+        if (!rows.empty()) w_.exec_prepared("update", rows.dump(-1, ' ', false, json::error_handler_t::strict));
+        // The counts change in key order (std::map's), so two writers never wait on each other in a circle.
+        if (!deltas_.empty()) {
+            json counts = json::array();
+            std::vector<std::string> emptied;
+            for (const auto& [ord, n] : deltas_) {
+                if (n == 0) continue;
+                counts.push_back(json{{"ord", ord}, {"n", n}});
+                if (n < 0) emptied.push_back(std::to_string(ord));
+            }
+            if (!counts.empty()) w_.exec_prepared("count", counts.dump());
+            std::map<int64_t, int64_t> byBlock;
+            for (const auto& [ord, n] : deltas_) byBlock[blockOf(ord)] += n;
+            json blocks = json::array();
+            for (const auto& [block, n] : byBlock)
+                if (n != 0) blocks.push_back(json{{"block", block}, {"n", n}});
+            // After every count, in block order: all writers take these rows in the same order.
+            if (!blocks.empty()) w_.exec_prepared("block", blocks.dump());
+            if (!emptied.empty()) w_.exec_prepared("drop_empty", joined(emptied));
+        }
+        if (!rowWanted_.empty()) {
+            // The rows as the batch leaves them are the ones kept here; each distinct score is ranked once.
+            std::map<int64_t, int64_t> ranks;
+            for (const auto& [id, out] : rowWanted_) {
+                const Player& p = players_.at(id);
+                *out = Row{id, p.state.name, p.state.score, p.seq, 0};
+                ranks.emplace(-p.state.score, 0);
+            }
+            std::vector<std::string> ords;
+            for (const auto& [ord, rank] : ranks) ords.push_back(std::to_string(ord));
+            for (const auto& r : w_.exec_prepared("ranks", joined(ords))) ranks[r[0].as<int64_t>()] = r[1].as<int64_t>();
+            for (const auto& [id, out] : rowWanted_) out->rank = ranks.at(-out->score);
+        }
+    }
 
 private:
+    struct Player {
+        PlayerState state;
+        int64_t seq = 0;
+        bool changed = false;
+        bool rose = false;
+    };
+    std::map<std::string, Player>::iterator remember(const pqxx::row& r) {
+        const bool ranked = !r[1].is_null();
+        Player p;
+        p.state = PlayerState{ranked, ranked ? -r[1].as<int64_t>() : 0, r[2].as<std::string>(), r[3].as<int64_t>()};
+        p.seq = ranked ? r[4].as<int64_t>() : 0;
+        return players_.insert_or_assign(r[0].as<std::string>(), std::move(p)).first;
+    }
+
     pqxx::work& w_;
+    std::map<std::string, Player> players_;
+    std::vector<Player*> rises_;
+    nlohmann::json inserts_ = nlohmann::json::array();
+    std::map<int64_t, int64_t> deltas_;
+    std::vector<std::pair<std::string, Row*>> rowWanted_;
 };
 
 class PostgresStore : public Store {
 public:
-    explicit PostgresStore(const std::string& url) : url_(url), c_(url) {
-        {
-            pqxx::work w(c_);
-            w.exec(kSchema);
-            w.commit();
+    PostgresStore(const std::string& url, int writers) : url_(url) {
+        for (int i = 0; i < std::max(1, writers); ++i) {
+            writers_.push_back(std::make_unique<pqxx::connection>(url));
+            pqxx::connection& c = *writers_.back();
+            if (i == 0) {
+                pqxx::work w(c);
+                w.exec(kSchema);
+                w.exec(kFillBlocks);
+                w.commit();
+            }
+            prepareWriter(c);
         }
-        c_.prepare("find", "SELECT token_hash, ord, name, raised_ms FROM players WHERE id = $1 FOR UPDATE");
-        c_.prepare("insert", "INSERT INTO players(id, token_hash, created_ms, raised_ms) VALUES($1, $2, $3, $3)");
-        c_.prepare("name", "UPDATE players SET name = $2 WHERE id = $1");
-        c_.prepare("score", "UPDATE players SET ord = $2, seq = nextval('reach_seq'), raised_ms = $3 WHERE id = $1");
-        c_.prepare("count",
-                   "INSERT INTO score_counts(ord, n) VALUES($1, $2)"
-                   " ON CONFLICT(ord) DO UPDATE SET n = score_counts.n + EXCLUDED.n");
-        c_.prepare("drop_empty", "DELETE FROM score_counts WHERE n = 0");
     }
     const char* kind() const override { return "postgres"; }
     std::unique_ptr<Reader> openReader() override { return std::make_unique<PostgresReader>(url_); }
+    int writers() const override { return int(writers_.size()); }
 
-    void writeBatch(const std::function<void(WriteTxn&)>& body) override {
+    void writeBatch(int writer, const std::vector<std::string>& lockIds,
+                    const std::function<void(WriteTxn&)>& body) override {
+        pqxx::connection& c = *writers_.at(std::size_t(writer));
         for (int attempt = 0;; ++attempt) {
             try {
-                pqxx::work w(c_);
+                pqxx::work w(c);
                 PostgresTxn txn(w);
+                txn.lock(lockIds);
                 body(txn);
-                for (const auto& [ord, n] : txn.deltas) w.exec_prepared("count", ord, n);
-                if (!txn.deltas.empty()) w.exec_prepared("drop_empty");
+                txn.finish();
                 w.commit();
                 return;
             } catch (const pqxx::deadlock_detected&) {
@@ -145,7 +263,8 @@ public:
     }
 
     bool seedSynthetic(int64_t n) override {
-        pqxx::work w(c_);
+        pqxx::connection& c = *writers_.front();
+        pqxx::work w(c);
         if (w.exec("SELECT EXISTS(SELECT 1 FROM players)")[0][0].as<bool>()) return false;
         // The same players as the embedded store's seed, made by the database itself.
         w.exec_params(
@@ -158,18 +277,49 @@ public:
             " FROM generate_series(0::BIGINT, $1::BIGINT - 1) AS i",
             n);
         w.exec("INSERT INTO score_counts(ord, n) SELECT ord, COUNT(*) FROM players GROUP BY ord");
+        w.exec(kFillBlocks);
         w.commit();
-        pqxx::nontransaction(c_).exec("ANALYZE players");
+        pqxx::nontransaction(c).exec("ANALYZE players");
         return true;
     }
 
 private:
+    static void prepareWriter(pqxx::connection& c) {
+        c.prepare("lock",
+                  "SELECT id, ord, name, raised_ms, seq FROM players WHERE id = ANY(string_to_array($1, ','))"
+                  " ORDER BY id FOR UPDATE");
+        c.prepare("find", "SELECT id, ord, name, raised_ms, seq FROM players WHERE id = $1 FOR UPDATE");
+        c.prepare("insert",
+                  "INSERT INTO players(id, token_hash, created_ms, raised_ms)"
+                  " SELECT id, hash, at, at FROM json_to_recordset($1::json) AS n(id TEXT, hash TEXT, at BIGINT)");
+        c.prepare("seqs", "SELECT nextval('reach_seq') FROM generate_series(1, $1::BIGINT)");
+        c.prepare("update",
+                  "UPDATE players p SET name = u.name, ord = COALESCE(u.ord, p.ord), seq = COALESCE(u.seq, p.seq),"
+                  " raised_ms = COALESCE(u.raised, p.raised_ms)"
+                  " FROM json_to_recordset($1::json) AS u(id TEXT, name TEXT, ord BIGINT, seq BIGINT, raised BIGINT)"
+                  " WHERE p.id = u.id");
+        c.prepare("count",
+                  "INSERT INTO score_counts(ord, n)"
+                  " SELECT ord, n FROM json_to_recordset($1::json) AS d(ord BIGINT, n BIGINT) ORDER BY ord"
+                  " ON CONFLICT(ord) DO UPDATE SET n = score_counts.n + EXCLUDED.n");
+        c.prepare("block",
+                  "INSERT INTO score_blocks(block, n)"
+                  " SELECT block, n FROM json_to_recordset($1::json) AS d(block BIGINT, n BIGINT) ORDER BY block"
+                  " ON CONFLICT(block) DO UPDATE SET n = score_blocks.n + EXCLUDED.n");
+        c.prepare("drop_empty", "DELETE FROM score_counts WHERE ord = ANY(string_to_array($1, ',')::BIGINT[]) AND n = 0");
+        c.prepare("ranks",
+                  "SELECT o, " + rankSql("o") + "::BIGINT"
+                  " FROM unnest(string_to_array($1, ',')::BIGINT[]) AS o");
+    }
+
     std::string url_;
-    pqxx::connection c_;
+    std::vector<std::unique_ptr<pqxx::connection>> writers_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> openPostgresStore(const std::string& url) { return std::make_unique<PostgresStore>(url); }
+std::unique_ptr<Store> openPostgresStore(const std::string& url, int writers) {
+    return std::make_unique<PostgresStore>(url, writers);
+}
 
 }  // namespace server

@@ -1,15 +1,26 @@
 // The embedded store over SQLite: one writer connection (WAL, synchronous=FULL, so a commit is
 // on the disk before it is acknowledged) and one reader connection per serving thread, which
-// WAL lets read while the writer commits.
+// WAL lets read while the writer commits. The writer never checkpoints: copying the log back
+// into the database and syncing that file took longer than the commits it followed, so a
+// thread of its own does it beside the writer.
+#include <pthread.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "server/rank/Credentials.h"
+#include "server/store/RankSql.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -26,14 +37,14 @@ CREATE TABLE IF NOT EXISTS players(
   raised_ms INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS players_by_order ON players(ord, seq) WHERE ord IS NOT NULL;
 CREATE TABLE IF NOT EXISTS score_counts(ord INTEGER PRIMARY KEY, n INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS score_blocks(block INTEGER PRIMARY KEY, n INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta(k, v) VALUES('seq', 0);
 )sql";
 
 // The board's order is (score descending, seq ascending); the tables keep ord = -score so that
 // one ascending index and row-value comparisons walk it in both directions.
-const char* kRowColumns =
-    "p.id, p.name, -p.ord, p.seq, 1 + COALESCE((SELECT SUM(c.n) FROM score_counts c WHERE c.ord < p.ord), 0)";
+const std::string kRowColumns = "p.id, p.name, -p.ord, p.seq, " + rankSql("p.ord");
 
 class Db {
 public:
@@ -121,6 +132,7 @@ public:
           before_(db_, std::string("SELECT ") + kRowColumns +
                            " FROM players p WHERE p.ord IS NOT NULL AND (p.ord, p.seq) < (?1, ?2)"
                            " ORDER BY p.ord DESC, p.seq DESC LIMIT ?3"),
+          token_(db_, "SELECT token_hash FROM players WHERE id = ?1"),
           count_(db_, "SELECT COALESCE(SUM(n), 0) FROM score_counts"),
           begin_(db_, "BEGIN"),
           end_(db_, "COMMIT") {}
@@ -131,6 +143,13 @@ public:
         if (player_.step()) r = readRow(player_);
         player_.reset();
         return r;
+    }
+    std::optional<std::string> tokenHash(const std::string& id) override {
+        token_.bind(1, id);
+        std::optional<std::string> h;
+        if (token_.step()) h = token_.text(0);
+        token_.reset();
+        return h;
     }
     std::vector<Row> after(std::optional<Cursor> from, int limit) override {
         // The first page starts before every real place: the lowest ord is -max score.
@@ -166,7 +185,7 @@ private:
     }
 
     Db db_;
-    Stmt player_, after_, before_, count_, begin_, end_;
+    Stmt player_, after_, before_, token_, count_, begin_, end_;
 };
 
 class SqliteStore : public Store, public WriteTxn {
@@ -174,35 +193,81 @@ public:
     explicit SqliteStore(const std::string& file) : file_(file), db_(file) {
         db_.exec("PRAGMA journal_mode=WAL");
         db_.exec("PRAGMA synchronous=FULL");
+        db_.exec("PRAGMA wal_autocheckpoint=0");
+        // Once the log has been copied back it starts over; this trims the file it leaves.
+        db_.exec("PRAGMA journal_size_limit=67108864");
         db_.exec(kSchema);
-        find_ = std::make_unique<Stmt>(db_, "SELECT token_hash, ord, name, raised_ms FROM players WHERE id = ?1");
+        db_.exec(kFillBlocks);
+        find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms, seq FROM players WHERE id = ?1");
         insert_ = std::make_unique<Stmt>(
             db_, "INSERT INTO players(id, token_hash, created_ms, raised_ms) VALUES(?1, ?2, ?3, ?3)");
         name_ = std::make_unique<Stmt>(db_, "UPDATE players SET name = ?2 WHERE id = ?1");
         score_ = std::make_unique<Stmt>(db_, "UPDATE players SET ord = ?2, seq = ?3, raised_ms = ?4 WHERE id = ?1");
+        nameAndScore_ = std::make_unique<Stmt>(
+            db_, "UPDATE players SET name = ?5, ord = ?2, seq = ?3, raised_ms = ?4 WHERE id = ?1");
         count_ = std::make_unique<Stmt>(
             db_, "INSERT INTO score_counts(ord, n) VALUES(?1, ?2) ON CONFLICT(ord) DO UPDATE SET n = n + ?2");
-        dropEmpty_ = std::make_unique<Stmt>(db_, "DELETE FROM score_counts WHERE n = 0");
+        dropEmpty_ = std::make_unique<Stmt>(db_, "DELETE FROM score_counts WHERE ord = ?1 AND n = 0");
+        block_ = std::make_unique<Stmt>(
+            db_, "INSERT INTO score_blocks(block, n) VALUES(?1, ?2) ON CONFLICT(block) DO UPDATE SET n = n + ?2");
+        rankOf_ = std::make_unique<Stmt>(db_, "SELECT " + rankSql("?1"));
         saveSeq_ = std::make_unique<Stmt>(db_, "UPDATE meta SET v = ?1 WHERE k = 'seq'");
         begin_ = std::make_unique<Stmt>(db_, "BEGIN IMMEDIATE");
         commit_ = std::make_unique<Stmt>(db_, "COMMIT");
-        Stmt seq(db_, "SELECT v FROM meta WHERE k = 'seq'");
-        seq.step();
-        seq_ = seq.i64(0);
+        {
+            Stmt seq(db_, "SELECT v FROM meta WHERE k = 'seq'");
+            seq.step();
+            seq_ = seq.i64(0);
+        }
+        checkpointer_ = std::thread([this] { checkpointLoop(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointWake_.notify_one();
+        checkpointer_.join();
     }
 
     const char* kind() const override { return "sqlite"; }
 
     std::unique_ptr<Reader> openReader() override { return std::make_unique<SqliteReader>(file_); }
 
-    void writeBatch(const std::function<void(WriteTxn&)>& body) override {
+    int writers() const override { return 1; }
+
+    void writeBatch(int, const std::vector<std::string>&, const std::function<void(WriteTxn&)>& body) override {
         const int64_t seqAtStart = seq_;
         deltas_.clear();
+        rowWanted_.clear();
+        touched_.clear();
+        heldName_.reset();
         begin_->run();
         try {
             body(*this);
-            for (const auto& [ord, n] : deltas_) count_->bind(1, ord).bind(2, n).run();
-            dropEmpty_->run();
+            flushName();
+            std::map<int64_t, int64_t> blocks;
+            for (const auto& [ord, n] : deltas_) {
+                count_->bind(1, ord).bind(2, n).run();
+                if (n < 0) dropEmpty_->bind(1, ord).run();
+                blocks[blockOf(ord)] += n;
+            }
+            for (const auto& [block, n] : blocks)
+                if (n != 0) block_->bind(1, block).bind(2, n).run();
+            // Each distinct score once: a rank is a sum over the counts of the scores above.
+            std::map<int64_t, int64_t> ranks;
+            for (const auto& [id, out] : rowWanted_) {
+                *out = touched_.at(id);
+                auto [it, fresh] = ranks.emplace(out->score, 0);
+                if (fresh) {
+                    rankOf_->bind(1, -out->score);
+                    rankOf_->step();
+                    it->second = rankOf_->i64(0);
+                    rankOf_->reset();
+                }
+                out->rank = it->second;
+            }
             saveSeq_->bind(1, seq_).run();
             commit_->run();
         } catch (...) {
@@ -221,7 +286,7 @@ public:
         Stmt insert(db_,
                     "INSERT INTO players(id, token_hash, name, ord, seq, created_ms, raised_ms)"
                     " VALUES(?1, ?2, ?3, ?4, ?5, 0, 0)");
-        writeBatch([&](WriteTxn&) {
+        writeBatch(0, {}, [&](WriteTxn&) {
             char id[17], token[65];
             for (int64_t i = 0; i < n; ++i) {
                 std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(i));
@@ -236,35 +301,105 @@ public:
     }
 
     std::optional<PlayerState> playerForUpdate(const std::string& id) override {
+        flushName();
         Stmt& s = *find_;
         s.bind(1, id);
         std::optional<PlayerState> p;
         if (s.step()) {
-            p = PlayerState{s.text(0), !s.isNull(1), s.isNull(1) ? 0 : -s.i64(1), s.text(2), s.i64(3)};
+            p = PlayerState{!s.isNull(0), s.isNull(0) ? 0 : -s.i64(0), s.text(1), s.i64(2)};
+            touched_.insert_or_assign(id, Row{id, p->name, p->score, s.i64(3), 0});
         }
         s.reset();
         return p;
     }
     void insertPlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) override {
+        flushName();
         insert_->bind(1, id).bind(2, tokenHash).bind(3, nowMs).run();
     }
-    void setName(const std::string& id, const std::string& name) override { name_->bind(1, id).bind(2, name).run(); }
+    // A new name is held back until the next call: when that raises the same player's score,
+    // one statement writes both (the row is found and rewritten once, not twice).
+    void setName(const std::string& id, const std::string& name) override {
+        flushName();
+        if (auto it = touched_.find(id); it != touched_.end()) it->second.name = name;
+        heldName_ = std::make_pair(id, name);
+    }
     void setScore(const std::string& id, std::optional<int64_t> from, int64_t score, int64_t nowMs) override {
-        score_->bind(1, id).bind(2, -score).bind(3, ++seq_).bind(4, nowMs).run();
+        if (auto it = touched_.find(id); it != touched_.end()) {
+            it->second.score = score;
+            it->second.seq = seq_ + 1;
+        }
+        if (heldName_ && heldName_->first == id) {
+            nameAndScore_->bind(1, id).bind(2, -score).bind(3, ++seq_).bind(4, nowMs).bind(5, heldName_->second).run();
+            heldName_.reset();
+        } else {
+            flushName();
+            score_->bind(1, id).bind(2, -score).bind(3, ++seq_).bind(4, nowMs).run();
+        }
         if (from) deltas_[-*from] -= 1;
         deltas_[-score] += 1;
     }
+    void rowAfterBatch(const std::string& id, Row* row) override { rowWanted_.emplace_back(id, row); }
 
 private:
+    void flushName() {
+        if (!heldName_) return;
+        name_->bind(1, heldName_->first).bind(2, heldName_->second).run();
+        heldName_.reset();
+    }
+
+    // Copies committed log pages back into the database without holding up the writer (a
+    // passive checkpoint takes no lock the writer needs). Should readers keep it from ever
+    // catching up, it waits for them once the log passes a bound, so the log cannot grow
+    // without end.
+    void checkpointLoop() {
+        constexpr int kLogFramesBound = 64 * 1024;  // 256 MB of 4 KB pages
+        pthread_setname_np(pthread_self(), "lb-checkpoint");
+        Db db(file_);
+        std::unique_lock lock(checkpointMutex_);
+        bool behind = false;
+        while (!stopping_) {
+            // While commits keep coming it goes round again soon, so that it catches up now
+            // and then: only a log copied back in full starts over instead of growing.
+            checkpointWake_.wait_for(lock, behind ? std::chrono::milliseconds(5) : std::chrono::milliseconds(200));
+            if (stopping_) break;
+            lock.unlock();
+            int logFrames = 0, copied = 0;
+            int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            if (rc == SQLITE_OK && logFrames > kLogFramesBound)
+                rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &copied);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                std::fprintf(stderr, "checkpoint failed: %s\n", sqlite3_errmsg(db.get()));
+            behind = logFrames > 0;
+            lock.lock();
+        }
+    }
+
     std::string file_;
     Db db_;
-    std::unique_ptr<Stmt> find_, insert_, name_, score_, count_, dropEmpty_, saveSeq_, begin_, commit_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
+    std::unique_ptr<Stmt> find_, insert_, name_, score_, nameAndScore_, count_, dropEmpty_, block_, rankOf_, saveSeq_, begin_, commit_;
     int64_t seq_ = 0;
     std::map<int64_t, int64_t> deltas_;
+    std::vector<std::pair<std::string, Row*>> rowWanted_;
+    std::map<std::string, Row> touched_;  // the players this batch read, as it has left them so far
+    std::optional<std::pair<std::string, std::string>> heldName_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& file) { return std::make_unique<SqliteStore>(file); }
+std::unique_ptr<Store> openSqliteStore(const std::string& file) {
+    // By default SQLite counts every allocation under one process-wide lock, which the writer
+    // and every reader thread then queue on; the service never reads those counts. Only
+    // possible before SQLite's first use, hence once, here.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+    return std::make_unique<SqliteStore>(file);
+}
 
 }  // namespace server

@@ -1,7 +1,7 @@
 #pragma once
 // The durable home of the players and the rank index over them. Two kinds of access: a write
-// batch (one transaction that many requests share, acknowledged only after its commit) and a
-// reader (one per serving thread). The rank index is a table of player counts per score, kept
+// batch (one transaction that many requests share, acknowledged only after its commit) on one of
+// the store's writer connections, and a reader (one per serving thread). The rank index is a table of player counts per score, kept
 // in the same transactions as the players, so a rank is one sum over the scores above and never
 // a count over the players ahead.
 #include <cstdint>
@@ -32,14 +32,15 @@ struct Cursor {
 
 /// What a write needs to know about a player before it changes anything.
 struct PlayerState {
-    std::string tokenHash;
     bool ranked = false;
     int64_t score = 0;
     std::string name;
     int64_t lastRaiseMs = 0;  // when the score last rose (or the player registered)
 };
 
-/// Operations inside an open write batch. Each runs on the one writer thread.
+/// Operations inside an open write batch, all on the batch's writer thread. A store may hold
+/// the changes back and apply them together at the end of the batch; each call sees the ones
+/// before it.
 class WriteTxn {
 public:
     virtual ~WriteTxn() = default;
@@ -49,6 +50,10 @@ public:
     virtual void setName(const std::string& id, const std::string& name) = 0;
     /// Moves the player to `score` (first time when `from` is empty); `seq` orders the arrival.
     virtual void setScore(const std::string& id, std::optional<int64_t> from, int64_t score, int64_t nowMs) = 0;
+    /// Asks for the player's row, ranked, as this whole batch leaves it (a later request of the
+    /// same batch may have changed it again): written to `*row` inside the transaction, before
+    /// it commits, so a reply needs no read of its own.
+    virtual void rowAfterBatch(const std::string& id, Row* row) = 0;
 };
 
 /// Reads of one serving thread; each call sees one consistent state of the store.
@@ -56,6 +61,9 @@ class Reader {
 public:
     virtual ~Reader() = default;
     virtual std::optional<Row> player(const std::string& id) = 0;
+    /// The stored hash of the player's token (registered players, ranked or not). Tokens never
+    /// change, so a write may check one before it is queued.
+    virtual std::optional<std::string> tokenHash(const std::string& id) = 0;
     /// Up to `limit` rows after `from` in board order (from the top when empty).
     virtual std::vector<Row> after(std::optional<Cursor> from, int limit) = 0;
     /// Up to `limit` rows before `from`, nearest first.
@@ -66,10 +74,15 @@ public:
 class Store {
 public:
     virtual ~Store() = default;
-    /// Runs `body` in one transaction and commits it durably; retries the whole body when the
-    /// database asks for it (a deadlock between instances). Throws when the batch could not be
-    /// committed: then nothing of it is stored.
-    virtual void writeBatch(const std::function<void(WriteTxn&)>& body) = 0;
+    /// How many batches may run at once, each on a writer connection of its own.
+    virtual int writers() const = 0;
+    /// Runs `body` in one transaction on writer connection `writer` (0 <= writer < writers())
+    /// and commits it durably; retries the whole body when the database asks for it (a
+    /// deadlock between instances). `lockIds` are the players the body may change: a store
+    /// may lock them all up front, in one order every writer follows. Throws when the batch
+    /// could not be committed: then nothing of it is stored.
+    virtual void writeBatch(int writer, const std::vector<std::string>& lockIds,
+                            const std::function<void(WriteTxn&)>& body) = 0;
     /// A reader for the calling thread.
     virtual std::unique_ptr<Reader> openReader() = 0;
     virtual const char* kind() const = 0;
@@ -86,7 +99,8 @@ inline leaderboard::Progress syntheticProgress(int64_t i) {
 
 /// The embedded store: `file` in WAL mode, every commit synced.
 std::unique_ptr<Store> openSqliteStore(const std::string& file);
-/// The shared store: a PostgreSQL database several instances may serve from.
-std::unique_ptr<Store> openPostgresStore(const std::string& url);
+/// The shared store: a PostgreSQL database several instances may serve from, written through
+/// `writers` connections.
+std::unique_ptr<Store> openPostgresStore(const std::string& url, int writers);
 
 }  // namespace server

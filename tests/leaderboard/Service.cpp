@@ -11,6 +11,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -83,7 +84,7 @@ void Service::kill9() {
 }
 
 Reply Service::request(const std::string& method, const std::string& target, const std::string& body,
-                       const std::string& token) const {
+                       const std::string& token, const Headers& extra) const {
     asio::io_context ioc;
     tcp::socket socket(ioc);
     socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), uint16_t(port_)));
@@ -91,6 +92,7 @@ Reply Service::request(const std::string& method, const std::string& target, con
     req.set(http::field::host, "127.0.0.1");
     if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
     if (!body.empty()) req.set(http::field::content_type, "application/json");
+    for (const auto& [name, value] : extra) req.set(name, value);
     req.body() = body;
     req.keep_alive(false);
     req.prepare_payload();
@@ -103,6 +105,11 @@ Reply Service::request(const std::string& method, const std::string& target, con
     r.body = res.body();
     if (auto it = res.find(http::field::content_type); it != res.end()) r.contentType = std::string(it->value());
     if (auto it = res.find(http::field::retry_after); it != res.end()) r.retryAfter = std::string(it->value());
+    for (const auto& f : res) {
+        std::string name(f.name_string());
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        r.headers[name] = std::string(f.value());
+    }
     return r;
 }
 

@@ -4,7 +4,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,14 @@ struct Reply {
     std::string body;
     std::string contentType;
     std::string retryAfter;
+    /// Every header of the answer, by its name in lower case.
+    std::map<std::string, std::string> headers;
     json parsed() const { return json::parse(body); }
+    /// The header's value, "" when the answer has none.
+    std::string header(const std::string& lowerName) const {
+        auto it = headers.find(lowerName);
+        return it == headers.end() ? std::string() : it->second;
+    }
 };
 
 /// A registered player's credentials.
@@ -46,8 +55,9 @@ public:
     /// Kills the process at once, as a crash or a power cut would.
     void kill9();
 
+    using Headers = std::vector<std::pair<std::string, std::string>>;
     Reply request(const std::string& method, const std::string& target, const std::string& body = "",
-                  const std::string& token = "") const;
+                  const std::string& token = "", const Headers& extra = {}) const;
     Reply get(const std::string& target) const { return request("GET", target); }
     /// Sends `raw` bytes as they are and returns what came back before the server closed.
     std::string raw(const std::string& raw) const;

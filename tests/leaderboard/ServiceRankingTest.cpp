@@ -3,6 +3,7 @@
 // listed by who reached the progress first; a submission never lowers a player's progress.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "leaderboard/Service.h"
@@ -155,4 +156,31 @@ TEST_F(Unlimited, TheHomePageListsTheTopWithNamesEscaped) {
     EXPECT_EQ(page.body.find("<b>bold"), std::string::npos);
     EXPECT_NE(page.body.find("plain"), std::string::npos);
     EXPECT_NE(page.body.find("name=\"viewport\""), std::string::npos);
+}
+
+TEST(ServiceSeed, EveryRankCountsThePlayersAheadAcrossTheWholeBoard) {
+    // 300 made-up players over 50 "HARD" sets done: keys far apart and side by side, so that
+    // ranks are summed over many parts of the rank index.
+    lbtest::TempDir dir;
+    Service service({"--data", (dir.path / "data").string(), "--seed-players", "300"}, dir.path / "requests.log");
+    json board = json::array();
+    std::string target = "/v1/top?limit=100";
+    for (;;) {
+        json page = service.get(target).parsed();
+        for (const json& r : page["rows"]) board.push_back(r);
+        if (page["next"].is_null()) break;
+        target = "/v1/top?limit=100&after=" + page["next"].get<std::string>();
+    }
+    ASSERT_EQ(board.size(), 300u);
+    auto key = [](const json& r) {
+        return std::make_tuple(r["w"].get<int>(), r["s"].get<std::string>() == "HARD", r["l"].get<int>());
+    };
+    for (std::size_t i = 0; i < board.size(); i += 7) {
+        int64_t ahead = 0;
+        for (const json& other : board) ahead += key(other) > key(board[i]);
+        EXPECT_EQ(board[i]["rank"], ahead + 1) << board[i].dump();
+        const std::string id = board[i]["id"];
+        EXPECT_EQ(service.get("/v1/players/" + id).parsed(), board[i]);
+        EXPECT_EQ(service.get("/v1/players/" + id + "/around?above=0&below=0").parsed()["rows"][0], board[i]);
+    }
 }
