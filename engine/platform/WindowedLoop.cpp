@@ -172,7 +172,10 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
             if (saveScreenshot(*renderer, file, error)) std::printf("screenshot written to %s\n", file.c_str());
             else rt.log().error("screenshot: " + error);
         }
-        if (drawn) window.swap();
+        if (drawn) {
+            window.swap();
+            if (options.finishFrames) window.finish();
+        }
         if (options.afterFrame && !options.afterFrame()) running = false;
         if (options.seconds >= 0 && rt.time().time >= options.seconds) running = false;
         if (!running) break;
