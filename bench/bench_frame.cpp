@@ -1,7 +1,7 @@
 // links: getaway_solver
 // The cost of one frame of the real "Game" scene mid-play, set up as the app sets it up (every
 // module, the SQLite store in a scratch data folder, the shipped scenes and levels), with the
-// stored progress pointing at hard level 20, the yard with the most guards and runners.
+// stored progress pointing at hard level 20: several runners, patrolling guards, walls.
 //
 // Three frames, each headless (1/60 s a frame, no renderer) and drawn (a hidden SDL window of the
 // app's default size, 540x960, with the renderer's default options as the window uses them:
