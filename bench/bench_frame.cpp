@@ -1,26 +1,29 @@
+// links: getaway_solver
 // The cost of one frame of the real "Game" scene mid-play, set up as the app sets it up (every
 // module, the SQLite store in a scratch data folder, the shipped scenes and levels), with the
-// stored progress pointing at hard level 20: six runners, four patrolling guards, five walls.
+// stored progress pointing at hard level 20: several runners, patrolling guards, walls.
 //
 // Three frames, each headless (1/60 s a frame, no renderer) and drawn (a hidden SDL window of the
 // app's default size, 540x960, with the renderer's default options as the window uses them:
 // 4x anti-aliasing and shadows):
 //   empty  an empty scene with the same modules installed: the floor of a frame
 //   drag   a path being drawn: the finger held on the ground and moving every frame, from the
-//          start pad round the walls towards the bay, while the guards patrol
-//   run    all six runners walking the drawn path while the guards patrol
+//          start pad towards the bay, while the guards patrol
+//   run    the runners walking the drawn path while the guards patrol
 //
+// The play is the level solver's winning one (tools/solver, as `getaway_solve --plan` prints it):
+// the drag frame by frame, timed against the guards, its release, and the taps that send the
+// runners, each at its frame from the scene load. It is worked out once, before the cases run,
+// from the level data as it stands, so that a change to the level changes the play with it.
 // Input goes through the real path: pointer events queued on the runtime's input, projected
-// through the scene's camera, as scripts and the level solver send them.
+// through the scene's camera, as scripts and the solver send them.
 //
 // The level must not end while frames are measured. Each batch of frames starts from a fresh load
 // of the scene (done with the timing paused), and the batches are cut short of any ending:
-//   drag  the batch is the drag itself (about 75 frames from the press to the bay); no runner has
-//         been sent, so nothing can be won or lost, and the finger is never lifted
-//   run   the drag is drawn and released and the six runners are sent two frames apart (all
-//         untimed); the batch is the next 100 frames: the lead runner is then at the foot of the
-//         second leg, short of the patrol that crosses the right-hand corridor (it would meet it
-//         some 50 frames later), and nobody has parked
+//   drag  the batch is the drag itself, from the press to the bay; no runner has been sent, so
+//         nothing can be won or lost, and the finger is never lifted
+//   run   the drag is drawn and released and every runner sent (all untimed); the batch is the
+//         next frames, up to 100, ending well before the solver's play is won
 // A batch that ends otherwise than planned (the drag climbed onto a guard or a wall, a runner did
 // not leave, the level ended) stops the case with an error naming what happened.
 //
@@ -40,10 +43,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +57,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/graphics/Camera.h"
 #include "engine/motion/WaypointPath.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowedLoop.h"
@@ -64,6 +70,7 @@
 #include "game/progress/SettingsKeys.h"
 #include "game/services/AdController.h"
 #include "game/services/AnalyticsController.h"
+#include "tools/solver/Solver.h"
 
 namespace {
 
@@ -75,20 +82,20 @@ using engine::Vec3;
 
 /// Hard level 20 (0-based index 19 of the "HARD" set).
 constexpr int kLevelIndex = 19;
-/// The drag, as ground points: from the start pad diagonally to the foot of the right-hand
-/// corridor, up between the walls and the fence, and into the bay (data/levels/hard/20.json).
-const Vec3 kRoute[] = {{0.0f, 0.1f, -6.0f}, {4.25f, 0.0f, -2.6f}, {4.25f, 0.0f, 4.6f}, {3.6f, 0.2f, 6.7f}};
-/// The finger moves 0.2 m a frame (12 m/s, an unhurried drag across the yard); the path builder
-/// keeps a point every 0.5 m.
-constexpr float kDragStep = 0.2f;
-/// Frames from a scene load to the press on the start pad: the banner is in, and the guard that
-/// paces across the right-hand corridor is on its way back from the fence when the finger passes
-/// (its round takes 262 frames; at other times the finger would land on its back).
-constexpr int kSettleFrames = 200;
-/// Frames measured per batch while the runners walk (see above).
+const char* const kLevelFile = "levels/hard/20.json";
+/// Frames measured per batch while the runners walk, at most.
 constexpr int kRunFrames = 100;
+/// A run batch ends at least this many frames before the solver's play is won.
+constexpr long kRunMargin = 30;
 /// A sampled point higher than this lies on top of something (a guard or a wall).
 constexpr float kMaxGroundY = 0.45f;
+
+/// The solver's winning play of the level, worked out once before any case runs (the solver's
+/// own runtimes and the cases' may not live at the same time).
+const getaway::solver::Outcome& solvedPlay() {
+    static const getaway::solver::Outcome play = getaway::solver::solveLevel(kLevelFile);
+    return play;
+}
 
 /// The scratch data folder of the whole run, removed at exit.
 const std::string& dataFolder() {
@@ -173,13 +180,14 @@ public:
         return true;
     }
 
-    /// A fresh level with the finger just pressed on the start pad.
+    /// A fresh level with the finger just pressed on the start pad, at the solver's frame.
     bool beginDrag() {
         if (!checkBatch()) return false;
-        loadLevel();
-        if (!problem_.empty()) return false;
-        rt_.input().queue({PointerEvent::Kind::Move, drag_.front()});
-        rt_.input().queue({PointerEvent::Kind::Press, drag_.front()});
+        if (!loadLevel()) return false;
+        const auto& drag = solvedPlay().drag;
+        runUndrawnTo(drag.front().frame - 1);
+        rt_.input().queue({PointerEvent::Kind::Move, dragPixels_.front()});
+        rt_.input().queue({PointerEvent::Kind::Press, dragPixels_.front()});
         runUndrawn(1);
         PathCreator* builder = PathCreator::instance.get();
         if (!builder || !builder->candraw) return fail("the press on the start pad did not begin a drag");
@@ -188,46 +196,54 @@ public:
         return true;
     }
     /// Frames a drag batch holds: the finger's moves from the press to the bay.
-    int dragFrames() const { return int(drag_.size()) - 1; }
+    int dragFrames() const { return int(dragPixels_.size()) - 1; }
 
-    /// A fresh level with the path drawn and every runner sent and walking.
+    /// A fresh level with the path drawn and every runner sent, each at the solver's frame.
     bool beginRun() {
         if (!checkBatch()) return false;
-        loadLevel();
-        if (!problem_.empty()) return false;
+        if (!loadLevel()) return false;
+        const getaway::solver::Outcome& play = solvedPlay();
         auto& in = rt_.input();
-        in.queue({PointerEvent::Kind::Move, drag_.front()});
-        in.queue({PointerEvent::Kind::Press, drag_.front()});
-        runUndrawn(1);
-        for (size_t k = 1; k < drag_.size(); ++k) {
-            in.queue({PointerEvent::Kind::Move, drag_[k]});
-            runUndrawn(1);
+        // What the finger does, by frame from the scene load (events apply at the start of their frame).
+        std::map<long, std::vector<PointerEvent>> events;
+        events[play.drag.front().frame].push_back({PointerEvent::Kind::Move, dragPixels_.front()});
+        events[play.drag.front().frame].push_back({PointerEvent::Kind::Press, dragPixels_.front()});
+        for (size_t k = 1; k < play.drag.size(); ++k)
+            events[play.drag[k].frame].push_back({PointerEvent::Kind::Move, dragPixels_[k]});
+        events[play.releaseFrame].push_back({PointerEvent::Kind::Release, dragPixels_.back()});
+        for (long p : play.presses) {
+            events[p].push_back({PointerEvent::Kind::Move, sendPixel_});
+            events[p].push_back({PointerEvent::Kind::Press, sendPixel_});
+            events[p + 1].push_back({PointerEvent::Kind::Release, sendPixel_});
         }
-        in.queue({PointerEvent::Kind::Release, drag_.back()});
-        runUndrawn(1);
-        if (!checkPath(true)) return false;
+        const long sent = play.presses.back() + 1;
+        while (frame_ < sent) {
+            if (auto it = events.find(frame_ + 1); it != events.end())
+                for (const PointerEvent& e : it->second) in.queue(e);
+            runUndrawn(1);
+            if (frame_ == play.releaseFrame && !checkPath(true)) return false;
+        }
         auto* group = rt_.findComponent<PrisonerControl>();
         if (!group) return fail("the level has no runner group");
-        for (int k = 0; k < group->runnerCount(); ++k) {
-            in.queue({PointerEvent::Kind::Move, sendPixel_});
-            in.queue({PointerEvent::Kind::Press, sendPixel_});
-            runUndrawn(1);
-            in.queue({PointerEvent::Kind::Release, sendPixel_});
-            runUndrawn(1);
-        }
-        if (group->nextRunner() != group->runnerCount()) return fail("a press did not send its runner");
+        if (group->nextRunner() != group->runnerCount()) return fail("a tap did not send its runner");
+        int walking = 0;
         for (Object* r : group->object().children())
-            if (auto* m = r->getComponent<engine::SplineMover>(); !m || !m->moving())
-                return fail("runner " + r->name() + " is not walking");
+            if (auto* m = r->getComponent<engine::SplineMover>(); m && m->moving()) ++walking;
+        if (walking == 0) return fail("no runner is walking once all are sent");
+        runFrames_ = int(std::clamp<long>(play.frames - kRunMargin - frame_, 1, kRunFrames));
         checking_ = Check::Run;
         return true;
     }
+    /// Frames a run batch holds.
+    int runFrames() const { return runFrames_; }
 
     /// One measured frame; a drag frame moves the finger to the next point first.
     void frame() {
-        if (checking_ == Check::Drag && next_ < drag_.size()) rt_.input().queue({PointerEvent::Kind::Move, drag_[next_++]});
+        if (checking_ == Check::Drag && next_ < dragPixels_.size())
+            rt_.input().queue({PointerEvent::Kind::Move, dragPixels_[next_++]});
         rt_.setRendering(drawing_ != nullptr);
         rt_.frame(engine::Time::kHeadlessFrame);
+        ++frame_;
         if (drawing_) drawing_->window.finish();  // the frame counts once the rasteriser is done with it
     }
 
@@ -253,64 +269,76 @@ private:
 
     void runUndrawn(int frames) {
         rt_.setRendering(false);
-        for (int i = 0; i < frames; ++i) rt_.frame(engine::Time::kHeadlessFrame);
+        for (int i = 0; i < frames; ++i) {
+            rt_.frame(engine::Time::kHeadlessFrame);
+            ++frame_;
+        }
+    }
+    void runUndrawnTo(long frame) {
+        if (frame > frame_) runUndrawn(int(frame - frame_));
     }
 
-    /// Loads the level afresh and lets it settle; the first time, also works out the finger's
-    /// screen points through the scene's camera.
-    void loadLevel() {
+    /// Loads the level afresh; the first time, also works out the finger's screen points through
+    /// the scene's camera.
+    bool loadLevel() {
+        const getaway::solver::Outcome& play = solvedPlay();
+        if (!play.won || play.drag.empty() || play.presses.empty())
+            return fail(std::string("the solver found no winning play of ") + kLevelFile + ": " + play.detail);
         if (rt_.input().rawHeld()) {  // the last batch's drag is still held
             rt_.input().queue({PointerEvent::Kind::Release, rt_.input().pointerPosition()});
-            runUndrawn(1);
+            rt_.setRendering(false);
+            rt_.frame(engine::Time::kHeadlessFrame);
         }
         rt_.loadSceneNow("Game");
-        runUndrawn(kSettleFrames);
+        frame_ = 0;  // the solver counts frames from the scene load
+        runUndrawnTo(std::min(play.drag.front().frame - 1, 2L));  // the start steps place the level
         GameManager* gm = GameManager::instance.get();
-        if (rt_.sceneName() != "Game" || !gm || gm->levelIndex() != kLevelIndex) {
-            fail("the \"Game\" scene did not load hard level " + std::to_string(kLevelIndex + 1));
-            return;
-        }
-        if (!drag_.empty()) return;
+        if (rt_.sceneName() != "Game" || !gm || gm->levelIndex() != kLevelIndex)
+            return fail("the \"Game\" scene did not load hard level " + std::to_string(kLevelIndex + 1));
+        if (!dragPixels_.empty()) return true;
         engine::Camera* cam = engine::Camera::main(rt_);
-        if (!cam) {
-            fail("the \"Game\" scene has no camera");
-            return;
-        }
+        if (!cam) return fail("the \"Game\" scene has no camera");
         auto pixel = [cam](const Vec3& p) {
-            const Vec3 s = cam->worldToScreenPoint(p);
-            return Vec2(s.x, s.y);
+            const Vec3 sp = cam->worldToScreenPoint(p);
+            return Vec2(sp.x, sp.y);
         };
-        drag_.push_back(pixel(kRoute[0]));
-        for (size_t k = 1; k < std::size(kRoute); ++k) {
-            const Vec3 a = kRoute[k - 1], b = kRoute[k];
-            const int steps = std::max(1, int(std::ceil(glm::distance(a, b) / kDragStep)));
-            for (int s = 1; s <= steps; ++s) drag_.push_back(pixel(a + (b - a) * (float(s) / float(steps))));
+        for (const auto& step : play.drag) dragPixels_.push_back(pixel(step.point));
+        // Runners are sent by a tap on open ground beside the pad, never on it (as the solver taps).
+        const Vec3 start = play.drag.front().point;
+        for (Vec2 offset : {Vec2(2.6f, 0.9f), Vec2(-2.6f, 0.9f), Vec2(0.0f, 2.2f), Vec2(3.5f, -1.0f), Vec2(-3.5f, -1.0f)}) {
+            const Vec2 at = pixel(Vec3(start.x + offset.x, 0.0f, start.z + offset.y));
+            engine::RaycastHit hit;
+            if (engine::Physics::raycast(rt_, cam->screenPointToRay(at), hit) && hit.object && !hit.object->compareTag("Stay")) {
+                sendPixel_ = at;
+                return true;
+            }
         }
-        // Runners are sent by a press on open ground beside the pad, never on it.
-        sendPixel_ = pixel(kRoute[0] + Vec3(-2.6f, -0.1f, 0.9f));
+        return fail("no open ground beside the start pad to tap on");
     }
 
-    /// The drag so far lies on the ground; a whole one reaches the bay.
+    /// The drag so far lies on the ground; a whole one ends where the solver's does.
     bool checkPath(bool whole) {
         PathCreator* builder = PathCreator::instance.get();
         if (!builder) return fail("the \"Game\" scene has no path builder");
-        if (whole && (builder->points.empty() || glm::distance(builder->points.back(), kRoute[std::size(kRoute) - 1]) > 0.6f))
+        const Vec3 end = solvedPlay().drag.back().point;
+        if (whole && (builder->points.empty() || glm::distance(builder->points.back(), end) > 0.6f))
             return fail("the drag did not reach the bay (" + std::to_string(builder->points.size()) + " points)");
         for (const Vec3& p : builder->points)
             if (p.y > kMaxGroundY) {
                 char at[96];
                 std::snprintf(at, sizeof at, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
-                return fail(std::string("the drag climbed onto a guard or a wall at ") + at +
-                            "; the route or its timing needs changing");
+                return fail(std::string("the drag climbed onto a guard or a wall at ") + at);
             }
         return true;
     }
 
     Runtime rt_;
     Drawing* drawing_ = nullptr;
-    std::vector<Vec2> drag_;
+    std::vector<Vec2> dragPixels_;  ///< the solver's drag, frame by frame, on screen
     Vec2 sendPixel_{0.0f};
     size_t next_ = 0;
+    long frame_ = 0;  ///< frames since the scene load
+    int runFrames_ = kRunFrames;
     Check checking_ = Check::None;
     std::string problem_;
 };
@@ -336,7 +364,7 @@ int batchFrames(const Session& s, Phase phase) {
     switch (phase) {
     case Phase::Empty: return 1 << 30;
     case Phase::Drag: return s.dragFrames();
-    case Phase::Run: return kRunFrames;
+    case Phase::Run: return s.runFrames();
     }
     return 1;
 }
@@ -475,5 +503,12 @@ int main(int argc, char** argv) {
         else
             benchmark::RegisterBenchmark(c.name, BM_FrameHeadless, c.phase)->Unit(benchmark::kMicrosecond);
     }
+    // The play is worked out before any case makes a runtime of its own.
+    const getaway::solver::Outcome& play = solvedPlay();
+    if (play.won)
+        std::fprintf(stderr, "bench_frame: %s: the solver's play, a drag of %zu frames from frame %ld, %zu taps, won at frame %ld\n",
+                     kLevelFile, play.drag.size(), play.drag.front().frame, play.presses.size(), play.frames);
+    else
+        std::fprintf(stderr, "bench_frame: %s: the solver found no winning play (%s)\n", kLevelFile, play.detail.c_str());
     return runWithPlainNames(argc, argv);
 }

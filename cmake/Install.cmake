@@ -39,8 +39,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The texts are drawn with DejaVu from the system.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The texts are drawn with DejaVu from the system; libcurl is opened with the first request, so
+# the linker's list of libraries does not name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcurl4")
 # The .deb installs under /usr; the archive keeps bin/ and share/ side by side under its own folder,
 # so that it runs wherever it is unpacked.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/CPackPerGenerator.cmake)

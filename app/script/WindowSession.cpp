@@ -89,6 +89,9 @@ int runWindowSession(engine::Runtime& rt, engine::WindowOptions w, const Options
     rt.loadSceneNow(firstScene);
     SceneTimer timer(rt, options.timings, options.untilScene);
     if (timer.active()) w.afterFrame = [&timer]() { return timer.afterFrame(); };
+    // A timed opening (up to a scene) counts a frame as shown once it is drawn, as the floor
+    // programs count theirs; a run left standing keeps the driver's own pace.
+    w.finishFrames = options.timings && !options.untilScene.empty();
     int code = engine::runWindowed(rt, w);
     rt.trace().setSink(nullptr);
     rt.trace().setFrameEnd(nullptr);

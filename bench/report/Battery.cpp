@@ -9,6 +9,8 @@ namespace bench {
 namespace {
 
 constexpr double kIdleSeconds = 10;
+/// Standing runs per idle figure: one busy moment of a shared machine moves a single run's share.
+constexpr int kIdleRuns = 3;
 constexpr double kIdleMenuGoalPercent = 5;
 constexpr int kExtraLibrariesGoal = 10;
 constexpr double kFirstFrameGoalMs = 30;  // over the floor's first frame
@@ -38,16 +40,27 @@ Opening timeOpening(const Context& ctx, const std::vector<std::string>& argv, co
     return {median(first), median(exit)};
 }
 
+/// `kIdleRuns` watches of `argv`: the median CPU share; the libraries and peak memory of the last.
+WatchedRun watchStanding(const std::vector<std::string>& argv, const std::string& readyLine) {
+    std::vector<double> cpu;
+    WatchedRun last;
+    for (int i = 0; i < kIdleRuns; ++i) {
+        last = watchChild(argv, quietEnvironment(), readyLine, kIdleSeconds);
+        if (last.cpuPercent >= 0) cpu.push_back(last.cpuPercent);
+    }
+    last.cpuPercent = median(cpu);
+    return last;
+}
+
 }  // namespace
 
 void measureBattery(const Context& ctx, std::vector<Row>& rows) {
     if (!ctx.display) return;
     const std::string game = ctx.bin("getaway");
-    const WatchedRun floorIdle = watchChild({ctx.bin("floor_idle_window")}, quietEnvironment(), "first frame", kIdleSeconds);
-    const WatchedRun menu = watchChild({game, "--timings", "--data-dir", ctx.dataDir("idle-menu")}, quietEnvironment(),
-                                       "scene 'Menu' live", kIdleSeconds);
-    const WatchedRun level = watchChild({game, "--timings", "--scene", "LoadGame", "--data-dir", ctx.dataDir("idle-level")},
-                                        quietEnvironment(), "scene 'Game' live", kIdleSeconds);
+    const WatchedRun floorIdle = watchStanding({ctx.bin("floor_idle_window")}, "first frame");
+    const WatchedRun menu = watchStanding({game, "--timings", "--data-dir", ctx.dataDir("idle-menu")}, "scene 'Menu' live");
+    const WatchedRun level =
+        watchStanding({game, "--timings", "--scene", "LoadGame", "--data-dir", ctx.dataDir("idle-level")}, "scene 'Game' live");
     const std::string floorText = "empty window waiting for events " + percent(floorIdle.cpuPercent);
 
     Row idle;
@@ -57,7 +70,8 @@ void measureBattery(const Context& ctx, std::vector<Row>& rows) {
     idle.ratio = ratioOf(menu.cpuPercent, floorIdle.cpuPercent);
     idle.goal = "<= 5% of a core";
     idle.verdict = verdict(menu.cpuPercent >= 0, menu.cpuPercent <= kIdleMenuGoalPercent);
-    idle.note = "all threads; a still screen is not drawn, and the loop sleeps to the next deadline";
+    idle.note = "all threads, median of " + std::to_string(kIdleRuns) +
+                " runs; a still screen is not drawn, and the loop sleeps to the next deadline";
     rows.push_back(idle);
 
     Row moving;
@@ -66,7 +80,8 @@ void measureBattery(const Context& ctx, std::vector<Row>& rows) {
     moving.floor = floorText;
     moving.ratio = ratioOf(level.cpuPercent, floorIdle.cpuPercent);
     moving.goal = "the cost of what moves";
-    moving.note = "the level's own movers (guards, cars) keep its frames drawn at 60 a second";
+    moving.note = "median of " + std::to_string(kIdleRuns) +
+                  " runs; the level's own movers (guards, cars) keep its frames drawn at 60 a second";
     rows.push_back(moving);
 
     Row libs;

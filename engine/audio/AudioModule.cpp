@@ -14,12 +14,8 @@ void installAudio(Runtime& rt) {
     if (rt.system<AudioSystem>()) return;
     std::unique_ptr<AudioBackend> backend;
     const char* choice = std::getenv("GETAWAY_AUDIO");
-    if (!(choice && std::strcmp(choice, "silent") == 0)) {
-        std::string error;
-        backend = openSdlAudioBackend(error);
-        if (!backend) rt.log().error("audio: no device (" + error + "); sounds are recorded but not heard");
-    }
-    if (!backend) backend = std::make_unique<SilentAudioBackend>();
+    if (choice && std::strcmp(choice, "silent") == 0) backend = std::make_unique<SilentAudioBackend>();
+    else backend = makeSdlAudioBackend([&log = rt.log()](const std::string& problem) { log.error(problem); });
     rt.addSystem(std::make_unique<AudioSystem>(rt, std::move(backend)));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The two ways sound leaves the engine.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 
@@ -14,7 +16,8 @@ public:
     int plays = 0;
 };
 
-/// SDL's audio on the default device, our own mixer adding the clips; null when no device opens.
-std::unique_ptr<AudioBackend> openSdlAudioBackend(std::string& error);
+/// SDL's audio on the default device, our own mixer adding the clips. The device opens with the
+/// first sound; `report` hears, once, that none would open (the game then plays silently).
+std::unique_ptr<AudioBackend> makeSdlAudioBackend(std::function<void(const std::string&)> report);
 
 }  // namespace engine

@@ -6,15 +6,8 @@
 
 namespace engine {
 
-namespace {
-// Routines resume once game time is within this of their deadline (as the runtime compares).
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
-bool FrameDemand::draws(double now, double dt) const { return changing || now + dt + kTimeEpsilon >= deadline; }
-
 double FrameDemand::idleSeconds(double now, double sinceLastFrame) const {
-    if (changing) return 0.0;
+    if (changing || awake) return 0.0;
     // The frame that starts after the sleep covers all the time since the last one began.
     const double untilDeadline = deadline - now - sinceLastFrame;
     return std::max(0.0, std::min(untilDeadline, kMaxIdleFrameGap - sinceLastFrame));
@@ -22,7 +15,7 @@ double FrameDemand::idleSeconds(double now, double sinceLastFrame) const {
 
 bool runFrameOnDemand(Runtime& rt, double dt, bool forceDraw) {
     const FrameDemand d = rt.frameDemand();
-    rt.planDraw(forceDraw || d.draws(rt.time().time, dt));
+    rt.planDraw(forceDraw || d.changing);
     rt.frame(dt);
     return rt.lastFrameDrawn();
 }

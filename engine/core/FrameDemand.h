@@ -18,16 +18,19 @@ class Runtime;
 
 /// What the coming frame needs, as `Runtime::frameDemand` reads it between frames.
 struct FrameDemand {
-    /// Something changes on screen in the next frame: input waits, something moved in the last
-    /// frame, a tween or a body is moving, a start step or a routine runs next frame, a scene
-    /// switch or a background load is under way.
+    /// Something changes on screen in the next frame: input waits, something changed after the
+    /// last frame was drawn, a tween or a body is moving, a start step runs next frame, a scene
+    /// switch or a background load is under way. The next frame is drawn.
     bool changing = true;
-    /// Otherwise, the game time at which a frame must next run and be drawn (a routine's wait,
-    /// a service callback, a caret blink, a settings commit); kNever when nothing waits.
+    /// Nothing foreseen changes, but the next frame runs at the frame rate all the same: a
+    /// routine waits for it, or one of the last two frames changed the screen. It is drawn only
+    /// if it changes something (every setter of drawn state notes its change).
+    bool awake = false;
+    /// Otherwise, the game time at which a frame must next run (a routine's wait, a service
+    /// callback, a caret blink, a settings commit); kNever when nothing waits. That frame, too,
+    /// is drawn only if it changes something.
     double deadline = kNever;
 
-    /// Whether a frame that takes game time from `now` to `now + dt` must be drawn.
-    bool draws(double now, double dt) const;
     /// Seconds of wall time a loop may sleep, `sinceLastFrame` seconds after the last frame began
     /// (at game time `now`), before it runs the next frame: 0 when one is due now.
     double idleSeconds(double now, double sinceLastFrame) const;

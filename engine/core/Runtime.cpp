@@ -502,17 +502,22 @@ bool Runtime::drawsThisFrame() const {
 FrameDemand Runtime::frameDemand() const {
     FrameDemand d;
     d.changing = true;
-    // What the end of the last frame left for the next one to do.
-    if (lastFrameChanged_ || changedFrameBefore_ || ScreenChanges::count() != changesSeen_ || input_.hasPending() || !pendingScene_.empty() || !loads_.empty() ||
-        !destroyQueue_.empty() || !componentDestroyQueue_.empty() || padPointer_.steering())
+    // What the end of the last frame left for the next one to draw: a change made after its
+    // picture was taken (or between frames), input, a switch, a load, a pending destroy.
+    if (changedAfterDrawing_ || ScreenChanges::count() != changesSeen_ || input_.hasPending() || !pendingScene_.empty() ||
+        !loads_.empty() || !destroyQueue_.empty() || !componentDestroyQueue_.empty() || padPointer_.steering())
         return d;
     for (const Component* c : pendingStart_)
         if (c->alive() && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) return d;
+    // A mover that steps at fixed steps leaves a frame without a step now and then, so the two
+    // frames after a change run at the frame rate; like a routine's frame wait, they are drawn
+    // only if they change something.
+    bool awake = lastFrameChanged_ || changedFrameBefore_;
     double deadline = kNever;
     for (const auto& s : routines_) {
         if (s->finished || !s->coro) continue;
         const WaitKind w = s->coro.promise().wait;
-        if (w == WaitKind::NextFrame || w == WaitKind::EndOfFrame) return d;
+        if (w == WaitKind::NextFrame || w == WaitKind::EndOfFrame) awake = true;
         if (w == WaitKind::Seconds) deadline = std::min(deadline, s->resumeAt);
     }
     for (const auto& s : systems_) {
@@ -521,6 +526,7 @@ FrameDemand Runtime::frameDemand() const {
     }
     deadline = std::min(deadline, settings_->commitDueAt());
     d.changing = false;
+    d.awake = awake;
     d.deadline = deadline;
     return d;
 }
@@ -558,6 +564,7 @@ void Runtime::frame(double dt) {
     for (auto& s : systems_) s->onLateUpdate(*this);
 
     lastFrameDrawn_ = drawsThisFrame();
+    drawnAtChanges_ = ScreenChanges::count();
     if (lastFrameDrawn_)
         for (auto& s : systems_) s->onRender(*this);
     resumeRoutines(true);
@@ -575,8 +582,8 @@ void Runtime::frame(double dt) {
     settings_->tick(time_.time);
     // Changes made between frames (by a script, a test, the loop) count for the frame after.
     changesSeen_ = ScreenChanges::count();
-    // A mover that steps at fixed steps leaves a frame without a step now and then, so the
-    // screen counts as changing while either of the last two frames changed it.
+    // What changed after the picture was taken is drawn in the next frame.
+    changedAfterDrawing_ = changesSeen_ != drawnAtChanges_;
     changedFrameBefore_ = lastFrameChanged_;
     lastFrameChanged_ = changesSeen_ != frameStartChanges_;
     drawPlanned_ = true;

@@ -119,8 +119,9 @@ public:
     bool drawsThisFrame() const;
     /// Whether the last frame was drawn (so that a window shows it).
     bool lastFrameDrawn() const { return lastFrameDrawn_; }
-    /// Between frames: whether the next frame has anything to change on screen, or else when a
-    /// frame is next due. Reads only; every platform's loop asks it before a frame.
+    /// Between frames: whether the next frame has anything to change on screen, must run at the
+    /// frame rate all the same, or else when a frame is next due. Reads only; every platform's
+    /// loop asks it before a frame.
     FrameDemand frameDemand() const;
 
     template <class T>
@@ -268,6 +269,8 @@ private:
     bool changedFrameBefore_ = true;
     unsigned long frameStartChanges_ = 0;
     unsigned long changesSeen_ = 0;  ///< ScreenChanges at the end of the last frame
+    unsigned long drawnAtChanges_ = 0;  ///< ScreenChanges when the last frame was drawn (or not)
+    bool changedAfterDrawing_ = true;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;

@@ -137,8 +137,7 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         const double dt = options.fixedTimestep ? Time::kHeadlessFrame : elapsed;
         const bool screenshotDue = !options.screenshot.empty() && rt.time().time + dt >= options.screenshotAfter;
         rt.setRendering(true);
-        rt.planDraw(!onDemand || redraw || screenshotDue || input.screenshotRequested() ||
-                    demand.draws(rt.time().time, dt));
+        rt.planDraw(!onDemand || redraw || screenshotDue || input.screenshotRequested() || demand.changing);
         rt.frame(dt);
         redraw = false;
         const bool drawn = rt.lastFrameDrawn();
@@ -173,7 +172,10 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
             if (saveScreenshot(*renderer, file, error)) std::printf("screenshot written to %s\n", file.c_str());
             else rt.log().error("screenshot: " + error);
         }
-        if (drawn) window.swap();
+        if (drawn) {
+            window.swap();
+            if (options.finishFrames) window.finish();
+        }
         if (options.afterFrame && !options.afterFrame()) running = false;
         if (options.seconds >= 0 && rt.time().time >= options.seconds) running = false;
         if (!running) break;
@@ -183,9 +185,16 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
             error.clear();
             if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
         }
-        // An undrawn frame of a sleeping loop sets no pace: the next one starts when it is due.
-        if (drawn || !sleepWhenStill) pacer.endFrame(rt.time().targetFrameRate);
-        else pacer.holdPace();
+        // An undrawn frame of a sleeping loop sets no pace when the loop sleeps next: the frame
+        // after starts when it is due. One that the next frame follows at once (a routine waits
+        // for it, the screen has just changed) keeps the frame rate.
+        if (drawn || !sleepWhenStill) {
+            pacer.endFrame(rt.time().targetFrameRate);
+        } else {
+            const FrameDemand next = rt.frameDemand();
+            if (next.changing || next.awake) pacer.endFrame(rt.time().targetFrameRate);
+            else pacer.holdPace();
+        }
     }
 
     renderer->shutdown();

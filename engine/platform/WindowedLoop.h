@@ -37,6 +37,9 @@ struct WindowOptions {
     std::function<bool()> beforeFrame;
     /// Called after each frame is shown; false ends the run.
     std::function<bool()> afterFrame;
+    /// Waits for every shown frame to be finished before `afterFrame` (timed runs: what is
+    /// reported is when the picture is done, not when it was handed to the driver).
+    bool finishFrames = false;
     /// Asked after each frame is drawn: a file to write that frame to as a PNG, or empty.
     std::function<std::string()> screenshotRequest;
 

@@ -272,11 +272,16 @@ bool caretShown(double time) {
 
 void UiSystem::onLateUpdate(Runtime& rt) {
     rt_ = &rt;
+    // A blink of the caret is a change of the screen like any other: its frame is drawn.
+    const bool caret = focused_ && caretShown(rt.time().time);
+    if (caret != caretWasShown_) {
+        caretWasShown_ = caret;
+        ScreenChanges::note();
+    }
     if (!rt.drawsThisFrame()) return;
     // The layout and the draw list stay as they are until something drawn changes (every setter
     // of drawn state notes it), the screen is resized or the caret blinks.
     const Vec2 screen = rt.platform().screenSize();
-    const bool caret = focused_ && caretShown(rt.time().time);
     if (builtOnce_ && ScreenChanges::count() == builtAtChanges_ && screen == builtForScreen_ && caret == builtWithCaret_)
         return;
     buildDrawList();
@@ -285,6 +290,10 @@ void UiSystem::onLateUpdate(Runtime& rt) {
     builtForScreen_ = screen;
     builtWithCaret_ = caret;
     ++drawListVersion_;
+}
+
+bool UiSystem::changing(const Runtime& rt) const {
+    return rt.rendering() && builtOnce_ && builtAtChanges_ != ScreenChanges::count();
 }
 
 double UiSystem::nextDeadline(const Runtime& rt) const {

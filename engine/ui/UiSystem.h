@@ -35,6 +35,9 @@ public:
     /// Rebuilds the draw list in frames that are drawn, once something drawn has changed.
     void onLateUpdate(Runtime& rt) override;
     void onSceneLoaded(Runtime& rt) override;
+    /// True while the draw list is behind the screen: a change was noted after it was built in
+    /// a frame that was drawn, so the next frame is drawn and builds it again.
+    bool changing(const Runtime& rt) const override;
     /// While a text field is being edited: the next blink of its caret.
     double nextDeadline(const Runtime& rt) const override;
 
@@ -107,6 +110,7 @@ private:
     unsigned long builtAtChanges_ = 0;  ///< ScreenChanges when the list was last built
     Vec2 builtForScreen_{0.0f};
     bool builtWithCaret_ = false;
+    bool caretWasShown_ = false;  ///< the caret as the last frame showed it
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
 

@@ -2,7 +2,11 @@
 // pause, and the player's volume and mute.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
@@ -180,6 +184,39 @@ TEST(AudioModule, SilentWhenAskedAndMixerWhenADeviceOpens) {
     s->play();
     audio->setPaused(false);
     EXPECT_EQ(audio->played().size(), 2u);
+}
+
+TEST(AudioModule, TheDeviceOpensWithTheFirstSoundAndAMissingOneIsReportedOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        Runtime rt;
+        installAudio(rt);
+        // Nothing plays yet: no audio thread fills buffers of silence, and start-up did not wait for one.
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        auto* s = rt.createObject("AudioManager")->addComponent<AudioSource>();
+        s->clip = "crash";
+        s->play();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // closed with the runtime
+
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Runtime rt;
+    rt.log().setEcho(false);
+    std::vector<std::string> errors;
+    rt.trace().setSink([&](const Json& rec) {
+        if (rec.value("kind", "") == "error") errors.push_back(rec.value("line", ""));
+    });
+    installAudio(rt);
+    auto* s = rt.createObject("AudioManager")->addComponent<AudioSource>();
+    s->clip = "crash";
+    s->play();
+    s->play();
+    rt.trace().setSink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("audio: no device"), std::string::npos) << errors[0];
+    EXPECT_EQ(rt.system<AudioSystem>()->played().size(), 2u);  // still recorded
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

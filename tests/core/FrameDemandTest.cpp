@@ -1,6 +1,7 @@
 // Frames on demand under the deterministic clock: a still screen stops drawing, and what can
 // change it (input, a routine's deadline, a system that moves, a change nobody foresaw, a
-// pending settings commit) has the frame it changes drawn, while every frame still runs.
+// pending settings commit) has the frame it changes drawn, while every frame still runs; a frame
+// that is run but changes nothing (a deadline's, a routine's frame wait) is not drawn.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -102,7 +103,6 @@ TEST(FramesOnDemand, WhatWakesAStillScreen) {
         {"a system that moves", [](Still& s) { s.counter->moving = true; }},
         {"a change between frames", [](Still& s) { s.mover->object().setLocalScale(Vec3(2.0f)); }},
         {"an object switched off", [](Still& s) { s.mover->object().setActive(false); }},
-        {"a system's deadline now", [](Still& s) { s.counter->deadline = s.rt.time().time; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,21 +110,92 @@ TEST(FramesOnDemand, WhatWakesAStillScreen) {
         ASSERT_EQ(s.run(3), 0);
         const long next = s.frame() + 1;
         c.wake(s);
-        EXPECT_TRUE(s.rt.frameDemand().draws(s.rt.time().time, Time::kHeadlessFrame));
+        EXPECT_TRUE(s.rt.frameDemand().changing);
         s.run(1);
         ASSERT_FALSE(s.counter->drawnFrames.empty());
         EXPECT_EQ(s.counter->drawnFrames.front(), next);
     }
 }
 
+TEST(FramesOnDemand, ADeadlineRunsItsFrameWhichIsDrawnOnlyIfItChangesSomething) {
+    Still s;
+    s.counter->deadline = s.rt.time().time + 0.25;
+    const FrameDemand d = s.rt.frameDemand();
+    EXPECT_FALSE(d.changing);
+    EXPECT_FALSE(d.awake);
+    EXPECT_DOUBLE_EQ(d.deadline, s.counter->deadline);
+    // A loop sleeps up to the deadline, not past it, and not at all once it is due.
+    EXPECT_NEAR(d.idleSeconds(s.rt.time().time, 0.0), 0.1, 1e-12);
+    EXPECT_NEAR(d.idleSeconds(s.rt.time().time, 0.0) + d.idleSeconds(s.rt.time().time + 0.2, 0.0), 0.15, 1e-12);
+    EXPECT_EQ(d.idleSeconds(s.counter->deadline, 0.0), 0.0);
+    // A deadline that changes nothing (a service's callback, a store commit) leaves its frame undrawn.
+    s.run(30);
+    EXPECT_TRUE(s.counter->drawnFrames.empty());
+}
+
+TEST(FramesOnDemand, ARoutineWaitingForFramesKeepsThePaceButDrawsOnlyWhatItChanges) {
+    struct Poller : Component {
+        int waits = 0;
+        Routine poll(int frames) {
+            for (; waits < frames; ++waits) co_await NextFrame{};
+            object().setLocalPosition(Vec3(0, 3, 0));
+        }
+    };
+    Still s;
+    auto* poller = s.mover->object().addComponent<Poller>();
+    s.run(3);  // the new component's start step
+    s.counter->drawnFrames.clear();
+    poller->startRoutine(poller->poll(10));
+    for (int i = 0; i < 10; ++i) {
+        const FrameDemand d = s.rt.frameDemand();
+        EXPECT_FALSE(d.changing) << "frame " << i;
+        EXPECT_TRUE(d.awake) << "frame " << i;
+        EXPECT_EQ(d.idleSeconds(s.rt.time().time, 0.0), 0.0) << "frame " << i;
+        s.run(1);
+    }
+    // The frame in which the routine moved its object is the one drawn.
+    EXPECT_EQ(s.counter->drawnFrames.size(), 1u);
+    EXPECT_EQ(s.mover->object().localPosition(), Vec3(0, 3, 0));
+}
+
+TEST(FramesOnDemand, AChangeMadeAfterTheFrameWasDrawnIsDrawnInTheNext) {
+    struct Late : Component {
+        Routine atEndOfFrame() {
+            co_await EndOfFrame{};
+            object().setLocalScale(Vec3(3.0f));
+        }
+    };
+    Still s;
+    auto* late = s.mover->object().addComponent<Late>();
+    s.run(3);
+    s.counter->drawnFrames.clear();
+    late->startRoutine(late->atEndOfFrame());
+    const long changedIn = s.frame() + 1;
+    s.run(1);
+    EXPECT_TRUE(s.counter->drawnFrames.empty());
+    EXPECT_TRUE(s.rt.frameDemand().changing);
+    s.run(5);
+    EXPECT_EQ(s.counter->drawnFrames, (std::vector<long>{changedIn + 1}));
+}
+
 TEST(FramesOnDemand, AnUnforeseenChangeIsDrawnInItsOwnFrameAndTheScreenSettlesAgain) {
     Still s;
     s.mover->moveOnFrame = s.frame() + 7;
-    s.run(20);
-    // Drawn in the frame of the change, and in the two after it: a mover that steps at fixed
-    // steps leaves a frame without a step now and then, and must not stutter.
     const long f = s.mover->moveOnFrame;
-    EXPECT_EQ(s.counter->drawnFrames, (std::vector<long>{f, f + 1, f + 2}));
+    s.run(7);
+    // Only the frame of the change is drawn. The two after it run at the frame rate (a mover that
+    // steps at fixed steps leaves a frame without a step now and then, and must not stutter),
+    // drawn only if they change something; then the screen is still and the loop may sleep.
+    for (int i = 0; i < 2; ++i) {
+        const FrameDemand d = s.rt.frameDemand();
+        EXPECT_FALSE(d.changing);
+        EXPECT_TRUE(d.awake);
+        s.run(1);
+    }
+    EXPECT_FALSE(s.rt.frameDemand().awake);
+    EXPECT_GT(s.rt.frameDemand().idleSeconds(s.rt.time().time, 0.0), 0.0);
+    s.run(10);
+    EXPECT_EQ(s.counter->drawnFrames, (std::vector<long>{f}));
 }
 
 TEST(FramesOnDemand, APendingSettingsCommitIsADeadlineAndIsMadeOnTime) {
@@ -155,22 +226,23 @@ TEST(FramesOnDemand, APendingSettingsCommitIsADeadlineAndIsMadeOnTime) {
 
 TEST(FramesOnDemand, IdleSecondsSleepUntilTheDeadlineButNoLongerThanTheLongestFrame) {
     struct Case {
-        bool changing;
+        bool changing, awake;
         double deadline, now, since, expected;
     };
     const Case cases[] = {
-        {true, kNever, 1.0, 0.0, 0.0},     // something changes: no sleep
-        {false, kNever, 1.0, 0.0, kMaxIdleFrameGap},
-        {false, kNever, 1.0, 0.03, kMaxIdleFrameGap - 0.03},
-        {false, 1.05, 1.0, 0.0, 0.05},     // wakes for the deadline
-        {false, 1.05, 1.0, 0.02, 0.03},
-        {false, 1.0, 1.0, 0.0, 0.0},       // due now
-        {false, 0.5, 1.0, 0.0, 0.0},       // overdue
-        {false, kNever, 1.0, 0.5, 0.0},    // the longest frame has passed already
+        {true, false, kNever, 1.0, 0.0, 0.0},     // something changes: no sleep
+        {false, true, kNever, 1.0, 0.0, 0.0},     // the next frame runs at the frame rate
+        {false, false, kNever, 1.0, 0.0, kMaxIdleFrameGap},
+        {false, false, kNever, 1.0, 0.03, kMaxIdleFrameGap - 0.03},
+        {false, false, 1.05, 1.0, 0.0, 0.05},     // wakes for the deadline
+        {false, false, 1.05, 1.0, 0.02, 0.03},
+        {false, false, 1.0, 1.0, 0.0, 0.0},       // due now
+        {false, false, 0.5, 1.0, 0.0, 0.0},       // overdue
+        {false, false, kNever, 1.0, 0.5, 0.0},    // the longest frame has passed already
     };
     for (const Case& c : cases) {
-        const FrameDemand d{c.changing, c.deadline};
+        const FrameDemand d{c.changing, c.awake, c.deadline};
         EXPECT_NEAR(d.idleSeconds(c.now, c.since), c.expected, 1e-12)
-            << c.changing << " " << c.deadline << " " << c.now << " " << c.since;
+            << c.changing << " " << c.awake << " " << c.deadline << " " << c.now << " " << c.since;
     }
 }

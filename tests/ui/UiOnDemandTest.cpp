@@ -1,6 +1,7 @@
 // The UI under frames on demand (deterministic 1/60 s frames, drawing on): a running tween has
-// every frame drawn until it ends, a field being edited wakes the screen only for its caret's
-// blinks, and the layout and draw list are kept until something drawn changes.
+// every frame drawn until it ends, also one that a routine starts at its deadline; a field being
+// edited wakes the screen only for its caret's blinks; the layout and draw list are kept until
+// something drawn changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "UiFixture.h"
 #include "engine/core/FrameDemand.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/Tween.h"
@@ -60,6 +62,33 @@ TEST_F(UiOnDemandTest, ATweenHasEveryFrameDrawnUntilItEnds) {
     EXPECT_LE(drawn.size(), 34u);
     EXPECT_FLOAT_EQ(obj("Card").localScale().x, 1.5f);
     EXPECT_FALSE(rt.frameDemand().changing);
+}
+
+TEST_F(UiOnDemandTest, ATweenStartedAtARoutinesDeadlineIsDrawnFromItsFirstStep) {
+    struct Delayed : engine::Component {
+        long resumedOn = -1;
+        engine::Routine growAfter(float seconds) {
+            co_await engine::WaitSeconds{seconds};
+            resumedOn = long(runtime().time().frame);
+            engine::Tween::scale(object(), engine::Vec3(2.0f), 0.25f, engine::Ease::Linear);
+        }
+    };
+    auto* delayed = obj("Card").addComponent<Delayed>();
+    settle();
+    EXPECT_TRUE(run(10).empty());
+    delayed->startRoutine(delayed->growAfter(0.5f));
+    const engine::FrameDemand d = rt.frameDemand();
+    EXPECT_FALSE(d.changing);
+    EXPECT_NEAR(d.deadline, rt.time().time + 0.5, 1e-9);
+    const std::vector<long> drawn = run(60);
+    ASSERT_GT(delayed->resumedOn, 0);
+    ASSERT_FALSE(drawn.empty());
+    // Nothing is drawn while the routine waits; the tween's first step (the frame after the one
+    // that started it) is the first frame drawn, and its frames follow one after another.
+    EXPECT_EQ(drawn.front(), delayed->resumedOn + 1);
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], drawn.front() + long(i));
+    EXPECT_GE(drawn.size(), 15u);
+    EXPECT_FLOAT_EQ(obj("Card").localScale().x, 2.0f);
 }
 
 TEST_F(UiOnDemandTest, AFieldBeingEditedWakesTheScreenForItsCaretOnly) {
