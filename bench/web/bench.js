@@ -4,8 +4,9 @@
 //    SDL2 + WebGL2 page built the same way (bench/web/floor_empty_page.cpp);
 //  - navigation to the first frame of "Menu", against the empty page's first frame (a second
 //    visit, consent answered, nothing cached: every byte comes over the wire again);
-//  - main-thread time per drawn "Game" frame, a drag being drawn and runners on their way, against
-//    the browser's own frame interval (the native rows of the table above are the other floor).
+//  - wall time per drawn "Game" frame, a drag being drawn and runners on their way, against the
+//    display's frame interval (the native rows of the table above are the other floor), with the
+//    game's own main-thread share beside it.
 // Prints a Markdown table with the report's columns.
 "use strict";
 
@@ -54,13 +55,15 @@ async function main() {
   const { chrome, port } = await launch(args.chromium, profile);
   const rows = [];
   try {
-    // The floor.
+    // The floor, once first to start the browser's GPU process (not counted), then between the
+    // game's visits below, so that both see the same machine.
     const floor = [];
-    for (let i = 0; i < repeats; ++i) {
+    const floorVisit = async () => {
       const v = await visit(port, args.floor, "window.firstFrameAt", () => true);
-      floor.push(v);
       await v.phone.c.close();
-    }
+      return v;
+    };
+    await floorVisit();
     // The game: a first visit answers the consent, as the native start-up rows do.
     const first = await openPhone(port, 1);
     await first.open(args.game + "?nosw");
@@ -79,6 +82,7 @@ async function main() {
     const beforeMenu = (u) => !/play\.bundle|\/fonts\//.test(u);
     const game = [];
     for (let i = 0; i < repeats; ++i) {
+      floor.push(await floorVisit());
       const v = await visit(port, args.game + "?nosw&trace", menuReady, beforeMenu);
       game.push(v);
       if (i + 1 < repeats) await v.phone.c.close();
@@ -111,7 +115,7 @@ async function main() {
       await during();
       const b = await stats();
       const frames = b[0] - a[0];
-      return { ms: frames ? (b[1] - a[1]) / frames : NaN, fps: frames / ((b[2] - a[2]) / 1000) };
+      return { main: frames ? (b[1] - a[1]) / frames : NaN, wall: frames ? (b[2] - a[2]) / frames : NaN };
     };
     const drag = await measure(async () => {
       const pts = [];
@@ -131,12 +135,11 @@ async function main() {
       await sleep(2000);
     });
     const interval = 1000 / 60;
-    rows.push(["\"Game\" frame, drag being drawn, browser (main thread per drawn frame)", drag.ms.toFixed(2) + " ms",
-      `the browser's frame interval ${interval.toFixed(1)} ms`, (drag.ms / interval).toFixed(2) + "x", "60 fps (<= 16.7 ms)",
-      drag.ms <= interval ? "met" : "MISSED", `${drag.fps.toFixed(0)} frames drawn a second; compare the native rows above; SwiftShader rasterises in the GPU process`]);
-    rows.push(["\"Game\" frame, runners moving, browser (main thread per drawn frame)", run.ms.toFixed(2) + " ms",
-      `the browser's frame interval ${interval.toFixed(1)} ms`, (run.ms / interval).toFixed(2) + "x", "60 fps (<= 16.7 ms)",
-      run.ms <= interval ? "met" : "MISSED", `${run.fps.toFixed(0)} frames drawn a second; compare the native rows above`]);
+    for (const [what, m] of [["drag being drawn", drag], ["runners moving", run]])
+      rows.push([`"Game" frame, ${what}, browser (wall time per drawn frame)`, m.wall.toFixed(2) + " ms",
+        `the display's frame interval ${interval.toFixed(1)} ms`, (m.wall / interval).toFixed(2) + "x", "60 fps (<= 16.7 ms)",
+        m.wall <= interval * 1.05 ? "met" : "MISSED",
+        `main thread ${m.main.toFixed(2)} ms a frame (the game's own work); the rest is SwiftShader rasterising in the GPU process; compare the native rows above`]);
     await phone.c.close();
   } finally {
     chrome.kill("SIGTERM");

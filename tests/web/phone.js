@@ -107,6 +107,13 @@ class Phone {
     });
   }
 
+  async key(name) {
+    const codes = { Backspace: 8, Enter: 13 };
+    for (const type of ["rawKeyDown", "keyUp"])
+      await this.c.Input.dispatchKeyEvent({ type, key: name, code: name, windowsVirtualKeyCode: codes[name], nativeVirtualKeyCode: codes[name] });
+    await sleep(20);
+  }
+
   async tapAt(p) {
     await this.touch("touchStart", [p]);
     await sleep(60);

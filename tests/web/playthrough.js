@@ -65,6 +65,38 @@ async function playThrough(port, url) {
     const consent = await phone.eval("window.getawayPage.scenes.some(s => s.name === 'GDPR')");
     check(!consent, "the consent screen does not ask again");
     await phone.screenshot(path.join(args.out, "menu_after_reload.png"));
+
+    // The change-name popup types through the hidden field a phone's keyboard types into; an
+    // Arabic name brings its face, fetched when the name first needs it.
+    await phone.tap("ChangeNameButton");
+    await phone.until("the name field", 'window.getawayPage.locate("NameInput")', 10);
+    await sleep(400);
+    await phone.tap("NameInput");
+    await sleep(200);
+    const focused = await phone.eval('document.activeElement && document.activeElement.id');
+    check(focused === "text-entry", "the name field brings up the phone's keyboard (the hidden field has the focus)");
+    for (let i = 0; i < 16; ++i) await phone.key("Backspace");
+    await client.Input.insertText({ text: "سارة" });
+    await sleep(300);
+    await phone.tap("NameOkButton");
+    await phone.until("the name stored", `window.getawayPage.traceRecords.some((r) => { const j = JSON.parse(r);
+      return j.kind === "settings_write" && j.key === "username" && j.value === "سارة"; })`, 10);
+    log("ok: the name typed on the phone's keyboard is stored");
+    await phone.until("the Arabic face", "window.getawayPage.facesArrived.includes('NotoSansArabic-Bold.ttf') || window.getawayPage.facesArrived.includes('NotoSansArabic-Regular.ttf')", 20);
+    await sleep(500);
+    log("ok: the Arabic face arrived: " + (await phone.eval("window.getawayPage.facesArrived.join(', ')")));
+    await phone.screenshot(path.join(args.out, "menu_arabic_name.png"));
+
+    // A lost WebGL context comes back drawn, not as a blank page.
+    await phone.eval(`(() => { const gl = Module.canvas.getContext("webgl2"); const x = gl.getExtension("WEBGL_lose_context");
+      window.loseContext = x; x.loseContext(); return true; })()`);
+    await sleep(500);
+    await phone.eval("window.loseContext.restoreContext(), true");
+    await sleep(1500);
+    const restored = await phone.screenshot(path.join(args.out, "menu_after_context_loss.png"));
+    log(`after the context came back: ${restored.colours} colours, spread ${restored.spread.toFixed(1)}`);
+    check(restored.colours > 50 && restored.spread > 10, "the menu is drawn again after the WebGL context was lost and restored");
+
     const errors = await phone.eval("window.getawayPage.errors");
     check(errors.length === 0, "the game reported no error" + (errors.length ? ": " + errors.join(" | ") : ""));
     check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));

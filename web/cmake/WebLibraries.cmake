@@ -17,6 +17,11 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fwasm-exceptions>)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-fwasm-exceptions)
 
+# Checked again at every configure: the prefix moves when the libraries' recipe changes, and
+# pkg-config's answers are otherwise kept from the first configure.
+foreach(found SDL2 TEXT_LIBS UTF8PROC WEB_SQLITE WEB_BULLET)
+  unset(__pkg_config_checked_${found} CACHE)
+endforeach()
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(TEXT_LIBS REQUIRED IMPORTED_TARGET freetype2 harfbuzz fribidi)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)

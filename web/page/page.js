@@ -20,6 +20,7 @@
     errors: [],
     scenes: [],
     assetsPending: false,
+    facesArrived: [],
     started: performance.now(),
   };
   window.getawayPage = page;
@@ -163,6 +164,7 @@
       .then((buffer) => {
         page.installFace(file, buffer);
         withString(file, (p) => moduleCall("getaway_face_arrived", p));
+        page.facesArrived.push(file);
       })
       .catch((e) => console.warn("getaway: the face " + file + " did not load (" + e.message + ")"));
   };
@@ -236,10 +238,17 @@
   // --- text entry: a hidden field brings up the phone's keyboard ------------------------------
 
   const keys = { Backspace: 1, Enter: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, Home: 6, End: 7, Delete: 8 };
+  // The field always holds one invisible character, so that a phone's keyboard has something to
+  // delete and reports its backspace; the game's own field holds the text.
+  const SENTINEL = "\u200b";
+  const reset = () => {
+    entry.value = SENTINEL;
+    entry.setSelectionRange(1, 1);
+  };
   let typing = false;
   page.startTextEntry = function () {
     typing = true;
-    entry.value = "";
+    reset();
     entry.focus({ preventScroll: true });
   };
   page.stopTextEntry = function () {
@@ -268,17 +277,24 @@
   });
   entry.addEventListener("compositionupdate", (e) => composing(e.data || ""));
   entry.addEventListener("compositionend", (e) => {
+    composingNow = false;
     composing("");
-    if (e.data) typed(e.data);
-    entry.value = "";
+    if (e.data) typed(e.data.replace(SENTINEL, ""));
+    reset();
+  });
+  let composingNow = false;
+  entry.addEventListener("compositionstart", () => (composingNow = true));
+  // Whatever else changed the field (it took no text of its own) is undone.
+  entry.addEventListener("input", (e) => {
+    if (!composingNow && !e.isComposing && entry.value !== SENTINEL) reset();
   });
   entry.addEventListener("keydown", (e) => {
+    // A phone's keyboard sends 229 while it composes; its keys then arrive as input events.
     if (e.isComposing || e.keyCode === 229) return;
-    // Deletions and line ends arrive as input events on phones; here only the keys they lack.
     const k = keys[e.key];
-    if (k && k !== keys.Backspace && k !== keys.Delete) {
+    if (k) {
       moduleCall("getaway_key", k);
-      e.preventDefault();
+      e.preventDefault();  // no input event follows
     }
   });
   entry.addEventListener("blur", () => {
