@@ -70,7 +70,17 @@ struct BrowserRun {
             return;
         }
         const FrameDemand demand = rt.frameDemand();
-        if (!redraw && demand.idleSeconds(rt.time().time, pacer.sinceFrameBegan()) > 0.0) return;
+        if (!redraw && demand.idleSeconds(rt.time().time, pacer.sinceFrameBegan()) > 0.0) {
+            // A still screen is the time for the 3D part of the renderer: compiling its shaders
+            // takes a software WebGL long enough to hold up the screens before the first one
+            // still, so it is not made sooner (a frame with a camera makes it at the latest).
+            if (!renderer->sceneReady() && !sceneTried) {
+                sceneTried = true;
+                std::string error;
+                if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+            }
+            return;
+        }
         // A new screen shows once the save before it has reached IndexedDB (or a second has passed).
         if (rt.sceneName() != shownScene && !shownScene.empty() && BrowserStorage::instance().saving()) {
             const double now = nowSeconds();
@@ -94,12 +104,6 @@ struct BrowserRun {
         if (rt.sceneName() != shownScene) {
             shownScene = rt.sceneName();
             page::call("sceneShown", shownScene);
-        }
-        // The first picture is up: now the 3D part of the renderer, before a scene needs it.
-        if (!renderer->sceneReady() && !sceneTried) {
-            sceneTried = true;
-            std::string error;
-            if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
         }
     }
 
