@@ -117,6 +117,18 @@ async function drawingBuffer(port, url) {
     log(`at ratio 3: drawing buffer ${size.w}x${size.h} for ${size.css} CSS px; screenshot ${shot.width}x${shot.height}, ${shot.colours} colours`);
     check(size.w === WIDTH * 3 && size.h === HEIGHT * 3, `the drawing buffer is ${WIDTH * 3}x${HEIGHT * 3} at a pixel ratio of 3`);
     check(shot.width === WIDTH * 3 && shot.colours > 50, "the menu is drawn at the full resolution");
+
+    // A second visit starts from the service worker's cache and plays with no network.
+    await phone.until("the service worker", "navigator.serviceWorker.controller !== null", 20);
+    await client.Network.enable();
+    await client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await client.Page.reload({ ignoreCache: false });
+    await sleep(300);
+    await phone.untilScene("Menu", 60);
+    await phone.until("the levels, offline", "!window.getawayPage.assetsPending && window.getawayPage.playRequested", 20);
+    await phone.tap("StartButton");
+    await phone.untilScene("Game", 30);
+    log("ok: offline, the page starts from the cache and the level loads");
     check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));
   } finally {
     await client.close();
