@@ -48,6 +48,10 @@ void installModules(engine::Runtime& rt);
 /// runtime's own.
 void setUpRuntime(engine::Runtime& rt, const Options& options);
 
+/// The texts' language: `asked` when the assets folder has its table (else "" and `error` says
+/// why), otherwise the system's first preferred language that has one, else English.
+std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& error);
+
 /// The name of the scene the app starts in.
 inline constexpr const char* kFirstScene = "Boot";
 

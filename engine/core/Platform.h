@@ -20,6 +20,14 @@ public:
     void setTrace(Trace* trace) { trace_ = trace; }
     virtual void setClipboard(const std::string& text) = 0;
     virtual std::string clipboard() const = 0;
+    /// Offers a message to the device's share sheet. Without one (a desktop) the message goes
+    /// to the clipboard, ready to paste.
+    virtual void share(const std::string& subject, const std::string& text) {
+        setClipboard(subject.empty() ? text : subject + "\n" + text);
+    }
+    /// Whether files of the assets folder are still on their way (a page fetches what its first
+    /// screens do not need after they show); what loads a scene waits for them.
+    virtual bool assetsArriving() const { return false; }
     /// Drawable size in pixels.
     virtual Vec2 screenSize() const = 0;
     /// The edges of the screen that system bars, notches and rounded corners cover, pixels:

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store of integers and strings, as the game sees it.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -34,9 +35,20 @@ public:
     virtual void persistPending() {}
 
     void setTrace(Trace* t) { trace_ = t; }
+    /// Called after each commit that wrote something: a device whose files live in memory until
+    /// it copies them out (a browser's storage) does that here.
+    void setAfterCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
 
 protected:
+    /// For stores: a commit has written.
+    void committed() {
+        if (afterCommit_) afterCommit_();
+    }
+
     Trace* trace_ = nullptr;
+
+private:
+    std::function<void()> afterCommit_;
 };
 
 /// A store that lives in memory only: for tests and for runs that must not touch the disk.

@@ -1,6 +1,6 @@
 #pragma once
 // Asynchronous HTTP requests for the game. A request is sent on the main thread and runs
-// elsewhere (a transport: libcurl on a worker thread on the desktop); its reply is queued and
+// elsewhere (a transport: libcurl on a worker thread on the desktop, the browser's fetch in a page); its reply is queued and
 // handed to its callback on the main thread at one known point of the frame (the net pump, with
 // the other services' callbacks), so a slow or dead server never holds up a frame.
 //
@@ -48,8 +48,9 @@ public:
     virtual void start(HttpRequest request, std::function<void(HttpReply)> done) = 0;
 };
 
-/// The desktop transport: libcurl's multi interface on one worker thread.
-std::unique_ptr<HttpTransport> makeCurlTransport();
+/// The device's transport: libcurl's multi interface on one worker thread on the desktop, the
+/// browser's own fetch in a page (each build compiles one).
+std::unique_ptr<HttpTransport> makeHttpTransport();
 
 class HttpRequests {
 public:

@@ -10,7 +10,7 @@ void NetPump::onInput(Runtime& rt) {
 }
 
 void installNet(Runtime& rt) {
-    rt.setService(std::make_shared<HttpRequests>(makeCurlTransport()));
+    rt.setService(std::make_shared<HttpRequests>(makeHttpTransport()));
     if (!rt.system<NetPump>()) rt.addSystem(std::make_unique<NetPump>());
 }
 

@@ -1,7 +1,8 @@
 #include "engine/platform/GlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#include "engine/render/Gl.h"
 
 namespace engine {
 
@@ -14,9 +15,18 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
         return false;
     }
     sdlVideo_ = true;
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL2 is OpenGL ES 3.0. Its back buffer has alpha, so that the renderer's
+    // RGBA8 multisampled target resolves into it (a blit needs the same format on both sides).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -38,13 +48,13 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot create an ") + gl::kContextName + " context: " + SDL_GetError();
         close();
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    if (epoxy_gl_version() < 33) {
-        error = "the OpenGL context is older than 3.3";
+    if (!gl::versionSupported()) {
+        error = std::string("the OpenGL context is older than ") + gl::kContextName;
         close();
         return false;
     }

@@ -129,6 +129,7 @@ bool WindowInput::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
         // Out of focus the game stands still as it does in the background on a phone; it goes
         // on when the window has the focus again (a restored window gets it back).
+        if (!options_.pauseWhenUnfocused) break;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             rt_.setAppPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt_.setAppPaused(false);

@@ -31,6 +31,9 @@ struct WindowOptions {
     /// Every frame advances game time by exactly 1/60 s, as headless runs do (recorded sessions
     /// use it, so that they replay headless frame for frame).
     bool fixedTimestep = false;
+    /// Losing the focus pauses the game, as going to the background does (a desktop window); a
+    /// web page that stays visible plays on.
+    bool pauseWhenUnfocused = true;
 
     /// Called before each frame, also while the app is in the background (the caller then owns
     /// the pausing); false ends the run. A script drives the window this way.

@@ -6,9 +6,14 @@ namespace engine::gl {
 
 namespace {
 
-GLuint compile(GLenum type, const char* source, const char* name, std::string& error) {
+GLuint compile(GLenum type, const char* text, const char* name, std::string& error) {
+    // The sources name one version on their first line; this context's takes its place.
+    std::string source = text;
+    if (source.rfind("#version", 0) == 0) source.erase(0, source.find('\n') + 1);
+    source.insert(0, kShaderVersion);
+    const char* lines = source.c_str();
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &lines, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -26,6 +31,14 @@ GLuint compile(GLenum type, const char* source, const char* name, std::string& e
 }
 
 }  // namespace
+
+bool versionSupported() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a WebGL2 context is ES 3.0 or it is not made at all
+#else
+    return epoxy_gl_version() >= 33;
+#endif
+}
 
 std::string withDefines(const char* source, const std::string& defines) {
     std::string s = source;

@@ -41,12 +41,15 @@ void TextureLibrary::create() {
     // next to nothing (a few texels of the stripes and arrows, by a few levels), and a software
     // rasteriser spends a third of a game frame on it.
     abandon_ = false;
+#ifndef GETAWAY_NO_THREADS
     drawing_ = std::async(std::launch::async, [this] {
         std::vector<TextureImage> images(builtinTextureNames().size());
         // A texture left undrawn is drawn when it is first asked for.
         for (size_t i = 0; i < images.size() && !abandon_; ++i) makeBuiltinTexture(builtinTextureNames()[i], images[i]);
         return images;
     });
+#endif
+    // A build without threads (the browser's) draws each texture when it is first asked for.
 }
 
 void TextureLibrary::destroy() {

@@ -16,8 +16,7 @@ void ShareService::openSheet(ShareSheet sheet) {
     if (rt_) {
         sheet.frame = rt_->time().frame;
         rt_->trace().emit("share", {{"via", sheet.via}, {"title", sheet.title}, {"subject", sheet.subject}, {"text", sheet.text}});
-        // The desktop has no share sheet: the message goes to the clipboard, ready to paste.
-        rt_->platform().setClipboard(sheet.subject.empty() ? sheet.text : sheet.subject + "\n" + sheet.text);
+        rt_->platform().share(sheet.subject, sheet.text);
     }
     sheets_.push_back(std::move(sheet));
 }

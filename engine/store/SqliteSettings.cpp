@@ -185,6 +185,7 @@ bool SqliteSettings::commit() {
     if (out.ok()) {
         dirty_.clear();
         leaveTrouble();
+        committed();
         return true;
     }
     enterTrouble(out.trouble, "settings store '" + path_ + "' " + describeTrouble(out.trouble) + " (" + out.detail +

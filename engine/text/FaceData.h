@@ -11,6 +11,7 @@ namespace engine::text {
 struct FaceData {
     FaceSpec spec;
     bool tried = false;
+    bool requested = false;  ///< its missing file has been asked for
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;
     int unitsPerEm = 1000;

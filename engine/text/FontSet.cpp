@@ -12,7 +12,16 @@ namespace {
 
 FT_Library lib(void* p) { return static_cast<FT_Library>(p); }
 
+std::function<void(const std::string&)>& missingFaceHandler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
 }  // namespace
+
+void setMissingFaceHandler(std::function<void(const std::string& file)> handler) {
+    missingFaceHandler() = std::move(handler);
+}
 
 bool defaultIgnorable(uint32_t c) {
     return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
@@ -77,6 +86,12 @@ bool FontSet::open(int face) {
     f.tried = true;
     if (!library_) return false;
     const std::string path = folder_ + "/" + f.spec.file;
+    if (missingFaceHandler() && !std::ifstream(path).good()) {
+        // Asked for once; the text is drawn from the rest of the chain until it arrives.
+        if (!f.requested) missingFaceHandler()(f.spec.file);
+        f.requested = true;
+        return false;
+    }
     FT_Face ft = nullptr;
     if (FT_New_Face(lib(library_), path.c_str(), f.spec.index, &ft) != 0) {
         errors_.push_back("font '" + path + "' cannot be opened");
@@ -110,6 +125,16 @@ bool FontSet::usable(std::string* error) {
 FaceData* FontSet::data(int face) {
     if (face < 0 || size_t(face) >= faces_.size() || !open(face)) return nullptr;
     return faces_[size_t(face)].get();
+}
+
+bool FontSet::retry(const std::string& file) {
+    bool any = false;
+    for (auto& f : faces_)
+        if (f->spec.file == file && !f->ft) {
+            f->tried = false;
+            any = true;
+        }
+    return any;
 }
 
 const FaceSpec& FontSet::spec(int face) const { return faces_[size_t(face)]->spec; }

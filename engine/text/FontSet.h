@@ -6,6 +6,7 @@
 // opened the first time a cluster of one of its scripts reaches it, so the large CJK and emoji
 // faces cost nothing until a name needs them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ public:
 
     /// The opened face, for the shaper and the atlas; null when it failed to open.
     FaceData* data(int face);
+    /// A face file that was missing has arrived in the folder: its faces are tried again.
+    /// False when no face of the chain is in that file.
+    bool retry(const std::string& file);
 
 private:
     void addChain(const std::vector<FaceSpec>& specs, std::vector<int>& chain);
@@ -87,6 +91,11 @@ private:
     std::vector<std::string> errors_;
     void* library_ = nullptr;  ///< FreeType's library handle
 };
+
+/// Where a face file missing from its folder is asked for (a page fetches the large faces only
+/// when a text first needs them); it is called once per file, with the file's name. Without a
+/// handler a missing file is an error of the face, as a broken one is.
+void setMissingFaceHandler(std::function<void(const std::string& file)> handler);
 
 /// True for characters that need no glyph of their own (joiners, variation selectors, marks of
 /// direction): a face lacking them still draws a cluster that holds them.

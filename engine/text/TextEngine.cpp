@@ -18,6 +18,12 @@ std::string defaultFontFolder() {
 #endif
 }
 
+bool TextEngine::faceArrived(const std::string& file) {
+    if (!fonts_.retry(file)) return false;
+    shaper_.clear();
+    return true;
+}
+
 TextEngine::TextEngine(std::string fontFolder, size_t atlasBytes)
     : fonts_(std::move(fontFolder)), shaper_(fonts_), atlas_(fonts_, atlasBytes) {}
 

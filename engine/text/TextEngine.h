@@ -21,6 +21,9 @@ public:
     FontSet& fonts() { return fonts_; }
     Shaper& shaper() { return shaper_; }
     GlyphAtlas& atlas() { return atlas_; }
+    /// A face file asked for has arrived (see setMissingFaceHandler): the texts shaped without
+    /// it are shaped again. False when no face is in that file.
+    bool faceArrived(const std::string& file);
 
 private:
     FontSet fonts_;

@@ -9,6 +9,8 @@ float BackgroundSceneLoader::loadProgress() const { return asyncLoad_ ? asyncLoa
 engine::Routine BackgroundSceneLoader::loadInBackground(std::string scene) {
     co_await engine::WaitSeconds{0.1f};
     engine::Runtime& rt = runtime();
+    // A scene's files may still be on their way to the device; the loading screen waits for them.
+    while (rt.platform().assetsArriving()) co_await engine::NextFrame{};
     asyncLoad_ = rt.loadSceneAsync(scene);
     asyncLoad_->allowSceneActivation = false;
     while (asyncLoad_->progress() < 0.9f) {

@@ -238,3 +238,34 @@ TEST_F(StoreInTrouble, AFolderThatCannotBeMadeIsReportedAsSuchAndMadeOnceItCan) 
     SqliteSettings again(nested, log);
     EXPECT_EQ(again.getInt("Level"), 3);
 }
+
+// A device that keeps the store's file in memory copies it out after each commit (a browser's
+// IndexedDB): the hook runs after every commit that wrote, never for one that did not reach the
+// file, so a copy is never taken of a file that lacks the writes.
+TEST_F(StoreInTrouble, TheAfterCommitHookRunsOncePerWriteThatReachedTheFile) {
+    saveProgress();
+    testing::internal::CaptureStderr();
+    SqliteSettings s(path, log);
+    int copies = 0;
+    s.setAfterCommit([&] { ++copies; });
+    for (int frame = 0; frame < 10; ++frame) s.tick(frame / 60.0);
+    EXPECT_EQ(copies, 0);  // nothing to write, nothing to copy
+
+    s.setInt("Level", 6);
+    s.setString("username", "ana");
+    s.tick(0.5);
+    EXPECT_EQ(copies, 1);  // one commit for the frame's writes
+
+    vfs.faults().diskFull = true;
+    s.setInt("Level", 7);
+    for (int frame = 0; frame < 120; ++frame) s.tick(1.0 + frame / 60.0);
+    s.save();
+    EXPECT_TRUE(s.pending());
+    EXPECT_EQ(copies, 1);  // the file does not hold level 7 yet
+
+    vfs.faults().diskFull = false;
+    s.tick(60.0);
+    EXPECT_FALSE(s.pending());
+    EXPECT_EQ(copies, 2);
+    testing::internal::GetCapturedStderr();
+}

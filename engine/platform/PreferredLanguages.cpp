@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/PreferredLanguages.h"
+#include "engine/platform/PreferredLanguages.h"
 
 #include <SDL.h>
 

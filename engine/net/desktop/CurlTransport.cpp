@@ -237,6 +237,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> makeCurlTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<CurlTransport>(); }
 
 }  // namespace engine

@@ -1,0 +1,101 @@
+// The command-line app (the desktop's main): options, data folders, then a headless run or the window.
+#include "app/App.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/AssetsFolder.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#include "app/script/WindowSession.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneRegistry.h"
+#include "engine/net/HttpRequests.h"
+#include "engine/platform/WindowedLoop.h"
+#include "engine/platform/desktop/ExecutableFolder.h"
+
+namespace getaway {
+
+int runApp(int argc, char** argv) {
+    Options options;
+    const CommandLineOutcome parsed = parseCommandLine(argc, argv, options);
+    if (!parsed.run) {
+        if (parsed.exitCode == 0) std::fputs(parsed.text.c_str(), stdout);
+        else std::fprintf(stderr, "getaway: %s\n", parsed.text.c_str());
+        return parsed.exitCode;
+    }
+    const char* env = std::getenv("GETAWAY_ASSETS_DIR");
+    const AssetsChoice assets =
+        findAssetsFolder({options.assetsDir, env ? env : "", engine::executableFolder(), GETAWAY_ASSETS_DIR});
+    if (assets.dir.empty()) {
+        std::fprintf(stderr, "getaway: %s\n", assets.error.c_str());
+        return 2;
+    }
+    options.assetsDir = assets.dir;
+    if (options.window && !engine::displayAvailable()) {
+        std::fprintf(stderr, "getaway: --window needs a display (DISPLAY or WAYLAND_DISPLAY), e.g. under xvfb-run\n");
+        return 2;
+    }
+    if (!options.script.empty() && !options.window && (options.realtime || options.timings || !options.untilScene.empty())) {
+        std::fprintf(stderr, "getaway: --realtime, --timings and --until-scene go with a script only in the window\n");
+        return 2;
+    }
+    // The texts' language: the one asked for must have a table; else the system's first that has.
+    std::string languageError;
+    options.language = chooseLanguage(options.assetsDir, options.language, languageError);
+    if (options.language.empty()) {
+        std::fprintf(stderr, "getaway: --lang: %s\n", languageError.c_str());
+        return 2;
+    }
+    // Scenes named on the command line must exist: said before anything starts, an empty run never.
+    const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
+    const std::vector<std::string> scenes =
+        engine::SceneRegistry::namesInFolder((std::filesystem::path(options.assetsDir) / "scenes").string());
+    const auto known = [&](const std::string& name) { return std::find(scenes.begin(), scenes.end(), name) != scenes.end(); };
+    if (!known(first)) {
+        std::string list;
+        for (const std::string& n : scenes) list += (list.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "getaway: %s: no scene named '%s' (scenes: %s)\n", options.scene.empty() ? "--demo" : "--scene",
+                     first.c_str(), list.c_str());
+        return 2;
+    }
+    if (!options.untilScene.empty() && !known(options.untilScene)) {
+        std::fprintf(stderr, "getaway: --until-scene: no scene named '%s'\n", options.untilScene.c_str());
+        return 2;
+    }
+    // A script runs headless unless the window is asked for, so that its frames are reproducible
+    // on any machine.
+    const bool windowed = !options.headless && (options.script.empty() || options.window) && engine::displayAvailable();
+    // Headless runs never touch a sound device.
+    if (!windowed) setenv("GETAWAY_AUDIO", "silent", 0);
+    int code = 0;
+    {
+        engine::Runtime rt;
+        // A window keeps the console quiet: diagnostics go to the log file unless asked for.
+        if (windowed && !options.verbose) rt.log().setConsole(false);
+        setUpRuntime(rt, options);
+        if (!windowed) {
+            // Replies at a fixed frame, so that a script traces the same frames every time.
+            if (auto* requests = rt.findService<engine::HttpRequests>())
+                requests->setFixedDeliveryFrames(engine::HttpRequests::kHeadlessReplyFrames);
+            return runHeadless(rt, options, first);
+        }
+
+        engine::WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.screenshot = options.screenshot;
+        w.screenshotAfter = options.screenshotAfter;
+        w.seconds = options.seconds;
+        w.record = options.record;
+        code = script::runWindowSession(rt, w, options, first);
+        // Leaving the scope closes the rest in order: the scene, the systems (sound stops at
+        // once), the store (its last pending commit).
+    }
+    engine::quitPlatform();
+    return code;
+}
+
+}  // namespace getaway

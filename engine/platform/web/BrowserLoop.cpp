@@ -1,0 +1,212 @@
+#include "engine/platform/web/BrowserLoop.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/FrameDemand.h"
+#include "engine/core/FramePacer.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/GlWindow.h"
+#include "engine/platform/WindowInput.h"
+#include "engine/platform/web/BrowserStorage.h"
+#include "engine/platform/web/PageBridge.h"
+#include "engine/platform/web/PageHooks.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+// clang-format off
+EM_JS(void, getaway_canvas_css_size, (int* out), {
+    const c = Module["canvas"];
+    const r = c ? c.getBoundingClientRect() : { width: window.innerWidth, height: window.innerHeight };
+    HEAP32[out >> 2] = Math.max(1, Math.round(r.width));
+    HEAP32[(out >> 2) + 1] = Math.max(1, Math.round(r.height));
+});
+// clang-format on
+
+double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+struct BrowserRun {
+    Runtime& rt;
+    WindowOptions options;
+    GlWindow window;
+    Renderer* renderer = nullptr;
+    RendererOptions rendererOptions;
+    std::unique_ptr<WindowInput> input;
+    FramePacer pacer;
+    bool redraw = true;
+    bool sceneTried = false;
+    bool contextLost = false;
+    std::string shownScene;
+    double holdSince = -1.0;
+    // For the page's benchmark: frames drawn and the milliseconds spent in them.
+    double drawnFrames = 0.0, drawnMs = 0.0;
+
+    BrowserRun(Runtime& r, const WindowOptions& o) : rt(r), options(o) {}
+
+    void pause(bool paused) {
+        rt.setAppPaused(paused);  // a pause commits what the store holds
+        if (paused) BrowserStorage::instance().requestSync();
+        redraw = true;
+    }
+
+    void frame() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            input->handle(e);
+            if (e.type == SDL_WINDOWEVENT) redraw = true;
+        }
+        if (contextLost) return;
+        if (rt.appPaused()) {
+            pacer.restart();
+            redraw = true;
+            return;
+        }
+        const FrameDemand demand = rt.frameDemand();
+        if (!redraw && demand.idleSeconds(rt.time().time, pacer.sinceFrameBegan()) > 0.0) {
+            // A still screen is the time for the 3D part of the renderer: compiling its shaders
+            // takes a software WebGL long enough to hold up the screens before the first one
+            // still, so it is not made sooner (a frame with a camera makes it at the latest).
+            if (!renderer->sceneReady() && !sceneTried) {
+                sceneTried = true;
+                std::string error;
+                if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+            }
+            return;
+        }
+        // A new screen shows once the save before it has reached IndexedDB (or a second has passed).
+        if (rt.sceneName() != shownScene && !shownScene.empty() && BrowserStorage::instance().saving()) {
+            const double now = nowSeconds();
+            if (holdSince < 0.0) holdSince = now;
+            if (now - holdSince < kSaveHoldSeconds) return;
+        }
+        if (holdSince >= 0.0) {
+            holdSince = -1.0;
+            pacer.restart();  // the held time is not game time
+        }
+
+        const double dt = pacer.beginFrame();
+        rt.setRendering(true);
+        rt.planDraw(redraw || demand.changing);
+        const double began = emscripten_get_now();
+        rt.frame(dt);
+        redraw = false;
+        if (!rt.lastFrameDrawn()) return;
+        drawnFrames += 1.0;
+        drawnMs += emscripten_get_now() - began;
+        if (rt.sceneName() != shownScene) {
+            shownScene = rt.sceneName();
+            page::call("sceneShown", shownScene);
+        }
+    }
+
+    void lose() {
+        contextLost = true;
+        rt.setRendering(false);
+    }
+
+    void restore() {
+        // Every GPU object of the lost context is gone; the renderer makes them all again.
+        renderer->shutdown();
+        std::string error;
+        if (!renderer->init(rendererOptions, error)) {
+            rt.log().error("cannot draw in the restored WebGL context: " + error);
+            return;
+        }
+        contextLost = false;
+        sceneTried = false;
+        redraw = true;
+        rt.setRendering(true);
+    }
+};
+
+BrowserRun* current = nullptr;
+
+void frameCallback(void* run) { static_cast<BrowserRun*>(run)->frame(); }
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* run) {
+    static_cast<BrowserRun*>(run)->pause(e->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL onContextLost(int, const void*, void* run) {
+    static_cast<BrowserRun*>(run)->lose();
+    return EM_TRUE;  // the browser may give the context back
+}
+
+EM_BOOL onContextRestored(int, const void*, void* run) {
+    static_cast<BrowserRun*>(run)->restore();
+    return EM_TRUE;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void getaway_page_leaving() {
+    // The page goes away (closed, reloaded, put into the back-forward cache): as a pause, and
+    // the store copied out now; the browser lets the copy finish.
+    if (current) current->pause(true);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void getaway_page_back() {
+    if (current) current->pause(false);
+}
+
+/// Frames drawn so far and the milliseconds of main-thread time they took (the GPU's share runs
+/// in the browser's own process), for the page's benchmark.
+extern "C" EMSCRIPTEN_KEEPALIVE void getaway_frame_stats(double* out) {
+    out[0] = current ? current->drawnFrames : 0.0;
+    out[1] = current ? current->drawnMs : 0.0;
+}
+
+bool runInBrowser(Runtime& rt, const WindowOptions& options) {
+    // One finger is the pointer and a mouse is a mouse: neither is also reported as the other,
+    // so that a tap is never counted twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Keys go to the canvas only: the hidden text field that brings up a phone's keyboard
+    // reports its own typing (see web/page.js).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+
+    auto* run = new BrowserRun(rt, options);  // lives as long as the page
+    int css[2] = {options.width, options.height};
+    getaway_canvas_css_size(css);
+    GlWindowOptions wo;
+    wo.width = css[0];
+    wo.height = css[1];
+    std::string error;
+    if (!run->window.open(wo, error)) {
+        rt.log().error(error);
+        return false;
+    }
+    SDL_StopTextInput();
+    rt.setPlatform(std::make_unique<WebPlatform>(run->window.handle()));
+
+    run->renderer = rt.addSystem(std::make_unique<Renderer>());
+    run->rendererOptions.msaaSamples = options.msaaSamples;
+    run->rendererOptions.fallbackClear = options.fallbackClear;
+    if (!run->renderer->init(run->rendererOptions, error)) {
+        rt.log().error("cannot draw in this WebGL context (" + run->window.description() + "): " + error);
+        return false;
+    }
+    rt.setRendering(true);
+    run->options.pauseWhenUnfocused = false;  // a visible page plays on without the focus
+    run->input = std::make_unique<WindowInput>(rt, run->window, run->options);
+    current = run;
+    page::attach(rt);
+
+    rt.settings().setAfterCommit([] { BrowserStorage::instance().requestSync(); });
+    emscripten_set_visibilitychange_callback(run, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", run, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", run, EM_FALSE, onContextRestored);
+    emscripten_set_main_loop_arg(frameCallback, run, 0, 0);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+// The browser build played through as a phone would play it: headless Chromium at 390 x 844 CSS
+// pixels with touch emulation, every input a touch (Input.dispatchTouchEvent).
+//   consent -> splash -> menu ("LEVEL : 1") -> start -> a path dragged from the start pad into the
+//   bay -> a touch sends the runner -> the win screen -> reload -> the menu reads "LEVEL : 2";
+//   the console shows no error; the level's screenshot is not blank; at a device pixel ratio of 3
+//   the drawing buffer has three times the CSS pixels.
+// The page exposes where a control or a world point is on screen (window.getawayPage.locate /
+// .project) and, with ?trace, the game's trace (scene switches, texts set).
+"use strict";
+
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { WIDTH, HEIGHT, sleep, log, launch, openPhone } = require("./phone");
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+  log("ok: " + what);
+}
+
+async function playThrough(port, url) {
+  const phone = await openPhone(port, 1);
+  const client = phone.c;
+  try {
+    await phone.open(url + "?trace");
+    await phone.untilScene("GDPR", 60);
+    const loaded = await phone.eval("({ first: window.getawayPage.firstFrameAt, start: window.getawayPage.started })");
+    log(`first frame ${(loaded.first - loaded.start).toFixed(0)} ms after the page's script started`);
+    await phone.tap("YesButton");
+    await phone.until("YesContinueButton", `window.getawayPage.locate("YesContinueButton")`, 10);
+    await sleep(300);
+    await phone.tap("YesContinueButton");
+
+    await phone.untilScene("Menu", 20);
+    await sleep(700);
+    check((await phone.lastText("LevelText")) === "LEVEL : 1", 'a fresh menu reads "LEVEL : 1"');
+    await phone.until("the levels", "!window.getawayPage.assetsPending && window.getawayPage.playRequested", 20);
+    await phone.tap("StartButton");
+
+    await phone.untilScene("Game", 30);
+    await sleep(1200);
+    check((await phone.lastText("LevelText")) === "Level 1", 'the level reads "Level 1"');
+    await phone.drag([[0, 0, -6], [0, 0, -2], [0, 0, 2], [0, 0, 4]], 10);
+    await sleep(400);
+    const shot = await phone.screenshot(path.join(args.out, "level.png"));
+    log(`level screenshot: ${shot.width}x${shot.height}, ${shot.colours} colours, spread ${shot.spread.toFixed(1)}`);
+    check(shot.width === WIDTH && shot.height === HEIGHT && shot.colours > 50 && shot.spread > 10, "the level's screenshot is drawn (not blank)");
+    await phone.tapAt({ x: WIDTH / 2, y: HEIGHT / 2 });
+
+    await phone.untilScene("GameWin", 40);
+    await sleep(800);
+    check((await phone.lastText("NextLevelNumber")) === "2", "the win screen shows the next level, 2");
+    await phone.screenshot(path.join(args.out, "win.png"));
+    await sleep(1000);
+
+    // A page reloaded a second after the win starts at the next level.
+    await client.Page.reload({ ignoreCache: false });
+    await sleep(300);
+    await phone.untilScene("Menu", 40);
+    await sleep(700);
+    check((await phone.lastText("LevelText")) === "LEVEL : 2", 'after a reload the menu reads "LEVEL : 2"');
+    const consent = await phone.eval("window.getawayPage.scenes.some(s => s.name === 'GDPR')");
+    check(!consent, "the consent screen does not ask again");
+    await phone.screenshot(path.join(args.out, "menu_after_reload.png"));
+
+    // The change-name popup types through the hidden field a phone's keyboard types into; an
+    // Arabic name brings its face, fetched when the name first needs it.
+    await phone.tap("ChangeNameButton");
+    await phone.until("the name field", 'window.getawayPage.locate("NameInput")', 10);
+    await sleep(400);
+    await phone.tap("NameInput");
+    await sleep(200);
+    const focused = await phone.eval('document.activeElement && document.activeElement.id');
+    check(focused === "text-entry", "the name field brings up the phone's keyboard (the hidden field has the focus)");
+    for (let i = 0; i < 16; ++i) await phone.key("Backspace");
+    await client.Input.insertText({ text: "سارة" });
+    await sleep(300);
+    await phone.tap("NameOkButton");
+    await phone.until("the name stored", `window.getawayPage.traceRecords.some((r) => { const j = JSON.parse(r);
+      return j.kind === "settings_write" && j.key === "username" && j.value === "سارة"; })`, 10);
+    log("ok: the name typed on the phone's keyboard is stored");
+    await phone.until("the Arabic face", "window.getawayPage.facesArrived.includes('NotoSansArabic-Bold.ttf') || window.getawayPage.facesArrived.includes('NotoSansArabic-Regular.ttf')", 20);
+    await sleep(500);
+    log("ok: the Arabic face arrived: " + (await phone.eval("window.getawayPage.facesArrived.join(', ')")));
+    await phone.screenshot(path.join(args.out, "menu_arabic_name.png"));
+
+    // A lost WebGL context comes back drawn, not as a blank page.
+    await phone.eval(`(() => { const gl = Module.canvas.getContext("webgl2"); const x = gl.getExtension("WEBGL_lose_context");
+      window.loseContext = x; x.loseContext(); return true; })()`);
+    await sleep(500);
+    await phone.eval("window.loseContext.restoreContext(), true");
+    await sleep(1500);
+    const restored = await phone.screenshot(path.join(args.out, "menu_after_context_loss.png"));
+    log(`after the context came back: ${restored.colours} colours, spread ${restored.spread.toFixed(1)}`);
+    check(restored.colours > 50 && restored.spread > 10, "the menu is drawn again after the WebGL context was lost and restored");
+
+    const errors = await phone.eval("window.getawayPage.errors");
+    check(errors.length === 0, "the game reported no error" + (errors.length ? ": " + errors.join(" | ") : ""));
+    check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));
+  } finally {
+    await client.close();
+  }
+}
+
+async function drawingBuffer(port, url) {
+  const phone = await openPhone(port, 3);
+  const client = phone.c;
+  try {
+    await phone.open(url + "?trace");
+    await phone.untilScene("Menu", 60);
+    await sleep(700);
+    const size = await phone.eval("({ w: Module.canvas.width, h: Module.canvas.height, css: Module.canvas.getBoundingClientRect().width })");
+    const shot = await phone.screenshot(path.join(args.out, "menu_dpr3.png"));
+    log(`at ratio 3: drawing buffer ${size.w}x${size.h} for ${size.css} CSS px; screenshot ${shot.width}x${shot.height}, ${shot.colours} colours`);
+    check(size.w === WIDTH * 3 && size.h === HEIGHT * 3, `the drawing buffer is ${WIDTH * 3}x${HEIGHT * 3} at a pixel ratio of 3`);
+    check(shot.width === WIDTH * 3 && shot.colours > 50, "the menu is drawn at the full resolution");
+
+    // A second visit starts from the service worker's cache and plays with no network.
+    await phone.until("the service worker", "navigator.serviceWorker.controller !== null", 20);
+    await client.Network.enable();
+    await client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await client.Page.reload({ ignoreCache: false });
+    await sleep(300);
+    await phone.untilScene("Menu", 60);
+    await phone.until("the levels, offline", "!window.getawayPage.assetsPending && window.getawayPage.playRequested", 20);
+    await phone.tap("StartButton");
+    await phone.untilScene("Game", 30);
+    log("ok: offline, the page starts from the cache and the level loads");
+    check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));
+  } finally {
+    await client.close();
+  }
+}
+
+async function main() {
+  fs.mkdirSync(args.out, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "getaway-chromium-"));
+  const { chrome, port } = await launch(args.chromium, profile);
+  let code = 0;
+  try {
+    await playThrough(port, args.url);
+    await drawingBuffer(port, args.url);
+    log("passed");
+  } catch (e) {
+    console.error(`[web] FAILED: ${e.message}`);
+    code = 1;
+  } finally {
+    chrome.kill("SIGTERM");
+    await sleep(300);
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  process.exit(code);
+}
+
+main();

@@ -1,0 +1,349 @@
+// The game's page: loads the build with a progress bar (the wasm compiled while it streams in,
+// the menu's bundle beside it), then hands the canvas to the game and answers what the game asks
+// of its device through `Module.getaway` (links, share, clipboard, safe area, text entry, files
+// that arrive later). See engine/platform/web/.
+"use strict";
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+  const fill = document.getElementById("fill");
+  const problem = document.getElementById("problem");
+  const entry = document.getElementById("text-entry");
+  const safeArea = document.getElementById("safe-area");
+
+  const page = {
+    // The test page reads the run's trace (?trace) and where things are on screen.
+    wantsTrace: query.has("trace"),
+    traceRecords: [],
+    errors: [],
+    scenes: [],
+    assetsPending: false,
+    facesArrived: [],
+    started: performance.now(),
+  };
+  window.getawayPage = page;
+
+  function fail(text) {
+    problem.textContent = text;
+    problem.style.display = "block";
+    console.error("getaway: " + text);
+  }
+
+  // --- loading -----------------------------------------------------------------------------
+
+  const progress = { total: 0, done: 0 };
+  function counted(response, name) {
+    if (!response.ok) throw new Error(name + ": HTTP " + response.status);
+    if (!response.body || !window.ReadableStream) return response;
+    const reader = response.body.getReader();
+    const stream = new ReadableStream({
+      pull(controller) {
+        return reader.read().then(({ done, value }) => {
+          if (done) return controller.close();
+          progress.done += value.byteLength;
+          fill.style.width = Math.min(100, (100 * progress.done) / Math.max(1, progress.total)) + "%";
+          controller.enqueue(value);
+        });
+      },
+    });
+    return new Response(stream, { headers: response.headers, status: response.status });
+  }
+
+  function fetchBuffer(url) {
+    return fetch(url).then((r) => counted(r, url)).then((r) => r.arrayBuffer());
+  }
+
+  function compileWasm(url) {
+    return fetch(url).then((r) => {
+      const body = counted(r, url);
+      if (WebAssembly.compileStreaming) {
+        const typed = new Response(body.body, { headers: { "Content-Type": "application/wasm" } });
+        return WebAssembly.compileStreaming(typed);
+      }
+      return body.arrayBuffer().then((b) => WebAssembly.compile(b));
+    });
+  }
+
+  function start(build) {
+    const sizes = build.sizes || {};
+    progress.total = (sizes["getaway.wasm"] || 0) + (sizes["menu.bundle"] || 0);
+    const wasm = compileWasm("getaway.wasm");
+    page.menuBundle = fetchBuffer("menu.bundle");
+    page.menuBundle.catch((e) => fail("the game's files did not load (" + e.message + ")"));
+
+    window.Module = {
+      canvas: canvas,
+      getaway: page,
+      print: (line) => console.log(line),
+      printErr: (line) => console.warn(line),
+      instantiateWasm(imports, done) {
+        wasm.then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => done(instance))
+          .catch((e) => fail("the game did not start (" + e.message + ")"));
+        return {};
+      },
+      onAbort: (what) => fail("the game stopped (" + what + ")"),
+    };
+    const script = document.createElement("script");
+    script.src = "getaway.js";
+    script.onerror = () => fail("the game's script did not load");
+    document.body.appendChild(script);
+  }
+
+  if (!window.WebAssembly || !("WebGL2RenderingContext" in window)) {
+    fail("This browser cannot run the game (it needs WebAssembly and WebGL2).");
+    return;
+  }
+  fetch("build.json", { cache: "no-cache" })
+    .then((r) => r.json())
+    .then(start)
+    .catch((e) => fail("the game's files did not load (" + e.message + ")"));
+
+  if ("serviceWorker" in navigator && window.isSecureContext && !query.has("nosw")) {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("getaway: no offline copy (" + e + ")"));
+  }
+
+  // --- what the game asks of the page --------------------------------------------------------
+
+  function moduleCall(name, ...args) {
+    const f = window.Module && window.Module["_" + name];
+    if (typeof f === "function") f(...args);
+  }
+
+  function withString(text, use) {
+    const M = window.Module;
+    const bytes = M.lengthBytesUTF8(text) + 1;
+    const ptr = M._malloc(bytes);
+    M.stringToUTF8(text, ptr, bytes);
+    try {
+      use(ptr);
+    } finally {
+      M._free(ptr);
+    }
+  }
+
+  page.sceneShown = function (name) {
+    page.scenes.push({ name: name, at: performance.now() });
+    if (page.scenes.length === 1) {
+      loading.classList.add("gone");
+      page.firstFrameAt = performance.now();
+    }
+    // The levels and models come once the menu is up: nothing before it waits for them.
+    if (name === "Menu" && !page.playRequested) {
+      page.playRequested = true;
+      page.assetsPending = true;
+      fetch("play.bundle")
+        .then((r) => {
+          if (!r.ok) throw new Error("HTTP " + r.status);
+          return r.arrayBuffer();
+        })
+        .then((buffer) => {
+          page.installBundle(buffer);
+          page.assetsPending = false;
+        })
+        .catch((e) => {
+          page.assetsPending = false;
+          fail("the levels did not load (" + e.message + ")");
+        });
+    }
+  };
+
+  page.assetsArriving = () => page.assetsPending;
+
+  const facesAsked = new Set();
+  page.fetchFace = function (file) {
+    if (facesAsked.has(file)) return;
+    facesAsked.add(file);
+    fetch("fonts/" + encodeURIComponent(file))
+      .then((r) => {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.arrayBuffer();
+      })
+      .then((buffer) => {
+        page.installFace(file, buffer);
+        withString(file, (p) => moduleCall("getaway_face_arrived", p));
+        page.facesArrived.push(file);
+      })
+      .catch((e) => console.warn("getaway: the face " + file + " did not load (" + e.message + ")"));
+  };
+
+  page.openUrl = function (url) {
+    window.open(url, "_blank", "noopener");
+  };
+
+  function copyText(text) {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(() => copyByCommand(text));
+    } else {
+      copyByCommand(text);
+    }
+  }
+  function copyByCommand(text) {
+    const area = document.createElement("textarea");
+    area.value = text;
+    area.style.position = "fixed";
+    area.style.opacity = "0";
+    document.body.appendChild(area);
+    area.select();
+    try {
+      document.execCommand("copy");
+    } catch (e) {
+      // Nothing more to try; the text stays in the game's own clipboard.
+    }
+    area.remove();
+  }
+  page.copy = copyText;
+
+  page.share = function (subject, text) {
+    if (navigator.share) {
+      navigator.share({ title: subject, text: text }).catch(() => {});
+    } else {
+      copyText(subject ? subject + "\n" + text : text);
+      page.copiedForShare = true;
+    }
+  };
+
+  page.safeAreaInsets = function () {
+    const s = getComputedStyle(safeArea);
+    return [parseFloat(s.paddingLeft), parseFloat(s.paddingTop), parseFloat(s.paddingRight), parseFloat(s.paddingBottom)];
+  };
+
+  page.enterFullscreen = function () {
+    const el = document.documentElement;
+    if (!el.requestFullscreen) return false;
+    el.requestFullscreen().catch(() => {});
+    return true;
+  };
+  page.leaveFullscreen = function () {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    return true;
+  };
+
+  page.gameError = function (record) {
+    page.errors.push(record);
+    let line = record;
+    try {
+      line = JSON.parse(record).line;
+    } catch (e) {
+      // shown as it came
+    }
+    console.error("getaway: " + line);
+  };
+  page.trace = function (record) {
+    page.traceRecords.push(record);
+  };
+
+  // --- text entry: a hidden field brings up the phone's keyboard ------------------------------
+
+  const keys = { Backspace: 1, Enter: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, Home: 6, End: 7, Delete: 8 };
+  // The field always holds one invisible character, so that a phone's keyboard has something to
+  // delete and reports its backspace; the game's own field holds the text.
+  const SENTINEL = "\u200b";
+  const reset = () => {
+    entry.value = SENTINEL;
+    entry.setSelectionRange(1, 1);
+  };
+  let typing = false;
+  page.startTextEntry = function () {
+    typing = true;
+    reset();
+    entry.focus({ preventScroll: true });
+  };
+  page.stopTextEntry = function () {
+    typing = false;
+    entry.blur();
+    canvas.focus({ preventScroll: true });
+  };
+  const typed = (text) => withString(text, (p) => moduleCall("getaway_typed", p));
+  const composing = (text) => withString(text, (p) => moduleCall("getaway_composing", p));
+  entry.addEventListener("beforeinput", (e) => {
+    if (e.isComposing) return;
+    if (e.inputType === "insertText" || e.inputType === "insertReplacementText" || e.inputType === "insertFromPaste") {
+      const text = e.data || (e.dataTransfer && e.dataTransfer.getData("text/plain")) || "";
+      if (text) typed(text);
+      e.preventDefault();
+    } else if (e.inputType === "deleteContentBackward") {
+      moduleCall("getaway_key", keys.Backspace);
+      e.preventDefault();
+    } else if (e.inputType === "deleteContentForward") {
+      moduleCall("getaway_key", keys.Delete);
+      e.preventDefault();
+    } else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") {
+      moduleCall("getaway_key", keys.Enter);
+      e.preventDefault();
+    }
+  });
+  entry.addEventListener("compositionupdate", (e) => composing(e.data || ""));
+  entry.addEventListener("compositionend", (e) => {
+    composingNow = false;
+    composing("");
+    if (e.data) typed(e.data.replace(SENTINEL, ""));
+    reset();
+  });
+  let composingNow = false;
+  entry.addEventListener("compositionstart", () => (composingNow = true));
+  // Whatever else changed the field (it took no text of its own) is undone.
+  entry.addEventListener("input", (e) => {
+    if (!composingNow && !e.isComposing && entry.value !== SENTINEL) reset();
+  });
+  entry.addEventListener("keydown", (e) => {
+    // A phone's keyboard sends 229 while it composes; its keys then arrive as input events.
+    if (e.isComposing || e.keyCode === 229) return;
+    const k = keys[e.key];
+    if (k) {
+      moduleCall("getaway_key", k);
+      e.preventDefault();  // no input event follows
+    }
+  });
+  entry.addEventListener("blur", () => {
+    // A tap outside the field closes the keyboard; a tap on the game keeps the field open.
+    if (typing) setTimeout(() => typing && entry.focus({ preventScroll: true }), 0);
+  });
+
+  // --- sound starts with the first touch; the page going away pauses it ------------------------
+
+  function audioContext() {
+    const sdl = window.Module && window.Module.SDL2;
+    return sdl && sdl.audioContext;
+  }
+  let unlocked = false;
+  function unlock() {
+    const ctx = audioContext();
+    if (ctx && ctx.state === "suspended") ctx.resume().catch(() => {});
+    unlocked = !!ctx;
+    if (!typing) canvas.focus({ preventScroll: true });
+  }
+  ["pointerdown", "touchend", "keydown"].forEach((t) => window.addEventListener(t, () => unlocked || unlock(), true));
+  document.addEventListener("visibilitychange", () => {
+    const ctx = audioContext();
+    if (!ctx) return;
+    if (document.hidden) ctx.suspend().catch(() => {});
+    else if (unlocked) ctx.resume().catch(() => {});
+  });
+  window.addEventListener("pagehide", () => moduleCall("getaway_page_leaving"));
+  window.addEventListener("pageshow", (e) => e.persisted && moduleCall("getaway_page_back"));
+
+  // --- for tests: where the game's controls and world points are, in CSS pixels ---------------
+
+  function point(call) {
+    const M = window.Module;
+    const out = M._malloc(8);
+    try {
+      if (!call(out)) return null;
+      return { x: M.HEAPF32[out >> 2], y: M.HEAPF32[(out >> 2) + 1] };
+    } finally {
+      M._free(out);
+    }
+  }
+  page.locate = (name) => {
+    let at = null;
+    withString(name, (p) => {
+      at = point((out) => window.Module._getaway_locate(p, out));
+    });
+    return at;
+  };
+  page.project = (x, y, z) => point((out) => window.Module._getaway_project(x, y, z, out));
+  page.scene = () => window.Module.UTF8ToString(window.Module._getaway_scene());
+})();
