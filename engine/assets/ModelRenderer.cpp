@@ -1,6 +1,9 @@
 #include "engine/assets/ModelRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/assets/ModelLibrary.h"
 #include "engine/core/FieldReader.h"
@@ -26,6 +29,10 @@ void ModelRenderer::load(FieldReader& f) {
     f.read("shadows", castShadows);
     f.read("speed", speed);
     f.read("clip", clipName);
+    if (f.read("tile", tileLength) && !(tileLength >= 0.0f)) {
+        f.report("tile", "must be 0 (no tiling) or a piece's length in metres");
+        tileLength = 0.0f;
+    }
     if (!f.require("model") || !f.read("model", file)) return;
     std::string error;
     model_ = runtime().service<ModelLibrary>().get(runtime().assetsDir() + "/" + file, error);
@@ -60,6 +67,36 @@ Material* ModelRenderer::materialNamed(const std::string& name) {
     for (size_t i = 0; i < model_->materials.size(); ++i)
         if (model_->materials[i].name == name) return &materials_[i];
     return nullptr;
+}
+
+namespace {
+
+bool tilesAlongZ(const Mat4& world) { return glm::length(Vec3(world[2])) > glm::length(Vec3(world[0])); }
+
+}  // namespace
+
+int ModelRenderer::tileCount(const Mat4& world) const {
+    if (tileLength <= 0.0f) return 1;
+    const float length = std::max(glm::length(Vec3(world[0])), glm::length(Vec3(world[2])));
+    const float pieces = std::round(length / tileLength);
+    return pieces < 1.0f ? 1 : pieces > float(kMaxTiles) ? kMaxTiles : int(pieces);
+}
+
+Mat4 ModelRenderer::tileMatrix(const Mat4& world, int index) const {
+    if (tileLength <= 0.0f) return Mat4(1.0f);
+    const int n = tileCount(world);
+    const float at = -0.5f + (float(index) + 0.5f) / float(n);
+    Mat4 m(1.0f);
+    if (tilesAlongZ(world)) {
+        // The piece runs along its x: turned a quarter about y, its length lies along z.
+        m = glm::translate(m, Vec3(0.0f, 0.0f, at));
+        m = glm::scale(m, Vec3(1.0f, 1.0f, 1.0f / float(n)));
+        m = glm::rotate(m, glm::half_pi<float>(), Vec3(0.0f, 1.0f, 0.0f));
+    } else {
+        m = glm::translate(m, Vec3(at, 0.0f, 0.0f));
+        m = glm::scale(m, Vec3(1.0f / float(n), 1.0f, 1.0f));
+    }
+    return m;
 }
 
 void ModelRenderer::start() {

@@ -6,6 +6,11 @@
 // above 0, or, without an Animator, while its world position changes from frame to frame. When it
 // stops, the clip runs on to its next rest point, the half-cycle where both feet are together,
 // and holds there.
+//
+// A tiled model ("tile": the piece's length in metres) is one piece of a run made in a unit box
+// (x and z from -0.5 to 0.5): along the longer of its object's scaled x and z axes it is drawn as
+// many times as pieces of about that length fit, each squeezed back to its own length, so a
+// stretched wall or fence keeps the size of its bricks and posts whatever the level's scale.
 #include <string>
 #include <vector>
 
@@ -23,6 +28,15 @@ public:
     bool castShadows = true;
     /// Clip seconds per second of game time.
     float speed = 1.0f;
+    /// Metres of one piece along the stretched axis; 0 draws the model once, stretched.
+    float tileLength = 0.0f;
+    /// The most pieces one object is drawn as, however long it is.
+    static constexpr int kMaxTiles = 64;
+
+    /// How many pieces the model is drawn as under `world` (the object's matrix): 1 untiled.
+    int tileCount(const Mat4& world) const;
+    /// Piece `index`'s matrix in the object's space (identity untiled).
+    Mat4 tileMatrix(const Mat4& world, int index) const;
 
     /// The loaded model, or null when its file failed to load.
     const Model* model() const { return model_.get(); }
@@ -37,7 +51,7 @@ public:
     bool playing() const { return playing_; }
 
     /// "model": file under the assets folder ("models/prisoner.glb"); "clip": animation name;
-    /// "speed"; "shadows": bool; "materials": {"Name": material} overrides by material name.
+    /// "speed"; "shadows": bool; "tile": metres of a piece; "materials": {"Name": material} overrides by material name.
     void load(FieldReader& f) override;
     void start() override;
     void update() override;

@@ -10,18 +10,6 @@
 
 namespace engine {
 
-void shapeBounds(MeshShape shape, Vec3& min, Vec3& max) {
-    switch (shape) {
-    case MeshShape::Box: min = Vec3(-0.5f); max = Vec3(0.5f); return;
-    case MeshShape::Sphere: min = Vec3(-0.5f); max = Vec3(0.5f); return;
-    case MeshShape::Capsule:
-    case MeshShape::Cylinder: min = Vec3(-0.5f, -1.0f, -0.5f); max = Vec3(0.5f, 1.0f, 0.5f); return;
-    case MeshShape::Cone: min = Vec3(-0.5f); max = Vec3(0.5f); return;
-    case MeshShape::Plane: min = Vec3(-5.0f, 0.0f, -5.0f); max = Vec3(5.0f, 0.0f, 5.0f); return;
-    }
-    min = max = Vec3(0.0f);
-}
-
 void DrawList::clear() {
     opaque.clear();
     transparent.clear();
@@ -78,17 +66,21 @@ void DrawList::addModel(const ModelRenderer& mr, const Mat4& objectMatrix, const
     const Model* m = mr.model();
     if (!m) return;
     const std::vector<Mat4>& pose = mr.pose();
-    for (size_t i = 0; i < m->parts.size() && i < pose.size(); ++i) {
-        if (m->parts[i].primitives.empty()) continue;
-        const Mat4 partMatrix = objectMatrix * pose[i];
-        const float depth = -(view * Vec4(Vec3(partMatrix[3]), 1.0f)).z;
-        for (int p : m->parts[i].primitives) {
-            const ModelPrimitive& prim = m->primitives[size_t(p)];
-            const Material& mat = mr.materials()[size_t(prim.material)];
-            const bool casts = mr.castShadows && mat.color.a >= 1.0f;
-            MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
-            (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
-            addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);
+    const int tiles = mr.tileCount(objectMatrix);
+    for (int tile = 0; tile < tiles; ++tile) {
+        const Mat4 pieceMatrix = mr.tileLength > 0.0f ? objectMatrix * mr.tileMatrix(objectMatrix, tile) : objectMatrix;
+        for (size_t i = 0; i < m->parts.size() && i < pose.size(); ++i) {
+            if (m->parts[i].primitives.empty()) continue;
+            const Mat4 partMatrix = pieceMatrix * pose[i];
+            const float depth = -(view * Vec4(Vec3(partMatrix[3]), 1.0f)).z;
+            for (int p : m->parts[i].primitives) {
+                const ModelPrimitive& prim = m->primitives[size_t(p)];
+                const Material& mat = mr.materials()[size_t(prim.material)];
+                const bool casts = mr.castShadows && mat.color.a >= 1.0f;
+                MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
+                (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
+                addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);
+            }
         }
     }
 }

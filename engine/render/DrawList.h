@@ -56,7 +56,4 @@ private:
     void addBounds(const Mat4& model, Vec3 localMin, Vec3 localMax, bool caster);
 };
 
-/// Local bounds of a built-in shape (the meshes' sizes).
-void shapeBounds(MeshShape shape, Vec3& min, Vec3& max);
-
 }  // namespace engine
