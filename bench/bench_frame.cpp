@@ -1,6 +1,6 @@
 // The cost of one frame of the real "Game" scene mid-play, set up as the app sets it up (every
 // module, the SQLite store in a scratch data folder, the shipped scenes and levels), with the
-// stored progress pointing at hard level 20: six runners, four patrolling guards, five walls.
+// stored progress pointing at hard level 20: six runners, three patrolling guards, six walls.
 //
 // Three frames, each headless (1/60 s a frame, no renderer) and drawn (a hidden SDL window of the
 // app's default size, 540x960, with the renderer's default options as the window uses them:
@@ -75,16 +75,18 @@ using engine::Vec3;
 
 /// Hard level 20 (0-based index 19 of the "HARD" set).
 constexpr int kLevelIndex = 19;
-/// The drag, as ground points: from the start pad diagonally to the foot of the right-hand
-/// corridor, up between the walls and the fence, and into the bay (data/levels/hard/20.json).
-const Vec3 kRoute[] = {{0.0f, 0.1f, -6.0f}, {4.25f, 0.0f, -2.6f}, {4.25f, 0.0f, 4.6f}, {3.6f, 0.2f, 6.7f}};
+/// The drag, as ground points: from the start pad round the left end of the first wall, along
+/// the corridor under the spiral, up its right-hand side and in over the bay
+/// (data/levels/hard/20.json).
+const Vec3 kRoute[] = {{0.0f, 0.1f, -6.0f}, {-4.2f, 0.0f, -4.5f}, {-4.2f, 0.0f, -2.2f}, {2.6f, 0.0f, -2.2f},
+                       {2.6f, 0.0f, 4.4f},  {0.4f, 0.0f, 4.4f},   {0.4f, 0.2f, 2.5f}};
 /// The finger moves 0.2 m a frame (12 m/s, an unhurried drag across the yard); the path builder
 /// keeps a point every 0.5 m.
 constexpr float kDragStep = 0.2f;
 /// Frames from a scene load to the press on the start pad: the banner is in, and the guard that
-/// paces across the right-hand corridor is on its way back from the fence when the finger passes
-/// (its round takes 262 frames; at other times the finger would land on its back).
-constexpr int kSettleFrames = 200;
+/// paces across the spiral's mouth is at its far end when the finger passes over it (at other
+/// times the finger lands on its back, or a runner walks into it while frames are measured).
+constexpr int kSettleFrames = 250;
 /// Frames measured per batch while the runners walk (see above).
 constexpr int kRunFrames = 100;
 /// A sampled point higher than this lies on top of something (a guard or a wall).

@@ -33,10 +33,21 @@ public:
     /// The most pieces one object is drawn as, however long it is.
     static constexpr int kMaxTiles = 64;
 
-    /// How many pieces the model is drawn as under `world` (the object's matrix): 1 untiled.
+    /// How many pieces the model is drawn as under `world` (the object's matrix): 1 untiled, and
+    /// 1 once the start step has laid the pieces into one model.
     int tileCount(const Mat4& world) const;
     /// Piece `index`'s matrix in the object's space (identity untiled).
     Mat4 tileMatrix(const Mat4& world, int index) const;
+    /// Piece `index` of `count` laid along x, or along z (turned a quarter), in the unit box.
+    static Mat4 tileMatrix(int count, bool alongZ, int index);
+    /// Draws `model` instead (its materials become this renderer's; no clip). Null draws nothing.
+    void setModel(ModelRef model);
+    /// Merges the models drawn under `root` (its descendants' renderers, in their rest pose) and
+    /// destroys the objects that drew them: a landscape of props costs a draw per material. With
+    /// `cell` (metres) the props are merged per square of ground that size, each square a child of
+    /// `root`, so what is off screen can be left out; without, all into one child. For what never
+    /// moves; returns how many renderers were merged.
+    static int mergeUnder(Object& root, float cell = 0.0f);
 
     /// The loaded model, or null when its file failed to load.
     const Model* model() const { return model_.get(); }
@@ -50,14 +61,18 @@ public:
     float clipTime() const { return time_; }
     bool playing() const { return playing_; }
 
+    /// The pieces of a tiled model are laid into one model here (its object no longer changes
+    /// scale), shared with every run of the same length.
+    void start() override;
     /// "model": file under the assets folder ("models/prisoner.glb"); "clip": animation name;
     /// "speed"; "shadows": bool; "tile": metres of a piece; "materials": {"Name": material} overrides by material name.
     void load(FieldReader& f) override;
-    void start() override;
     void update() override;
 
 private:
     void poseAt(float t);
+    /// The laid-out run of the same piece: same materials in the same places, so overrides stay.
+    void setTiledModel(ModelRef run);
     ModelRef model_;
     const ModelClip* clip_ = nullptr;
     std::vector<Material> materials_;
@@ -67,6 +82,7 @@ private:
     bool hasLastPosition_ = false;
     float time_ = 0.0f;
     bool playing_ = false;
+    bool laid_ = false;  ///< the tiled pieces are one model now
 };
 
 }  // namespace engine

@@ -18,11 +18,28 @@ void DrawList::clear() {
     hasCasters = hasScene = false;
 }
 
-void DrawList::gather(Runtime& rt, const Mat4& view) {
+void DrawList::gather(Runtime& rt, const Mat4& view, const Mat4* viewProjection) {
     clear();
+    culled = 0;
+    viewProjection_ = viewProjection;
     for (const Object* root : rt.roots())
         if (root->activeInHierarchy() && !root->destroyRequested()) visit(*root, view);
     sort();
+    viewProjection_ = nullptr;
+}
+
+bool DrawList::outsideView(const Mat4& model, Vec3 lo, Vec3 hi) const {
+    if (!viewProjection_) return false;
+    const Mat4 toClip = *viewProjection_ * model;
+    // Outside when every corner lies beyond the same one of the six clip planes.
+    unsigned all = 0x3F;
+    for (int i = 0; i < 8 && all; ++i) {
+        const Vec4 c = toClip * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
+        const unsigned out = (c.x < -c.w ? 1u : 0u) | (c.x > c.w ? 2u : 0u) | (c.y < -c.w ? 4u : 0u) |
+                             (c.y > c.w ? 8u : 0u) | (c.z < -c.w ? 16u : 0u) | (c.z > c.w ? 32u : 0u);
+        all &= out;
+    }
+    return all != 0;
 }
 
 void DrawList::visit(const Object& o, const Mat4& view) {
@@ -77,6 +94,10 @@ void DrawList::addModel(const ModelRenderer& mr, const Mat4& objectMatrix, const
                 const ModelPrimitive& prim = m->primitives[size_t(p)];
                 const Material& mat = mr.materials()[size_t(prim.material)];
                 const bool casts = mr.castShadows && mat.color.a >= 1.0f;
+                if (!casts && outsideView(partMatrix, prim.boundsMin, prim.boundsMax)) {
+                    ++culled;
+                    continue;
+                }
                 MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
                 (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
                 addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);

@@ -339,7 +339,7 @@ void Renderer::onRender(Runtime& rt) {
     if (camera) {
         const Mat4 view = camera->viewMatrix();
         viewProjection_ = camera->projectionMatrix() * view;
-        list_.gather(rt, view);
+        list_.gather(rt, view, &viewProjection_);
         uploadModelMeshes();
         chooseDetail(camera->projectionMatrix(), screen.y, camera->nearPlane);
         computeLight();

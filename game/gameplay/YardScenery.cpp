@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/ModelRenderer.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -48,6 +49,10 @@ void growBounds(const engine::Object& o, bool& any, engine::Vec3& min, engine::V
     for (const engine::Object* child : o.children())
         if (child->activeSelf()) growBounds(*child, any, min, max);
 }
+
+/// Metres of ground merged into one model: small enough that the squares off screen are left out
+/// of drawing, large enough that the land stays a few dozen draws.
+constexpr float kMergeCell = 16.0f;
 
 }  // namespace
 
@@ -100,6 +105,8 @@ void YardScenery::update() {
         cam->fitMax = max_;
     }
     layOut(min_, max_);
+    // The land never moves: drawn as one model it costs a draw per material, not per prop.
+    engine::ModelRenderer::mergeUnder(object(), kMergeCell);
 }
 
 void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max) {
