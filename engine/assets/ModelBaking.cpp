@@ -24,10 +24,28 @@ ModelRef bakeModels(const std::vector<PlacedModel>& pieces, const std::string& s
     out->source = source;
     std::vector<Mat4> pose;
     bool any = false;
+    // Sized once: growing by doubling would hold up to twice the landscape for a moment.
+    std::vector<size_t> vertices, indices;
     // The first model's materials keep their places, so that a renderer's per-material overrides
     // of a tiled piece still line up with the merged run.
     if (!pieces.empty() && pieces.front().model)
         for (const ModelMaterial& m : pieces.front().model->materials) materialIndex(*out, m);
+    for (const PlacedModel& piece : pieces) {
+        if (!piece.model) continue;
+        for (const ModelPart& part : piece.model->parts)
+            for (int p : part.primitives) {
+                const ModelPrimitive& src = piece.model->primitives[size_t(p)];
+                const size_t at = size_t(materialIndex(*out, piece.model->materials[size_t(src.material)]));
+                vertices.resize(out->primitives.size(), 0);
+                indices.resize(out->primitives.size(), 0);
+                vertices[at] += src.vertices.size();
+                indices[at] += src.indices.size();
+            }
+    }
+    for (size_t i = 0; i < out->primitives.size(); ++i) {
+        out->primitives[i].vertices.reserve(vertices[i]);
+        out->primitives[i].indices.reserve(indices[i]);
+    }
     for (const PlacedModel& piece : pieces) {
         if (!piece.model) continue;
         const Model& m = *piece.model;
@@ -56,6 +74,7 @@ ModelRef bakeModels(const std::vector<PlacedModel>& pieces, const std::string& s
             }
         }
     }
+    for (ModelPrimitive& p : out->primitives) p.drawOnly = true;
     ModelPart whole;
     whole.name = "Baked";
     for (size_t i = 0; i < out->primitives.size(); ++i)

@@ -17,7 +17,7 @@ struct PlacedModel {
 
 /// The rest poses of `pieces` as one model of one part. Materials that agree in name, colour and
 /// emission are shared; the rest keep their own; the first piece's materials come first, in their
-/// own order. Animation clips are dropped.
+/// own order. Animation clips are dropped. Its primitives are draw-only (see ModelPrimitive).
 ModelRef bakeModels(const std::vector<PlacedModel>& pieces, const std::string& source);
 
 }  // namespace engine

@@ -74,7 +74,7 @@ void YardScenery::load(engine::FieldReader& f) {
     }
     if (!(farSpacing > 0.5f)) {
         f.report("farSpacing", "must be more than 0.5 m");
-        farSpacing = 10.0f;
+        farSpacing = 12.0f;
     }
     if (!(lampSpacing > 0.5f)) {
         f.report("lampSpacing", "must be more than 0.5 m");

@@ -23,9 +23,9 @@ public:
     /// A floodlight stood along the yard's left and right sides, facing in (optional).
     engine::TemplateRef Lamp;
     /// Metres kept clear around the yard, the depth of the near band, and how far the land goes.
-    float margin = 1.2f, nearDepth = 9.0f, farDepth = 40.0f;
+    float margin = 1.2f, nearDepth = 9.0f, farDepth = 36.0f;
     /// Grid steps of the near band and of the land beyond, metres.
-    float nearSpacing = 3.0f, farSpacing = 10.0f;
+    float nearSpacing = 3.0f, farSpacing = 12.0f;
     /// Metres between floodlights along a side.
     float lampSpacing = 6.5f;
 

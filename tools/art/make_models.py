@@ -398,9 +398,9 @@ def fence():
     m.add(f, "Rail", box((0, 0.06, 0), (2.0, 0.04, 0.05)))
     m.add(f, "Wire", box((0, 0.52, 0), (2.0, 0.86, 0.02)))
     # The barbed wire along the top: a zigzag of short bars.
-    for i in range(8):
-        x = -1.0 + 0.25 * (i + 0.5)
-        m.add(f, "Barb", box((x, 1.06, 0.1 if i % 2 else 0.02), (0.2, 0.02, 0.02)))
+    for i in range(4):
+        x = -1.0 + 0.5 * (i + 0.5)
+        m.add(f, "Barb", box((x, 1.06, 0.1 if i % 2 else 0.02), (0.45, 0.02, 0.02)))
     return m
 
 
@@ -465,14 +465,14 @@ def add_pine(m, part, at, height):
     m.add(part, "Trunk", cylinder((x, height * 0.12, z), 0.12 * height / 4, height * 0.24, sides=6))
     for i, (y, r) in enumerate(((0.34, 0.36), (0.58, 0.28), (0.8, 0.18))):
         m.add(part, "Leaves" if i % 2 == 0 else "LeavesDark",
-              cylinder((x, height * y, z), height * r, height * 0.3, sides=7, radius_top=0.02))
+              cylinder((x, height * y, z), height * r, height * 0.3, sides=6, radius_top=0.02))
 
 
 def add_round_tree(m, part, at, height):
     x, z = at
     m.add(part, "Trunk", cylinder((x, height * 0.22, z), 0.09 * height / 3, height * 0.44, sides=6))
-    m.add(part, "Leaves", sphere((x, height * 0.62, z), height * 0.3, segments=7, rings=5))
-    m.add(part, "LeavesDark", sphere((x + height * 0.12, height * 0.5, z + height * 0.08), height * 0.2, segments=6, rings=4))
+    m.add(part, "Leaves", sphere((x, height * 0.62, z), height * 0.3, segments=6, rings=4))
+    m.add(part, "LeavesDark", sphere((x + height * 0.12, height * 0.5, z + height * 0.08), height * 0.2, segments=5, rings=3))
 
 
 def pine():
@@ -533,9 +533,9 @@ def grove():
     m = Model("Grove")
     foliage_materials(m)
     g = m.part("Grove")
-    for x, z, h in ((-2.6, 0.4, 4.8), (1.9, -1.8, 4.2), (0.6, 2.6, 5.2), (3.2, 1.6, 3.6)):
+    for x, z, h in ((-2.6, 0.4, 4.8), (1.9, -1.8, 4.2), (0.6, 2.6, 5.2)):
         add_pine(m, g, (x, z), h)
-    for x, z, h in ((-0.4, -0.6, 3.6), (-3.0, -2.8, 3.0)):
+    for x, z, h in ((-0.4, -0.6, 3.6), (3.0, 1.4, 3.0)):
         add_round_tree(m, g, (x, z), h)
     m.add(g, "Leaves", sphere((2.8, 0.3, -3.4), 0.6, segments=6, rings=4, squash=0.7))
     m.add(g, "LeavesDark", sphere((-1.6, 0.3, 3.4), 0.7, segments=6, rings=4, squash=0.7))
