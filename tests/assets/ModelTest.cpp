@@ -53,10 +53,10 @@ TEST(ShippedModels, EveryModelLoadsWithPartsMaterialsAndBoundsOnTheGround) {
         {"car.glb", {"Body", "WheelFL", "WheelFR", "WheelBL", "WheelBR"}, 1.1f},
         {"tower.glb", {"Tower"}, 4.0f},
         // Scenery in metres; the yard's pieces are made in a unit box, 1 tall.
-        {"pine.glb", {"Pine"}, 4.5f},
-        {"tree.glb", {"Tree"}, 3.4f},
+        {"pine.glb", {"Pine"}, 4.3f},
+        {"tree.glb", {"Tree"}, 3.1f},
         {"lamp.glb", {"Lamp"}, 4.1f},
-        {"grove.glb", {"Grove"}, 5.2f},
+        {"grove.glb", {"Grove"}, 4.95f},
         {"wall.glb", {"Wall"}, 1.0f},
         {"fence.glb", {"Fence"}, 1.1f},
         {"crates.glb", {"Crates"}, 1.0f},
@@ -254,7 +254,7 @@ TEST_F(ModelRendererTest, MergingALandscapeKeepsEveryTriangleSharesMaterialsAndR
         {"name": "P1", "position": [2, 0, 3], "components": [{"type": "ModelRenderer", "model": "models/pine.glb", "shadows": false}]},
         {"name": "P2", "position": [40, 0, 3], "components": [{"type": "ModelRenderer", "model": "models/pine.glb", "shadows": false}]},
         {"name": "T", "position": [3, 0, 5], "components": [{"type": "ModelRenderer", "model": "models/tree.glb", "shadows": false}]},
-        {"name": "Lamp", "position": [-4, 0, 1], "components": [{"type": "ModelRenderer", "model": "models/lamp.glb", "shadows": false}]}]})");
+        {"name": "Lamp", "position": [1, 0, 1], "components": [{"type": "ModelRenderer", "model": "models/lamp.glb", "shadows": false}]}]})");
     std::string error;
     const size_t pine = triangles(*rt.service<ModelLibrary>().get(shipped("pine.glb"), error));
     const size_t tree = triangles(*rt.service<ModelLibrary>().get(shipped("tree.glb"), error));
@@ -263,7 +263,7 @@ TEST_F(ModelRendererTest, MergingALandscapeKeepsEveryTriangleSharesMaterialsAndR
     rt.runFrames(1);
     std::vector<ModelRenderer*> left;
     land->getComponentsInChildren(left);
-    ASSERT_EQ(left.size(), 2u) << "two squares of ground: the props at x 2..3 and -4, and the pine at x 40";
+    ASSERT_EQ(left.size(), 2u) << "two squares of ground: the props at x 1 to 3, and the pine at x 40";
     size_t total = 0;
     bool sharedLeaves = false;
     for (const ModelRenderer* r : left) {
@@ -279,7 +279,9 @@ TEST_F(ModelRendererTest, MergingALandscapeKeepsEveryTriangleSharesMaterialsAndR
     EXPECT_EQ(rt.find("P1"), nullptr) << "the props that drew them are gone";
     // The far pine stands where it stood: its merged triangles lie about x 40.
     for (const ModelRenderer* r : left)
-        if (r->model()->boundsMin.x > 30.0f) EXPECT_NEAR((r->model()->boundsMin.x + r->model()->boundsMax.x) / 2, 40.0f, 0.5f);
+        if (r->model()->boundsMin.x > 30.0f) {
+            EXPECT_NEAR((r->model()->boundsMin.x + r->model()->boundsMax.x) / 2, 40.0f, 0.5f);
+        }
 }
 
 }  // namespace

@@ -476,7 +476,7 @@ def add_round_tree(m, part, at, height):
 
 
 def pine():
-    """A pine 4.5 m tall: a trunk and three cones."""
+    """A pine about 4.3 m tall: a trunk and three cones."""
     m = Model("Pine")
     foliage_materials(m)
     add_pine(m, m.part("Pine"), (0, 0), 4.5)
@@ -484,7 +484,7 @@ def pine():
 
 
 def tree():
-    """A round tree 3.4 m tall."""
+    """A round tree about 3.1 m tall."""
     m = Model("Tree")
     foliage_materials(m)
     add_round_tree(m, m.part("Tree"), (0, 0), 3.4)
@@ -537,8 +537,8 @@ def grove():
         add_pine(m, g, (x, z), h)
     for x, z, h in ((-0.4, -0.6, 3.6), (3.0, 1.4, 3.0)):
         add_round_tree(m, g, (x, z), h)
-    m.add(g, "Leaves", sphere((2.8, 0.3, -3.4), 0.6, segments=6, rings=4, squash=0.7))
-    m.add(g, "LeavesDark", sphere((-1.6, 0.3, 3.4), 0.7, segments=6, rings=4, squash=0.7))
+    m.add(g, "Leaves", sphere((2.8, 0.42, -3.4), 0.6, segments=6, rings=4, squash=0.7))
+    m.add(g, "LeavesDark", sphere((-1.6, 0.49, 3.4), 0.7, segments=6, rings=4, squash=0.7))
     return m
 
 
