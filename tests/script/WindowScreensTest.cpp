@@ -23,6 +23,7 @@
 #include "engine/platform/WindowedLoop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ConfettiBurst.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "game/gameplay/YardScenery.h"
@@ -78,6 +79,13 @@ bool within(const engine::Object& o, const engine::Object& ancestor) {
     return false;
 }
 
+/// Confetti is thrown past the window's edges on purpose; it is no part of the layout.
+bool confetti(const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+        if (p->getComponent<engine::ConfettiBurst>()) return true;
+    return false;
+}
+
 bool underButton(const engine::Object& o) {
     for (const engine::Object* p = o.parent(); p; p = p->parent())
         if (p->getComponent<engine::Button>()) return true;
@@ -96,7 +104,7 @@ void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
     for (const engine::Object* root : rt.roots())
         walk(*root, [&](const engine::Object& o) {
             const auto* ui = o.getComponent<engine::UiRect>();
-            if (!ui) return;
+            if (!ui || confetti(o)) return;
             const engine::Rect r = ui->screenRect();
             if (r.width() <= 0.5f || r.height() <= 0.5f) return;
             EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= window.x + 0.5f && r.max.y <= window.y + 0.5f)
