@@ -159,6 +159,9 @@ public:
         PlayerProfile::resetClassState();
         getaway::Options options;
         options.dataDir = dataFolder();
+        // As the game does, GETAWAY_ASSETS_DIR points the same build at other data (say, another
+        // version's models), so that two looks are measured by one binary on the same machine.
+        if (const char* assets = std::getenv("GETAWAY_ASSETS_DIR"); assets && *assets) options.assetsDir = assets;
         rt_.log().setEcho(false);
         getaway::setUpRuntime(rt_, options);
         rt_.settings().setString(SettingsKeys::kMode, SettingsKeys::kModeHard);

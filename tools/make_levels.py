@@ -63,23 +63,23 @@ def templates():
             scale=[1, 0.04, 1]),
         obj("Glow", [0, 0.05, 0], [mesh("box", "#7dffe0", unlit=True, emission=1)], scale=[0.55, 0.01, 0.55]),
     ])
+    # The yard's pieces are models laid along their stretched length (ModelRenderer "tile").
     t["wall.json"] = obj("Wall", tag="Obstacle", components=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
     ], children=[
-        obj("Block", [0, 0.5, 0], [mesh("box", CONCRETE)]),
-        obj("Cap", [0, 1.0, 0], [mesh("box", CONCRETE_TOP)], scale=[1.04, 0.06, 1.04]),
+        obj("Blocks", components=[{"type": "ModelRenderer", "model": "models/wall.glb", "tile": 1.0}]),
     ])
     t["barrier.json"] = obj("Barrier", tag="Obstacle", components=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
     ], children=[
-        obj("Block", [0, 0.5, 0], [mesh("box", "#e63b2e", texture="hazard", textureScale=[3, 1])]),
+        obj("Boards", components=[{"type": "ModelRenderer", "model": "models/barrier.glb", "tile": 1.25}]),
     ])
     t["crate.json"] = obj("Crates", tag="Obstacle", components=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
     ], children=[
-        obj("Box", [0, 0.5, 0], [mesh("box", CRATE_COLOURS[0], texture="checker"),
-                                 {"type": "ChangeMaterial", "materials": [
-                                     {"color": c, "texture": "checker"} for c in CRATE_COLOURS]}]),
+        obj("Box", components=[{"type": "ModelRenderer", "model": "models/crates.glb", "tile": 1.0},
+                               {"type": "ChangeMaterial", "material": "Paint", "materials": [
+                                   {"color": c} for c in CRATE_COLOURS]}]),
     ])
     t["start.json"] = obj("Start", tag="Stay", components=[
         {"type": "BoxCollider", "size": [1.6, 0.1, 1.6], "center": [0, 0.05, 0], "trigger": True, "body": "static"},
@@ -91,9 +91,7 @@ def templates():
     t["fence.json"] = obj("Fence", tag="Obstacle", components=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
     ], children=[
-        obj("Rail", [0, 0.75, 0], [mesh("box", "#4d5866")], scale=[1, 0.08, 1]),
-        obj("Mesh", [0, 0.4, 0], [mesh("box", "#7d8a99aa", texture="checker", textureScale=[1, 8])],
-            scale=[0.3, 0.8, 1]),
+        obj("Panels", components=[{"type": "ModelRenderer", "model": "models/fence.glb", "tile": 2.0}]),
     ])
     return t
 

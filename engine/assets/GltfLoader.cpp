@@ -98,7 +98,13 @@ bool loadGltfModel(const std::string& path, Model& out, std::string& error) {
         if (error.empty()) error = "cannot read the file";
         return false;
     }
-    out = Model{};
+    // Emptied in place: a model is never copied (its primitives' addresses are what GPU copies are kept by).
+    for (const ModelPrimitive& p : out.primitives) retiredModelPrimitives().push_back(&p);
+    out.parts.clear();
+    out.primitives.clear();
+    out.materials.clear();
+    out.clips.clear();
+    out.boundsMin = out.boundsMax = Vec3(0.0f);
     out.source = path;
 
     for (const tinygltf::Material& mat : m.materials) {

@@ -30,6 +30,15 @@ const ModelClip* Model::clip(const std::string& name) const {
     return nullptr;
 }
 
+Model::~Model() {
+    for (const ModelPrimitive& p : primitives) retiredModelPrimitives().push_back(&p);
+}
+
+std::vector<const ModelPrimitive*>& retiredModelPrimitives() {
+    static std::vector<const ModelPrimitive*> retired;
+    return retired;
+}
+
 void Model::pose(const ModelClip* c, float time, std::vector<Mat4>& out) const {
     std::vector<Vec3> translation(parts.size()), scale(parts.size());
     std::vector<Quat> rotation(parts.size());

@@ -29,6 +29,9 @@ struct ModelPrimitive {
     std::vector<uint32_t> indices;
     int material = 0;
     Vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    /// Only drawn, never read again (a merged run or landscape): the renderer frees the triangles
+    /// here once the GPU holds its copy, so they are not kept twice.
+    bool drawOnly = false;
 };
 
 struct ModelPart {
@@ -56,6 +59,12 @@ struct ModelClip {
 };
 
 struct Model {
+    Model() = default;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+    /// Reports its primitives as retired (see retiredModelPrimitives).
+    ~Model();
+
     std::string source;
     std::vector<ModelPart> parts;  ///< parents before their children
     std::vector<ModelPrimitive> primitives;
@@ -71,5 +80,10 @@ struct Model {
 };
 
 using ModelRef = std::shared_ptr<const Model>;
+
+/// Primitives of models that no longer exist, oldest first. A renderer that keeps GPU copies by
+/// primitive takes them from here (and clears it) before it uploads anything, so that a new model
+/// made where an old one was is never drawn with the old one's triangles.
+std::vector<const ModelPrimitive*>& retiredModelPrimitives();
 
 }  // namespace engine

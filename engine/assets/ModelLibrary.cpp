@@ -1,6 +1,8 @@
 #include "engine/assets/ModelLibrary.h"
 
 #include "engine/assets/GltfLoader.h"
+#include "engine/assets/ModelBaking.h"
+#include "engine/assets/ModelRenderer.h"
 
 namespace engine {
 
@@ -14,6 +16,18 @@ ModelRef ModelLibrary::get(const std::string& path, std::string& error) {
     }
     error = it->second.error;
     return it->second.model;
+}
+
+ModelRef ModelLibrary::tiled(const ModelRef& piece, int count, bool alongZ) {
+    if (!piece || count <= 1) return piece;
+    ModelRef& slot = tiled_[{piece.get(), count, alongZ}];
+    if (!slot) {
+        std::vector<PlacedModel> pieces;
+        for (int i = 0; i < count; ++i)
+            pieces.push_back({piece.get(), ModelRenderer::tileMatrix(count, alongZ, i)});
+        slot = bakeModels(pieces, piece->source + " x" + std::to_string(count));
+    }
+    return slot;
 }
 
 }  // namespace engine

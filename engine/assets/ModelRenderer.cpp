@@ -1,7 +1,13 @@
 #include "engine/assets/ModelRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
+#include <glm/gtc/constants.hpp>
+
+#include "engine/assets/ModelBaking.h"
 #include "engine/assets/ModelLibrary.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
@@ -26,6 +32,10 @@ void ModelRenderer::load(FieldReader& f) {
     f.read("shadows", castShadows);
     f.read("speed", speed);
     f.read("clip", clipName);
+    if (f.read("tile", tileLength) && !(tileLength >= 0.0f)) {
+        f.report("tile", "must be 0 (no tiling) or a piece's length in metres");
+        tileLength = 0.0f;
+    }
     if (!f.require("model") || !f.read("model", file)) return;
     std::string error;
     model_ = runtime().service<ModelLibrary>().get(runtime().assetsDir() + "/" + file, error);
@@ -62,7 +72,93 @@ Material* ModelRenderer::materialNamed(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+bool tilesAlongZ(const Mat4& world) { return glm::length(Vec3(world[2])) > glm::length(Vec3(world[0])); }
+
+}  // namespace
+
+int ModelRenderer::tileCount(const Mat4& world) const {
+    if (tileLength <= 0.0f || laid_) return 1;
+    const float length = std::max(glm::length(Vec3(world[0])), glm::length(Vec3(world[2])));
+    const float pieces = std::round(length / tileLength);
+    return pieces < 1.0f ? 1 : pieces > float(kMaxTiles) ? kMaxTiles : int(pieces);
+}
+
+Mat4 ModelRenderer::tileMatrix(int count, bool alongZ, int index) {
+    const float at = -0.5f + (float(index) + 0.5f) / float(count);
+    Mat4 m(1.0f);
+    if (alongZ) {
+        // The piece runs along its x: turned a quarter about y, its length lies along z.
+        m = glm::translate(m, Vec3(0.0f, 0.0f, at));
+        m = glm::scale(m, Vec3(1.0f, 1.0f, 1.0f / float(count)));
+        m = glm::rotate(m, glm::half_pi<float>(), Vec3(0.0f, 1.0f, 0.0f));
+    } else {
+        m = glm::translate(m, Vec3(at, 0.0f, 0.0f));
+        m = glm::scale(m, Vec3(1.0f / float(count), 1.0f, 1.0f));
+    }
+    return m;
+}
+
+Mat4 ModelRenderer::tileMatrix(const Mat4& world, int index) const {
+    if (tileLength <= 0.0f || laid_) return Mat4(1.0f);
+    return tileMatrix(tileCount(world), tilesAlongZ(world), index);
+}
+
+void ModelRenderer::setModel(ModelRef model) {
+    model_ = std::move(model);
+    clip_ = nullptr;
+    materials_.clear();
+    if (model_)
+        for (const ModelMaterial& m : model_->materials) materials_.push_back(materialOf(m));
+    pose_.clear();
+    poseAt(0.0f);
+}
+
+void ModelRenderer::setTiledModel(ModelRef run) {
+    model_ = std::move(run);
+    clip_ = nullptr;
+    poseAt(0.0f);
+}
+
+int ModelRenderer::mergeUnder(Object& root, float cell) {
+    std::vector<ModelRenderer*> renderers;
+    for (Object* child : root.children()) child->getComponentsInChildren(renderers);
+    // Pieces grouped by the square of the ground they stand on (one group without a cell size).
+    std::map<std::pair<int, int>, std::vector<PlacedModel>> groups;
+    bool shadows = false;
+    const Mat4 toRoot = glm::inverse(root.worldMatrix());
+    int merged = 0;
+    for (ModelRenderer* r : renderers) {
+        if (!r->model()) continue;
+        const Mat4 world = r->object().worldMatrix();
+        std::pair<int, int> key{0, 0};
+        if (cell > 0.0f) key = {int(std::floor(world[3].x / cell)), int(std::floor(world[3].z / cell))};
+        groups[key].push_back({r->model(), toRoot * world});
+        shadows |= r->castShadows;
+        ++merged;
+    }
+    if (merged == 0) return 0;
+    // The merged models hold their own copy of every triangle: the objects that drew them go.
+    const std::vector<Object*> drawnBefore(root.children().begin(), root.children().end());
+    for (Object* child : drawnBefore) root.runtime().destroy(child);
+    for (const auto& [key, pieces] : groups) {
+        Object* part = root.runtime().createObject(
+            root.name() + " " + std::to_string(key.first) + "," + std::to_string(key.second), &root);
+        ModelRenderer* whole = part->addComponent<ModelRenderer>();
+        whole->castShadows = shadows;
+        whole->setModel(bakeModels(pieces, root.name() + " (merged)"));
+    }
+    return merged;
+}
+
 void ModelRenderer::start() {
+    if (tileLength > 0.0f && model_ && !laid_) {
+        const Mat4 world = object().worldMatrix();
+        const int n = tileCount(world);
+        if (n > 1) setTiledModel(runtime().service<ModelLibrary>().tiled(model_, n, tilesAlongZ(world)));
+        laid_ = true;
+    }
     for (Object* o = &object(); o; o = o->parent())
         if (Animator* a = o->getComponent<Animator>()) {
             animator_ = a;

@@ -6,6 +6,11 @@
 // above 0, or, without an Animator, while its world position changes from frame to frame. When it
 // stops, the clip runs on to its next rest point, the half-cycle where both feet are together,
 // and holds there.
+//
+// A tiled model ("tile": the piece's length in metres) is one piece of a run made in a unit box
+// (x and z from -0.5 to 0.5): along the longer of its object's scaled x and z axes it is drawn as
+// many times as pieces of about that length fit, each squeezed back to its own length, so a
+// stretched wall or fence keeps the size of its bricks and posts whatever the level's scale.
 #include <string>
 #include <vector>
 
@@ -23,6 +28,26 @@ public:
     bool castShadows = true;
     /// Clip seconds per second of game time.
     float speed = 1.0f;
+    /// Metres of one piece along the stretched axis; 0 draws the model once, stretched.
+    float tileLength = 0.0f;
+    /// The most pieces one object is drawn as, however long it is.
+    static constexpr int kMaxTiles = 64;
+
+    /// How many pieces the model is drawn as under `world` (the object's matrix): 1 untiled, and
+    /// 1 once the start step has laid the pieces into one model.
+    int tileCount(const Mat4& world) const;
+    /// Piece `index`'s matrix in the object's space (identity untiled).
+    Mat4 tileMatrix(const Mat4& world, int index) const;
+    /// Piece `index` of `count` laid along x, or along z (turned a quarter), in the unit box.
+    static Mat4 tileMatrix(int count, bool alongZ, int index);
+    /// Draws `model` instead (its materials become this renderer's; no clip). Null draws nothing.
+    void setModel(ModelRef model);
+    /// Merges the models drawn under `root` (its descendants' renderers, in their rest pose) and
+    /// destroys the objects that drew them: a landscape of props costs a draw per material. With
+    /// `cell` (metres) the props are merged per square of ground that size, each square a child of
+    /// `root`, so what is off screen can be left out; without, all into one child. For what never
+    /// moves; returns how many renderers were merged.
+    static int mergeUnder(Object& root, float cell = 0.0f);
 
     /// The loaded model, or null when its file failed to load.
     const Model* model() const { return model_.get(); }
@@ -36,14 +61,18 @@ public:
     float clipTime() const { return time_; }
     bool playing() const { return playing_; }
 
-    /// "model": file under the assets folder ("models/prisoner.glb"); "clip": animation name;
-    /// "speed"; "shadows": bool; "materials": {"Name": material} overrides by material name.
-    void load(FieldReader& f) override;
+    /// The pieces of a tiled model are laid into one model here (its object no longer changes
+    /// scale), shared with every run of the same length.
     void start() override;
+    /// "model": file under the assets folder ("models/prisoner.glb"); "clip": animation name;
+    /// "speed"; "shadows": bool; "tile": metres of a piece; "materials": {"Name": material} overrides by material name.
+    void load(FieldReader& f) override;
     void update() override;
 
 private:
     void poseAt(float t);
+    /// The laid-out run of the same piece: same materials in the same places, so overrides stay.
+    void setTiledModel(ModelRef run);
     ModelRef model_;
     const ModelClip* clip_ = nullptr;
     std::vector<Material> materials_;
@@ -53,6 +82,7 @@ private:
     bool hasLastPosition_ = false;
     float time_ = 0.0f;
     bool playing_ = false;
+    bool laid_ = false;  ///< the tiled pieces are one model now
 };
 
 }  // namespace engine

@@ -7,6 +7,10 @@ namespace engine {
 
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Cone };
 
+/// Local bounds of a built-in shape (the meshes' sizes): a plane is 10 across, the rest 1 (2 tall
+/// for a capsule or cylinder).
+void shapeBounds(MeshShape shape, Vec3& min, Vec3& max);
+
 class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Box;

@@ -10,18 +10,6 @@
 
 namespace engine {
 
-void shapeBounds(MeshShape shape, Vec3& min, Vec3& max) {
-    switch (shape) {
-    case MeshShape::Box: min = Vec3(-0.5f); max = Vec3(0.5f); return;
-    case MeshShape::Sphere: min = Vec3(-0.5f); max = Vec3(0.5f); return;
-    case MeshShape::Capsule:
-    case MeshShape::Cylinder: min = Vec3(-0.5f, -1.0f, -0.5f); max = Vec3(0.5f, 1.0f, 0.5f); return;
-    case MeshShape::Cone: min = Vec3(-0.5f); max = Vec3(0.5f); return;
-    case MeshShape::Plane: min = Vec3(-5.0f, 0.0f, -5.0f); max = Vec3(5.0f, 0.0f, 5.0f); return;
-    }
-    min = max = Vec3(0.0f);
-}
-
 void DrawList::clear() {
     opaque.clear();
     transparent.clear();
@@ -30,11 +18,28 @@ void DrawList::clear() {
     hasCasters = hasScene = false;
 }
 
-void DrawList::gather(Runtime& rt, const Mat4& view) {
+void DrawList::gather(Runtime& rt, const Mat4& view, const Mat4* viewProjection) {
     clear();
+    culled = 0;
+    viewProjection_ = viewProjection;
     for (const Object* root : rt.roots())
         if (root->activeInHierarchy() && !root->destroyRequested()) visit(*root, view);
     sort();
+    viewProjection_ = nullptr;
+}
+
+bool DrawList::outsideView(const Mat4& model, Vec3 lo, Vec3 hi) const {
+    if (!viewProjection_) return false;
+    const Mat4 toClip = *viewProjection_ * model;
+    // Outside when every corner lies beyond the same one of the six clip planes.
+    unsigned all = 0x3F;
+    for (int i = 0; i < 8 && all; ++i) {
+        const Vec4 c = toClip * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
+        const unsigned out = (c.x < -c.w ? 1u : 0u) | (c.x > c.w ? 2u : 0u) | (c.y < -c.w ? 4u : 0u) |
+                             (c.y > c.w ? 8u : 0u) | (c.z < -c.w ? 16u : 0u) | (c.z > c.w ? 32u : 0u);
+        all &= out;
+    }
+    return all != 0;
 }
 
 void DrawList::visit(const Object& o, const Mat4& view) {
@@ -78,17 +83,25 @@ void DrawList::addModel(const ModelRenderer& mr, const Mat4& objectMatrix, const
     const Model* m = mr.model();
     if (!m) return;
     const std::vector<Mat4>& pose = mr.pose();
-    for (size_t i = 0; i < m->parts.size() && i < pose.size(); ++i) {
-        if (m->parts[i].primitives.empty()) continue;
-        const Mat4 partMatrix = objectMatrix * pose[i];
-        const float depth = -(view * Vec4(Vec3(partMatrix[3]), 1.0f)).z;
-        for (int p : m->parts[i].primitives) {
-            const ModelPrimitive& prim = m->primitives[size_t(p)];
-            const Material& mat = mr.materials()[size_t(prim.material)];
-            const bool casts = mr.castShadows && mat.color.a >= 1.0f;
-            MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
-            (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
-            addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);
+    const int tiles = mr.tileCount(objectMatrix);
+    for (int tile = 0; tile < tiles; ++tile) {
+        const Mat4 pieceMatrix = mr.tileLength > 0.0f ? objectMatrix * mr.tileMatrix(objectMatrix, tile) : objectMatrix;
+        for (size_t i = 0; i < m->parts.size() && i < pose.size(); ++i) {
+            if (m->parts[i].primitives.empty()) continue;
+            const Mat4 partMatrix = pieceMatrix * pose[i];
+            const float depth = -(view * Vec4(Vec3(partMatrix[3]), 1.0f)).z;
+            for (int p : m->parts[i].primitives) {
+                const ModelPrimitive& prim = m->primitives[size_t(p)];
+                const Material& mat = mr.materials()[size_t(prim.material)];
+                const bool casts = mr.castShadows && mat.color.a >= 1.0f;
+                if (!casts && outsideView(partMatrix, prim.boundsMin, prim.boundsMax)) {
+                    ++culled;
+                    continue;
+                }
+                MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
+                (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
+                addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);
+            }
         }
     }
 }

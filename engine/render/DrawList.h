@@ -44,19 +44,22 @@ public:
     bool hasCasters = false, hasScene = false;
 
     /// Gathers enabled renderers of active objects; `view` places them along the camera's axis.
+    /// With `viewProjection`, model parts that throw no shadow and lie wholly outside the view
+    /// are left out (what casts a shadow may throw it into view from outside, so it stays).
     /// Keeps the lists' storage, so a steady scene gathers without allocating.
-    void gather(Runtime& rt, const Mat4& view);
+    void gather(Runtime& rt, const Mat4& view, const Mat4* viewProjection = nullptr);
+    /// Model parts left out by the last gather as outside the view.
+    int culled = 0;
     /// Sorts both mesh lists into drawing order (done by gather; public for tests).
     void sort();
     void clear();
 
 private:
     void visit(const Object& o, const Mat4& view);
+    bool outsideView(const Mat4& model, Vec3 localMin, Vec3 localMax) const;
+    const Mat4* viewProjection_ = nullptr;
     void addModel(const ModelRenderer& mr, const Mat4& model, const Mat4& view);
     void addBounds(const Mat4& model, Vec3 localMin, Vec3 localMax, bool caster);
 };
-
-/// Local bounds of a built-in shape (the meshes' sizes).
-void shapeBounds(MeshShape shape, Vec3& min, Vec3& max);
 
 }  // namespace engine

@@ -177,6 +177,17 @@ const Renderer::GpuMesh& Renderer::meshOf(const MeshDraw& d) const {
 }
 
 void Renderer::uploadModelMeshes() {
+    // What died since the last frame goes first: its address may already hold a new model.
+    std::vector<const ModelPrimitive*>& retired = retiredModelPrimitives();
+    for (const ModelPrimitive* p : retired) {
+        const auto it = modelMeshes_.find(p);
+        if (it == modelMeshes_.end()) continue;
+        glDeleteBuffers(1, &it->second.ibo);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteVertexArrays(1, &it->second.vao);
+        modelMeshes_.erase(it);
+    }
+    retired.clear();
     auto upload = [this](const MeshDraw& d) {
         if (!d.primitive || modelMeshes_.count(d.primitive)) return;
         const ModelPrimitive& p = *d.primitive;
@@ -198,6 +209,12 @@ void Renderer::uploadModelMeshes() {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, uv)));
         m.indexCount = int(p.indices.size());
         glBindVertexArray(0);
+        if (p.drawOnly) {
+            // Made by the engine as a non-const Model and read by nothing but this upload.
+            auto& owned = const_cast<ModelPrimitive&>(p);
+            std::vector<ModelVertex>().swap(owned.vertices);
+            std::vector<uint32_t>().swap(owned.indices);
+        }
     };
     for (const MeshDraw& d : list_.opaque) upload(d);
     for (const MeshDraw& d : list_.transparent) upload(d);
@@ -339,7 +356,7 @@ void Renderer::onRender(Runtime& rt) {
     if (camera) {
         const Mat4 view = camera->viewMatrix();
         viewProjection_ = camera->projectionMatrix() * view;
-        list_.gather(rt, view);
+        list_.gather(rt, view, &viewProjection_);
         uploadModelMeshes();
         chooseDetail(camera->projectionMatrix(), screen.y, camera->nearPlane);
         computeLight();

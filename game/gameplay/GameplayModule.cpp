@@ -10,6 +10,7 @@
 #include "game/gameplay/PathMover.h"
 #include "game/gameplay/PrisonerControl.h"
 #include "game/gameplay/TutorialHint.h"
+#include "game/gameplay/YardScenery.h"
 #include "game/gameplay/parked.h"
 
 void installGameplay(engine::Runtime& rt) {
@@ -24,6 +25,7 @@ void installGameplay(engine::Runtime& rt) {
     r.add<LineMaker>("LineMaker");
     r.add<HideWhenPathReady>("HideWhenPathReady");
     r.add<TutorialHint>("TutorialHint");
+    r.add<YardScenery>("YardScenery");
     r.handler<GameManager>("GameManager", "RetryLevel", &GameManager::RetryLevel);
     r.handler<GameManager>("GameManager", "LoadMenu", &GameManager::LoadMenu);
 }

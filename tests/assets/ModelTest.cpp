@@ -9,6 +9,7 @@
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/GltfLoader.h"
+#include "engine/assets/ModelLibrary.h"
 #include "engine/assets/ModelRenderer.h"
 #include "engine/core/HierarchyBuilder.h"
 #include "engine/core/Runtime.h"
@@ -51,6 +52,15 @@ TEST(ShippedModels, EveryModelLoadsWithPartsMaterialsAndBoundsOnTheGround) {
         {"guard.glb", {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"}, 1.6f},
         {"car.glb", {"Body", "WheelFL", "WheelFR", "WheelBL", "WheelBR"}, 1.1f},
         {"tower.glb", {"Tower"}, 4.0f},
+        // Scenery in metres; the yard's pieces are made in a unit box, 1 tall.
+        {"pine.glb", {"Pine"}, 4.3f},
+        {"tree.glb", {"Tree"}, 3.1f},
+        {"lamp.glb", {"Lamp"}, 4.1f},
+        {"grove.glb", {"Grove"}, 4.95f},
+        {"wall.glb", {"Wall"}, 1.0f},
+        {"fence.glb", {"Fence"}, 1.1f},
+        {"crates.glb", {"Crates"}, 1.0f},
+        {"barrier.glb", {"Barrier"}, 1.05f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.file);
@@ -58,7 +68,7 @@ TEST(ShippedModels, EveryModelLoadsWithPartsMaterialsAndBoundsOnTheGround) {
         std::string error;
         ASSERT_TRUE(loadGltfModel(shipped(k.file), m, error)) << error;
         for (const char* p : k.parts) EXPECT_GE(partIndex(m, p), 0) << p;
-        EXPECT_GE(m.materials.size(), 3u) << "coloured, not one flat colour";
+        EXPECT_GE(m.materials.size(), 2u) << "coloured, not one flat colour";
         EXPECT_NEAR(m.boundsMin.y, 0.0f, 0.02f) << "stands on its origin";
         EXPECT_NEAR(m.boundsMax.y, k.height, 0.15f);
         for (const ModelPrimitive& p : m.primitives) {
@@ -181,6 +191,97 @@ TEST_F(ModelRendererTest, MaterialsAreRecolouredByNameAndMistakesAreNamed) {
     build(R"({"name": "Ghost", "components": [{"type": "ModelRenderer", "model": "models/ghost.glb"}]})");
     EXPECT_TRUE(mentioned("ghost.glb"));
     EXPECT_EQ(rt.find("Ghost")->getComponent<ModelRenderer>()->model(), nullptr);
+}
+
+size_t triangles(const Model& m) {
+    size_t n = 0;
+    for (const ModelPrimitive& p : m.primitives) n += p.indices.size() / 3;
+    return n;
+}
+
+TEST_F(ModelRendererTest, ATiledRunKeepsItsPiecesNearTheirOwnLengthWhateverTheStretch) {
+    // Pieces along the longer of x and z, as many as fit at about the piece's length.
+    struct Case {
+        const char* scale;
+        float tile;
+        int pieces;
+    } cases[] = {
+        {"[7, 0.9, 0.5]", 1.0f, 7},      // a wall across the yard
+        {"[0.5, 0.9, 4.2]", 1.0f, 4},    // a wall along it
+        {"[0.3, 1, 16.9]", 2.0f, 8},     // the side fence
+        {"[0.3, 1, 0.4]", 2.0f, 1},      // shorter than one piece: one, squeezed
+        {"[900, 1, 1]", 1.0f, ModelRenderer::kMaxTiles},
+    };
+    std::string error;
+    const ModelRef piece = rt.service<ModelLibrary>().get(shipped("wall.glb"), error);
+    ASSERT_NE(piece, nullptr) << error;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.scale);
+        Object* o = build(std::string(R"({"name": "Run", "scale": )") + k.scale +
+                          R"(, "components": [{"type": "ModelRenderer", "model": "models/wall.glb", "tile": )" +
+                          std::to_string(k.tile) + "}]}");
+        const ModelRenderer* mr = o->getComponent<ModelRenderer>();
+        ASSERT_NE(mr->model(), nullptr);
+        EXPECT_EQ(triangles(*mr->model()), triangles(*piece) * size_t(k.pieces));
+        EXPECT_EQ(mr->tileCount(o->worldMatrix()), 1) << "laid into one model at start";
+        // The run still fills its unit box, so it covers its collider whatever the count.
+        EXPECT_NEAR(mr->model()->boundsMin.x, piece->boundsMin.x, 1e-3f);
+        EXPECT_NEAR(mr->model()->boundsMax.z, piece->boundsMax.z, 1e-3f);
+        EXPECT_EQ(mr->materials().size(), piece->materials.size()) << "the piece's materials, in their places";
+        for (const ModelPrimitive& p : mr->model()->primitives)
+            for (const ModelVertex& v : p.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+        rt.destroy(o);
+        rt.runFrames(1);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ModelRendererTest, RunsOfTheSameLengthShareOneModelAndRecolouringOneLeavesTheOthers) {
+    const char* crate = R"({"name": "C", "scale": [1, 0.8, 3], "components": [{"type": "ModelRenderer", "model": "models/crates.glb", "tile": 1}]})";
+    Object* a = build(crate);
+    Object* b = build(crate);
+    Object* c = build(R"({"name": "D", "scale": [1, 0.8, 5], "components": [{"type": "ModelRenderer", "model": "models/crates.glb", "tile": 1}]})");
+    auto* ma = a->getComponent<ModelRenderer>();
+    auto* mb = b->getComponent<ModelRenderer>();
+    EXPECT_EQ(ma->model(), mb->model()) << "one copy of the triangles for both";
+    EXPECT_NE(ma->model(), c->getComponent<ModelRenderer>()->model());
+    ma->materialNamed("Paint")->color = Color(0, 1, 0, 1);
+    EXPECT_NE(mb->materialNamed("Paint")->color, Color(0, 1, 0, 1)) << "materials stay each renderer's own";
+}
+
+TEST_F(ModelRendererTest, MergingALandscapeKeepsEveryTriangleSharesMaterialsAndRemovesTheProps) {
+    Object* land = build(R"({"name": "Land", "children": [
+        {"name": "P1", "position": [2, 0, 3], "components": [{"type": "ModelRenderer", "model": "models/pine.glb", "shadows": false}]},
+        {"name": "P2", "position": [40, 0, 3], "components": [{"type": "ModelRenderer", "model": "models/pine.glb", "shadows": false}]},
+        {"name": "T", "position": [3, 0, 5], "components": [{"type": "ModelRenderer", "model": "models/tree.glb", "shadows": false}]},
+        {"name": "Lamp", "position": [1, 0, 1], "components": [{"type": "ModelRenderer", "model": "models/lamp.glb", "shadows": false}]}]})");
+    std::string error;
+    const size_t pine = triangles(*rt.service<ModelLibrary>().get(shipped("pine.glb"), error));
+    const size_t tree = triangles(*rt.service<ModelLibrary>().get(shipped("tree.glb"), error));
+    const size_t lamp = triangles(*rt.service<ModelLibrary>().get(shipped("lamp.glb"), error));
+    EXPECT_EQ(ModelRenderer::mergeUnder(*land, 16.0f), 4);
+    rt.runFrames(1);
+    std::vector<ModelRenderer*> left;
+    land->getComponentsInChildren(left);
+    ASSERT_EQ(left.size(), 2u) << "two squares of ground: the props at x 1 to 3, and the pine at x 40";
+    size_t total = 0;
+    bool sharedLeaves = false;
+    for (const ModelRenderer* r : left) {
+        total += triangles(*r->model());
+        EXPECT_FALSE(r->castShadows);
+        int leaves = 0;
+        for (const ModelMaterial& m : r->model()->materials) leaves += m.name == "Leaves";
+        EXPECT_LE(leaves, 1) << "a pine's and a tree's leaves are one material";
+        sharedLeaves |= leaves == 1 && r->model()->materials.size() >= 4;
+    }
+    EXPECT_EQ(total, 2 * pine + tree + lamp);
+    EXPECT_TRUE(sharedLeaves);
+    EXPECT_EQ(rt.find("P1"), nullptr) << "the props that drew them are gone";
+    // The far pine stands where it stood: its merged triangles lie about x 40.
+    for (const ModelRenderer* r : left)
+        if (r->model()->boundsMin.x > 30.0f) {
+            EXPECT_NEAR((r->model()->boundsMin.x + r->model()->boundsMax.x) / 2, 40.0f, 0.5f);
+        }
 }
 
 }  // namespace

@@ -9,8 +9,13 @@ material, so a part can be turned on its own: the prisoners' and guards' "Walk" 
 the arm and leg nodes about their shoulders and hips. Materials are plain colours (metallic 0,
 roughness 1); a material named "Paint" is the one the game recolours.
 
-Units are metres, +Y up, +Z forward (the way a character faces and a car drives). The output
-depends on nothing but this file, so running it again gives the same bytes.
+Units are metres, +Y up, +Z forward (the way a character faces and a car drives). The pieces
+the yard is built from (wall, fence, crates, barrier) are the exception: the levels stretch them
+to any length, so each is one piece of a run, made at its usual size in metres and then written
+in a unit box (x and z from -0.5 to 0.5, y from 0 to 1); the game lays as many pieces along the
+stretched axis as fit its length (ModelRenderer's "tile"), so posts and bricks keep their size.
+The scenery beyond the fence (trees, bushes, rocks, lamps, groves) is in metres like the rest.
+The output depends on nothing but this file, so running it again gives the same bytes.
 """
 import json
 import math
@@ -191,6 +196,7 @@ class Model:
         self.materials = {}   # name -> (rgba, emissive)
         self.parts = []       # dicts: name, parent, translation, pieces {material: Solid}
         self.animations = []  # dicts: name, channels [(part, path, times, values)]
+        self.unit = None      # (x, y, z) size in metres written as the unit box, or None
 
     def material(self, name, rgba, emissive=0.0):
         self.materials[name] = (rgba, emissive)
@@ -353,7 +359,194 @@ def tower():
     return m
 
 
-MODELS = {"prisoner": prisoner, "guard": guard, "car": car, "tower": tower}
+# --- pieces of the yard (stretched by the levels; see the module's note) ----------------------
+
+def piece(name, size):
+    m = Model(name)
+    m.unit = size
+    return m
+
+
+def wall():
+    """One metre of a concrete yard wall, 0.9 m tall and 0.5 m thick, with a cap and a plinth."""
+    m = piece("Wall", (1.0, 0.9, 0.5))
+    m.material("Concrete", hexcolor("#a3a7ae"))
+    m.material("Cap", hexcolor("#c4c7cc"))
+    m.material("Plinth", hexcolor("#767b84"))
+    w = m.part("Wall")
+    m.add(w, "Plinth", box((0, 0.06, 0), (1.0, 0.12, 0.5)))
+    # Two courses of blocks with a recessed joint between them and at the piece's end.
+    m.add(w, "Concrete", box((0, 0.34, 0), (0.97, 0.42, 0.44)))
+    m.add(w, "Concrete", box((0, 0.34, 0), (1.0, 0.36, 0.46)))
+    m.add(w, "Concrete", box((0, 0.68, 0), (0.97, 0.22, 0.44)))
+    m.add(w, "Concrete", box((0, 0.68, 0), (1.0, 0.18, 0.46)))
+    m.add(w, "Cap", box((0, 0.84, 0), (1.0, 0.12, 0.5), taper=0.9))
+    return m
+
+
+def fence():
+    """Two metres of chain-link fence, 1 m tall and 0.3 m deep: a post, rails, wire and barbs."""
+    m = piece("Fence", (2.0, 1.0, 0.3))
+    m.material("Post", hexcolor("#4d5866"))
+    m.material("Rail", hexcolor("#66717f"))
+    m.material("Wire", hexcolor("#8c98a6", 0.55))
+    m.material("Barb", hexcolor("#2f353d"))
+    f = m.part("Fence")
+    m.add(f, "Post", cylinder((0, 0.55, 0), 0.05, 1.1, sides=6))
+    m.add(f, "Post", box((0, 1.08, 0.06), (0.06, 0.05, 0.2)))
+    m.add(f, "Rail", box((0, 0.97, 0), (2.0, 0.04, 0.05)))
+    m.add(f, "Rail", box((0, 0.06, 0), (2.0, 0.04, 0.05)))
+    m.add(f, "Wire", box((0, 0.52, 0), (2.0, 0.86, 0.02)))
+    # The barbed wire along the top: a zigzag of short bars.
+    for i in range(4):
+        x = -1.0 + 0.5 * (i + 0.5)
+        m.add(f, "Barb", box((x, 1.06, 0.1 if i % 2 else 0.02), (0.45, 0.02, 0.02)))
+    return m
+
+
+def crates():
+    """A stack of wooden crates on a pallet, 1 m a piece; "Paint" is the boards' colour."""
+    m = piece("Crates", (1.0, 0.8, 1.0))
+    m.material("Paint", hexcolor("#b5793a"))
+    m.material("Frame", hexcolor("#6b4422"))
+    m.material("Pallet", hexcolor("#8a6a44"))
+    c = m.part("Crates")
+    m.add(c, "Pallet", box((0, 0.04, 0), (0.96, 0.08, 0.96)))
+    m.add(c, "Paint", box((0, 0.44, 0), (0.86, 0.72, 0.86)))
+    # Edge battens and a cross brace on each face.
+    for x in (-0.42, 0.42):
+        for z in (-0.42, 0.42):
+            m.add(c, "Frame", box((x, 0.44, z), (0.07, 0.74, 0.07)))
+    for y in (0.1, 0.78):
+        for z in (-0.42, 0.42):
+            m.add(c, "Frame", box((0, y, z), (0.9, 0.07, 0.05)))
+        for x in (-0.42, 0.42):
+            m.add(c, "Frame", box((x, y, 0), (0.05, 0.07, 0.9)))
+    m.add(c, "Frame", box((0, 0.44, 0.435), (0.06, 0.66, 0.02)))
+    m.add(c, "Frame", box((0, 0.44, -0.435), (0.06, 0.66, 0.02)))
+    m.add(c, "Frame", box((0.435, 0.44, 0), (0.02, 0.66, 0.06)))
+    m.add(c, "Frame", box((-0.435, 0.44, 0), (0.02, 0.66, 0.06)))
+    return m
+
+
+def barrier():
+    """1.25 m of a striped road barrier on two feet, 0.6 m tall and 0.4 m deep."""
+    m = piece("Barrier", (1.25, 0.6, 0.4))
+    m.material("Red", hexcolor("#e63b2e"))
+    m.material("White", hexcolor("#f2f2ee"))
+    m.material("Foot", hexcolor("#2f3338"))
+    m.material("Lamp", hexcolor("#ffb020"), 0.9)
+    b = m.part("Barrier")
+    for x in (-0.45, 0.45):
+        m.add(b, "Foot", box((x, 0.04, 0), (0.12, 0.08, 0.4)))
+        m.add(b, "Foot", box((x, 0.25, 0), (0.07, 0.42, 0.07)))
+    # The board: red and white bands, slanted as road barriers are.
+    bands = 5
+    for i in range(bands):
+        x0 = -0.625 + 1.25 * i / bands
+        m.add(b, "Red" if i % 2 == 0 else "White", box((x0 + 1.25 / bands / 2, 0.4, 0), (1.25 / bands, 0.26, 0.12)))
+    m.add(b, "Foot", box((0, 0.55, 0), (1.25, 0.04, 0.1)))
+    m.add(b, "Lamp", box((0.45, 0.6, 0), (0.09, 0.08, 0.09)))
+    return m
+
+
+# --- scenery beyond the fence ------------------------------------------------------------------
+
+FOLIAGE = {"Leaves": "#4f8a3c", "LeavesDark": "#3d7030", "Trunk": "#6b4a2f"}
+
+
+def foliage_materials(m):
+    for name, color in FOLIAGE.items():
+        m.material(name, hexcolor(color))
+
+
+def add_pine(m, part, at, height):
+    x, z = at
+    m.add(part, "Trunk", cylinder((x, height * 0.12, z), 0.12 * height / 4, height * 0.24, sides=6))
+    for i, (y, r) in enumerate(((0.34, 0.36), (0.58, 0.28), (0.8, 0.18))):
+        m.add(part, "Leaves" if i % 2 == 0 else "LeavesDark",
+              cylinder((x, height * y, z), height * r, height * 0.3, sides=6, radius_top=0.02))
+
+
+def add_round_tree(m, part, at, height):
+    x, z = at
+    m.add(part, "Trunk", cylinder((x, height * 0.22, z), 0.09 * height / 3, height * 0.44, sides=6))
+    m.add(part, "Leaves", sphere((x, height * 0.62, z), height * 0.3, segments=6, rings=4))
+    m.add(part, "LeavesDark", sphere((x + height * 0.12, height * 0.5, z + height * 0.08), height * 0.2, segments=5, rings=3))
+
+
+def pine():
+    """A pine about 4.3 m tall: a trunk and three cones."""
+    m = Model("Pine")
+    foliage_materials(m)
+    add_pine(m, m.part("Pine"), (0, 0), 4.5)
+    return m
+
+
+def tree():
+    """A round tree about 3.1 m tall."""
+    m = Model("Tree")
+    foliage_materials(m)
+    add_round_tree(m, m.part("Tree"), (0, 0), 3.4)
+    return m
+
+
+def bush():
+    """A low bush 1.6 m across."""
+    m = Model("Bush")
+    foliage_materials(m)
+    b = m.part("Bush")
+    m.add(b, "Leaves", sphere((0, 0.35, 0), 0.55, segments=7, rings=4, squash=0.75))
+    m.add(b, "LeavesDark", sphere((0.45, 0.28, 0.15), 0.38, segments=6, rings=4, squash=0.8))
+    m.add(b, "Leaves", sphere((-0.4, 0.25, -0.2), 0.32, segments=6, rings=4, squash=0.8))
+    return m
+
+
+def rocks():
+    """A few grey boulders 1.5 m across."""
+    m = Model("Rocks")
+    m.material("Rock", hexcolor("#8e9196"))
+    m.material("RockDark", hexcolor("#6f7378"))
+    r = m.part("Rocks")
+    m.add(r, "Rock", sphere((0, 0.22, 0), 0.5, segments=5, rings=3, squash=0.7))
+    m.add(r, "RockDark", sphere((0.55, 0.14, 0.25), 0.3, segments=5, rings=3, squash=0.7))
+    m.add(r, "Rock", sphere((-0.35, 0.1, 0.45), 0.22, segments=4, rings=3, squash=0.8))
+    return m
+
+
+def lamp():
+    """A yard floodlight on a 4 m pole."""
+    m = Model("Lamp")
+    m.material("Pole", hexcolor("#3b4048"))
+    m.material("Light", hexcolor("#fff3b8"), 1.0)
+    p = m.part("Lamp")
+    m.add(p, "Pole", box((0, 0.1, 0), (0.35, 0.2, 0.35)))
+    m.add(p, "Pole", cylinder((0, 2.0, 0), 0.07, 4.0, sides=6, radius_top=0.05))
+    m.add(p, "Pole", box((0, 4.0, 0.25), (0.08, 0.08, 0.6)))
+    m.add(p, "Pole", box((0, 3.98, 0.55), (0.36, 0.14, 0.26)))
+    m.add(p, "Light", box((0, 3.9, 0.55), (0.3, 0.03, 0.2)))
+    return m
+
+
+def grove():
+    """A clump of trees and bushes about 9 m across, as one model, for the land far off."""
+    m = Model("Grove")
+    foliage_materials(m)
+    g = m.part("Grove")
+    for x, z, h in ((-2.6, 0.4, 4.8), (1.9, -1.8, 4.2), (0.6, 2.6, 5.2)):
+        add_pine(m, g, (x, z), h)
+    for x, z, h in ((-0.4, -0.6, 3.6), (3.0, 1.4, 3.0)):
+        add_round_tree(m, g, (x, z), h)
+    m.add(g, "Leaves", sphere((2.8, 0.42, -3.4), 0.6, segments=6, rings=4, squash=0.7))
+    m.add(g, "LeavesDark", sphere((-1.6, 0.49, 3.4), 0.7, segments=6, rings=4, squash=0.7))
+    return m
+
+
+MODELS = {
+    "prisoner": prisoner, "guard": guard, "car": car, "tower": tower,
+    "wall": wall, "fence": fence, "crates": crates, "barrier": barrier,
+    "pine": pine, "tree": tree, "bush": bush, "rocks": rocks, "lamp": lamp, "grove": grove,
+}
 
 
 # --- glTF ---------------------------------------------------------------------------------------
@@ -393,6 +586,11 @@ def to_glb(model):
             mat["emissiveFactor"] = [round(c * emissive, 4) for c in rgba[:3]]
         materials.append(mat)
 
+    def placed(v):
+        if not model.unit:
+            return v
+        return (v[0] / model.unit[0], v[1] / model.unit[1], v[2] / model.unit[2])
+
     nodes, meshes = [], []
     index_of = {p["name"]: i for i, p in enumerate(model.parts)}
     for p in model.parts:
@@ -402,8 +600,10 @@ def to_glb(model):
         if p["pieces"]:
             prims = []
             for mat, solid in p["pieces"].items():
-                pos = add_floats([tuple(round(c, 5) for c in v) for v in solid.positions], "VEC3", 34962, bounds=True)
-                nrm = add_floats([tuple(round(c, 5) for c in v) for v in solid.normals], "VEC3", 34962)
+                pos = add_floats([tuple(round(c, 5) for c in placed(v)) for v in solid.positions], "VEC3", 34962, bounds=True)
+                # A flat normal in the unit box is the metre one scaled by the box's size, renormalised.
+                normals = [normalize(tuple(n * u for n, u in zip(v, model.unit))) if model.unit else v for v in solid.normals]
+                nrm = add_floats([tuple(round(c, 5) for c in v) for v in normals], "VEC3", 34962)
                 uv = add_floats([(0.0, 0.0)] * len(solid.positions), "VEC2", 34962)
                 idx = struct.pack("<%dH" % len(solid.indices), *solid.indices)
                 accessors.append({"bufferView": add_view(idx, 34963), "componentType": 5123,

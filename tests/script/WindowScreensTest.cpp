@@ -1,0 +1,217 @@
+// Every screen, drawn in a real window (xvfb-run) at each screen shape the game is made for, read
+// back as the player would see it: properties of the picture and of the laid-out interface, never
+// stored pixels. The fallback clear colour is magenta, so a screen that forgets its background
+// shows it. Skipped without a display.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "app/App.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/WindowedLoop.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ConfettiBurst.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "game/gameplay/YardScenery.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Screen {
+    const char* scene;
+    int frames;  ///< frames after the switch before the picture is taken
+};
+
+/// The road through the app in the order a first launch meets it; each screen is caught once its
+/// entrance has ended (the splash and the loading screen before they hand over, a tenth of a second in).
+const Screen kScreens[] = {{"GDPR", 40}, {"AppodealDemo", 3}, {"Menu", 60}, {"LoadGame", 3},
+                           {"Game", 60}, {"GameWin", 90},     {"GameOver", 90}};
+
+/// 9:16, 9:19.5, an old 375 x 667 phone, a 4:3 tablet and a 21:9 landscape window.
+const engine::Vec2 kSizes[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Picture readPng(const fs::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
+    if (!data) return p;
+    p.rgba.assign(data, data + size_t(p.width) * size_t(p.height) * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+long magentaPixels(const Picture& p) {
+    long n = 0;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        n += p.rgba[i] > 235 && p.rgba[i + 1] < 20 && p.rgba[i + 2] > 235;
+    return n;
+}
+
+void walk(const engine::Object& o, const std::function<void(const engine::Object&)>& visit) {
+    if (!o.activeInHierarchy() || o.destroyRequested()) return;
+    visit(o);
+    for (const engine::Object* c : o.children()) walk(*c, visit);
+}
+
+bool within(const engine::Object& o, const engine::Object& ancestor) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+/// Confetti is thrown past the window's edges on purpose; it is no part of the layout.
+bool confetti(const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+        if (p->getComponent<engine::ConfettiBurst>()) return true;
+    return false;
+}
+
+bool underButton(const engine::Object& o) {
+    for (const engine::Object* p = o.parent(); p; p = p->parent())
+        if (p->getComponent<engine::Button>()) return true;
+    return false;
+}
+
+/// The interface's rules on the screen as laid out now: every element inside the window, buttons
+/// at least the minimum touch size, and no two controls or texts (a button's own label aside) on
+/// top of one another.
+void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
+    struct Element {
+        const engine::Object* object;
+        engine::Rect rect;
+    };
+    std::vector<Element> elements;
+    for (const engine::Object* root : rt.roots())
+        walk(*root, [&](const engine::Object& o) {
+            const auto* ui = o.getComponent<engine::UiRect>();
+            if (!ui || confetti(o)) return;
+            const engine::Rect r = ui->screenRect();
+            if (r.width() <= 0.5f || r.height() <= 0.5f) return;
+            EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= window.x + 0.5f && r.max.y <= window.y + 0.5f)
+                << o.name() << " leaves the window: " << r.min.x << "," << r.min.y << " to " << r.max.x << ","
+                << r.max.y;
+            const bool button = o.getComponent<engine::Button>() != nullptr;
+            if (button) {
+                const engine::Object* top = &o;
+                while (top->parent()) top = top->parent();
+                const auto* canvas = top->getComponent<engine::Canvas>();
+                const float least = canvas ? canvas->minimumTouchSize() : 0.0f;
+                EXPECT_GE(std::min(r.width(), r.height()), least - 0.5f) << o.name() << " is smaller than a fingertip";
+            }
+            if (button || (o.getComponent<engine::Text>() && !underButton(o))) elements.push_back({&o, r});
+        });
+    for (size_t i = 0; i < elements.size(); ++i)
+        for (size_t j = i + 1; j < elements.size(); ++j) {
+            const Element &a = elements[i], &b = elements[j];
+            if (within(*a.object, *b.object) || within(*b.object, *a.object)) continue;
+            const engine::Rect both = a.rect.intersect(b.rect);
+            EXPECT_LE(both.width() * both.height(), 1.0f) << a.object->name() << " overlaps " << b.object->name();
+        }
+}
+
+/// The whole yard of the level being played projects inside the view.
+void checkYard(engine::Runtime& rt, engine::Vec2 window) {
+    engine::Camera* cam = engine::Camera::main(rt);
+    ASSERT_NE(cam, nullptr);
+    const engine::Object* scenery = rt.find("Scenery");
+    ASSERT_NE(scenery, nullptr);
+    const auto* land = scenery->getComponent<YardScenery>();
+    ASSERT_NE(land, nullptr);
+    engine::Vec3 lo, hi;
+    ASSERT_TRUE(land->yardBounds(lo, hi));
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 corner((i & 1) ? hi.x : lo.x, 0.0f, (i & 2) ? hi.z : lo.z);
+        const engine::Vec3 p = cam->worldToScreenPoint(corner);
+        EXPECT_TRUE(p.z > 0.0f && p.x >= 0.0f && p.x <= window.x && p.y >= 0.0f && p.y <= window.y)
+            << "yard corner " << corner.x << "," << corner.z << " is at " << p.x << "," << p.y;
+    }
+    EXPECT_GT(land->placedCount(), 0) << "the land around the yard is bare";
+}
+
+}  // namespace
+
+TEST(WindowScreens, EveryScreenAtEveryShapeIsFramedDrawnAndLaidOutForFingers) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
+    ::unsetenv("SDL_VIDEODRIVER");  // the test environment asks for the dummy driver
+    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+
+    const fs::path dir = fs::temp_directory_path() / ("getaway_window_screens_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (const engine::Vec2 size : kSizes) {
+        std::ostringstream label;
+        label << size.x << "x" << size.y;
+        SCOPED_TRACE(label.str());
+        getaway::Options options;
+        options.dataDir = (dir / label.str()).string();
+        options.seed = 3;
+        engine::Runtime rt;
+        rt.log().setEcho(false);
+        getaway::setUpRuntime(rt, options);
+
+        engine::WindowOptions w;
+        w.width = int(size.x);
+        w.height = int(size.y);
+        w.vsync = false;
+        w.fixedTimestep = true;
+        w.fallbackClear = {1.0f, 0.0f, 1.0f, 1.0f};
+        size_t step = 0;
+        int frames = -1;  // frames into the current screen; -1: its switch is still to be asked for
+        std::vector<std::string> taken;
+        w.beforeFrame = [&] {
+            if (step >= std::size(kScreens)) return false;
+            if (frames < 0) {
+                rt.loadScene(kScreens[step].scene);
+                frames = 0;
+                return true;
+            }
+            ++frames;
+            return true;
+        };
+        w.screenshotRequest = [&]() -> std::string {
+            if (step >= std::size(kScreens) || frames != kScreens[step].frames) return {};
+            const Screen& s = kScreens[step];
+            SCOPED_TRACE(s.scene);
+            EXPECT_EQ(rt.sceneName(), s.scene);
+            checkInterface(rt, size);
+            if (std::string(s.scene) == "Game") checkYard(rt, size);
+            const std::string file = (dir / (label.str() + "_" + s.scene + ".png")).string();
+            taken.push_back(file);
+            ++step;
+            frames = -1;
+            return file;
+        };
+        rt.loadSceneNow(getaway::kFirstScene);
+        engine::runWindowed(rt, w);
+
+        ASSERT_EQ(taken.size(), std::size(kScreens));
+        for (const std::string& file : taken) {
+            SCOPED_TRACE(file);
+            const Picture p = readPng(file);
+            ASSERT_EQ(p.width, int(size.x));
+            ASSERT_EQ(p.height, int(size.y));
+            EXPECT_EQ(magentaPixels(p), 0) << "part of the screen shows no background of its own";
+        }
+    }
+    fs::remove_all(dir);
+}
