@@ -46,7 +46,9 @@ TEST(TextTables, EverySceneTextIsInTheEnglishTableAndEveryLanguageHasEveryKey) {
     std::set<std::string> englishTexts;
     for (const auto& [k, v] : english.items()) englishTexts.insert(v.get<std::string>());
     for (const char* folder : {"scenes", "templates"}) {
-        for (const auto& e : fs::directory_iterator(fs::path(GETAWAY_ASSETS_DIR) / folder)) {
+        // Templates may sit in subfolders (the scenery's props do).
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(GETAWAY_ASSETS_DIR) / folder)) {
+            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
             std::vector<std::string> texts;
             collectTexts(readJson(e.path()), texts);
             for (const std::string& t : texts)
