@@ -140,11 +140,8 @@ SqliteFile::Outcome SqliteFile::check(Access access) {
     if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) !=
         SQLITE_OK)
         return failure(rc, "cannot set up the file");
-    // Every commit is already synced into the write-ahead log, so closing need not copy the log
-    // into the file (a checkpoint: two more syncs at exit). The log and its index stay beside the
-    // file and the next open, writing or read-only, reads through them; running checkpoints still
-    // keep the log short.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Closing copies the log into the file (SQLite's default) on purpose: a log left beside the
+    // file cannot be opened again on a full disk, since its index needs room.
     return {};
 }
 
