@@ -140,6 +140,8 @@ SqliteFile::Outcome SqliteFile::check(Access access) {
     if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) !=
         SQLITE_OK)
         return failure(rc, "cannot set up the file");
+    // Closing copies the log into the file (SQLite's default) on purpose: a log left beside the
+    // file cannot be opened again on a full disk, since its index needs room.
     return {};
 }
 
