@@ -58,9 +58,12 @@ async function playThrough(port, url) {
     await phone.tapAt({ x: WIDTH / 2, y: HEIGHT / 2 });
 
     await phone.untilScene("GameWin", 40);
+    await phone.until("the win screen drawn", 'window.getawayPage.scenes.some((s) => s.name === "GameWin")', 5);
     const held = await phone.eval(`(() => { const w = window.getawayPage.scenes.find((s) => s.name === "GameWin").at;
       const s = window.saves.filter((x) => x.fired !== undefined && x.fired <= w).pop();
-      return { win: w, done: s ? s.done : null, fired: s ? s.fired : null }; })()`);
+      return { win: w, done: s ? s.done : null, fired: s ? s.fired : null,
+        saves: JSON.stringify(window.saves.map((x) => [Math.round(x.done - w), x.fired === undefined ? null : Math.round(x.fired - w)])) }; })()`);
+    log("saves around the win (ms from its first draw, written and called back): " + held.saves);
     check(held.fired !== null && held.win - held.fired < 400 && held.win - held.done >= 550,
       "the win screen's first draw waits for its save's IndexedDB callback" +
       (held.fired !== null ? ` (drawn ${(held.win - held.fired).toFixed(0)} ms after it, ${(held.win - held.done).toFixed(0)} ms after the save was written)` : ": none fired before it"));
