@@ -144,7 +144,12 @@ async function main() {
   } finally {
     chrome.kill("SIGTERM");
     await sleep(300);
-    fs.rmSync(profile, { recursive: true, force: true });
+    // Chromium may still be writing its profile as it exits: removing it is retried, never fatal.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.warn(`could not remove ${profile}: ${e.message}`);
+    }
   }
   console.log("\n## In the browser\n");
   console.log("| Figure | Measured | Floor (same run) | Ratio | Goal | Goal met | Notes |");

@@ -9,12 +9,65 @@ namespace engine {
 
 namespace {
 
+/// Finds a scene file's top-level "name" without building the document: the registry is built at
+/// start-up, before the first frame, and making every scene's tree there was most of its cost.
+/// The whole file is still read, so that a broken one is not registered.
+class NameReader : public nlohmann::json_sax<Json> {
+public:
+    std::string name;
+    bool found = false;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& s) override {
+        if (depth_ == 1 && nameNext_) {
+            name = s;
+            found = true;
+        }
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        nameNext_ = depth_ == 1 && k == "name";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int depth_ = 0;
+    bool nameNext_ = false;
+    bool sawRoot_ = false;
+
+    bool value() {
+        nameNext_ = false;
+        return depth_ > 0;  // a file that is a bare value is not a scene
+    }
+    bool open() {
+        if (depth_ == 0 && sawRoot_) return false;
+        sawRoot_ = true;
+        nameNext_ = false;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+};
+
 /// A file's scene name, or "" when it is not a scene file.
 std::string sceneName(const std::filesystem::path& file) {
     std::ifstream in(file);
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("name") || !j["name"].is_string()) return {};
-    return j["name"].get<std::string>();
+    NameReader reader;
+    const bool whole = Json::sax_parse(in, &reader);
+    return whole && reader.found ? reader.name : std::string();
 }
 
 std::vector<std::filesystem::path> sceneFiles(const std::filesystem::path& dir) {

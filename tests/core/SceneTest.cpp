@@ -119,6 +119,25 @@ TEST_F(Scenes, AMinimumLoadTimeClimbsToNineTenthsAndHoldsThere) {
     EXPECT_EQ(rt.sceneName(), "A");
 }
 
+TEST_F(Scenes, AFolderRegistersWhatReadsAsAScene) {
+    // Each file's scene name, or none: the name must be the top-level string "name" of a file
+    // that is valid JSON all through.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"scenes/c1.json", R"({"objects": [{"name": "Inner"}], "name": "Late", "size": [1.5, -2e3]})"},
+        {"scenes/c2.json", R"({"name": "Cut", "objects": [)"},
+        {"scenes/c3.json", R"([{"name": "InArray"}])"},
+        {"scenes/c4.json", R"({"name": 7, "objects": [{"name": "Nested"}]})"},
+        {"scenes/c5.json", R"("Bare")"},
+        {"scenes/c6.json", R"({"objects": {"name": "Deep"}})"},
+    };
+    for (const auto& [file, text] : files) write(file, text);
+    EXPECT_EQ(SceneRegistry::namesInFolder((dir / "scenes").string()),
+              (std::vector<std::string>{"A", "B", "Late"}));
+    errors_.clear();
+    EXPECT_EQ(rt.scenes().addFolder(rt, "scenes"), 3);
+    EXPECT_EQ(errors_.size(), 5u);  // each file that is not a scene, named once
+}
+
 TEST_F(Scenes, BrokenDataFilesNameTheFileObjectAndField) {
     write("scenes/bad.json", R"({"name": "Bad", "objects": [
         {"name": "Thing", "position": [1, 2], "components": [{"type": "Nope"}, {"type": "Probe", "label": 5}]}]})");

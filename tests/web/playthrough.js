@@ -1,7 +1,8 @@
 // The browser build played through as a phone would play it: headless Chromium at 390 x 844 CSS
 // pixels with touch emulation, every input a touch (Input.dispatchTouchEvent).
 //   consent -> splash -> menu ("LEVEL : 1") -> start -> a path dragged from the start pad into the
-//   bay -> a touch sends the runner -> the win screen -> reload -> the menu reads "LEVEL : 2";
+//   bay -> a touch sends the runner -> the win screen (held until its save is in IndexedDB) ->
+//   the page closed a second later and opened again, then reloaded -> the menu reads "LEVEL : 2";
 //   the console shows no error; the level's screenshot is not blank; at a device pixel ratio of 3
 //   the drawing buffer has three times the CSS pixels.
 // The page exposes where a control or a world point is on screen (window.getawayPage.locate /
@@ -22,8 +23,8 @@ function check(ok, what) {
 }
 
 async function playThrough(port, url) {
-  const phone = await openPhone(port, 1);
-  const client = phone.c;
+  let phone = await openPhone(port, 1);
+  let client = phone.c;
   try {
     await phone.open(url + "?trace");
     await phone.untilScene("GDPR", 60);
@@ -48,15 +49,48 @@ async function playThrough(port, url) {
     const shot = await phone.screenshot(path.join(args.out, "level.png"));
     log(`level screenshot: ${shot.width}x${shot.height}, ${shot.colours} colours, spread ${shot.spread.toFixed(1)}`);
     check(shot.width === WIDTH && shot.height === HEIGHT && shot.colours > 50 && shot.spread > 10, "the level's screenshot is drawn (not blank)");
+    // IndexedDB made slow: every save's callback comes 600 ms late, so that a win screen drawn
+    // before its save has reached IndexedDB shows.
+    await phone.eval(`(() => { const M = window.Module, real = M._getaway_storage_synced; window.saves = [];
+      M._getaway_storage_synced = (ok) => { const s = { done: performance.now() }; window.saves.push(s);
+        setTimeout(() => { s.fired = performance.now(); real(ok); }, 600); };
+      window.realSynced = real; return true; })()`);
     await phone.tapAt({ x: WIDTH / 2, y: HEIGHT / 2 });
 
     await phone.untilScene("GameWin", 40);
+    await phone.until("the win screen drawn", 'window.getawayPage.scenes.some((s) => s.name === "GameWin")', 5);
+    const held = await phone.eval(`(() => { const w = window.getawayPage.scenes.find((s) => s.name === "GameWin").at;
+      const s = window.saves.filter((x) => x.fired !== undefined && x.fired <= w).pop();
+      return { win: w, done: s ? s.done : null, fired: s ? s.fired : null,
+        saves: JSON.stringify(window.saves.map((x) => [Math.round(x.done - w), x.fired === undefined ? null : Math.round(x.fired - w)])) }; })()`);
+    log("saves around the win (ms from its first draw, written and called back): " + held.saves);
+    check(held.fired !== null && held.win - held.fired < 400 && held.win - held.done >= 550,
+      "the win screen's first draw waits for its save's IndexedDB callback" +
+      (held.fired !== null ? ` (drawn ${(held.win - held.fired).toFixed(0)} ms after it, ${(held.win - held.done).toFixed(0)} ms after the save was written)` : ": none fired before it"));
+    await phone.eval("window.Module._getaway_storage_synced = window.realSynced, true");
     await sleep(800);
     check((await phone.lastText("NextLevelNumber")) === "2", "the win screen shows the next level, 2");
     await phone.screenshot(path.join(args.out, "win.png"));
-    await sleep(1000);
+    await sleep(200);
 
-    // A page reloaded a second after the win starts at the next level.
+    // A page closed a second after the win starts at the next level when opened again.
+    await client.Page.close();
+    await sleep(300);
+    try {
+      await client.close();
+    } catch (e) {
+      // the tab has gone already
+    }
+    const problems = phone.problems;
+    phone = await openPhone(port, 1);
+    client = phone.c;
+    phone.problems.push(...problems);
+    await phone.open(url + "?trace");
+    await phone.untilScene("Menu", 40);
+    await sleep(700);
+    check((await phone.lastText("LevelText")) === "LEVEL : 2", 'a page closed a second after the win opens at "LEVEL : 2"');
+
+    // And a reload keeps it.
     await client.Page.reload({ ignoreCache: false });
     await sleep(300);
     await phone.untilScene("Menu", 40);
@@ -150,7 +184,12 @@ async function main() {
   } finally {
     chrome.kill("SIGTERM");
     await sleep(300);
-    fs.rmSync(profile, { recursive: true, force: true });
+    // Chromium may still be writing its profile as it exits: removing it is retried, never fatal.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.warn(`could not remove ${profile}: ${e.message}`);
+    }
   }
   process.exit(code);
 }

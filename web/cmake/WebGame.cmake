@@ -12,10 +12,14 @@ target_link_libraries(getaway PRIVATE getaway_app)
 # Emscripten's own HTML page is not used: the page is ours (web/index.html).
 set_target_properties(getaway PROPERTIES SUFFIX ".js")
 target_link_options(getaway PRIVATE
+  -Oz                                 # binaryen's size passes at link: less to download and compile
   -sUSE_SDL=0                         # SDL2 is ours, not emscripten's JS SDL
   # What SDL2's audio calls from emscripten's JS library.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/cmake/sdl-js-functions.json
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # The renderer uses core WebGL2 only: turning on every extension the browser lists costs the
+  # context's creation ~0.1 s in a software WebGL, before the first frame.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sFETCH=1

@@ -43,7 +43,7 @@
         return reader.read().then(({ done, value }) => {
           if (done) return controller.close();
           progress.done += value.byteLength;
-          fill.style.width = Math.min(100, (100 * progress.done) / Math.max(1, progress.total)) + "%";
+          if (progress.total) fill.style.width = Math.min(100, (100 * progress.done) / progress.total) + "%";
           controller.enqueue(value);
         });
       },
@@ -66,9 +66,7 @@
     });
   }
 
-  function start(build) {
-    const sizes = build.sizes || {};
-    progress.total = (sizes["getaway.wasm"] || 0) + (sizes["menu.bundle"] || 0);
+  function start() {
     const wasm = compileWasm("getaway.wasm");
     page.menuBundle = fetchBuffer("menu.bundle");
     page.menuBundle.catch((e) => fail("the game's files did not load (" + e.message + ")"));
@@ -96,10 +94,15 @@
     fail("This browser cannot run the game (it needs WebAssembly and WebGL2).");
     return;
   }
+  start();
+  // The sizes are only for the progress bar: the downloads do not wait a round trip for them.
   fetch("build.json", { cache: "no-cache" })
     .then((r) => r.json())
-    .then(start)
-    .catch((e) => fail("the game's files did not load (" + e.message + ")"));
+    .then((build) => {
+      const sizes = build.sizes || {};
+      progress.total = (sizes["getaway.wasm"] || 0) + (sizes["menu.bundle"] || 0);
+    })
+    .catch((e) => console.warn("getaway: no build sizes for the progress bar (" + e.message + ")"));
 
   if ("serviceWorker" in navigator && window.isSecureContext && !query.has("nosw")) {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("getaway: no offline copy (" + e + ")"));

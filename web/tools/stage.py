@@ -18,6 +18,8 @@ import struct
 import subprocess
 import sys
 
+from subset_faces import subset_faces
+
 MENU_DATA = ["scenes", "templates", "config", "locale"]
 PLAY_DATA = ["levels", "models"]
 # The faces of the UI: the first two of each chain (see engine/text/FontSet.cpp).
@@ -110,8 +112,11 @@ def main():
     menu = []
     for folder in MENU_DATA:
         menu += files_under(a.data, folder)
-    for face in MENU_FACES:
-        menu.append((os.path.join(a.fonts, face), "/fonts/" + face))
+    others = sorted(n for n in os.listdir(a.fonts) if n not in MENU_FACES)
+    cut = subset_faces(a.fonts, MENU_FACES, others, a.data, MENU_DATA, os.path.join(a.program, "menu-faces"),
+                       os.path.join(a.program, "compressed"))
+    for face, path in zip(MENU_FACES, cut):
+        menu.append((path, "/fonts/" + face))
     write_bundle(os.path.join(out, "menu.bundle"), menu)
     play = []
     for folder in PLAY_DATA:

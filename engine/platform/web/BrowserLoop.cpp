@@ -96,13 +96,16 @@ struct BrowserRun {
         rt.setRendering(true);
         rt.planDraw(redraw || demand.changing);
         const double began = emscripten_get_now();
+        // The frame draws the scene it begins with: a switch asked for during the frame happens
+        // after its picture, so the new scene is first drawn (and held for its save) by the next.
+        const std::string drawing = rt.sceneName();
         rt.frame(dt);
         redraw = false;
         if (!rt.lastFrameDrawn()) return;
         drawnFrames += 1.0;
         drawnMs += emscripten_get_now() - began;
-        if (rt.sceneName() != shownScene) {
-            shownScene = rt.sceneName();
+        if (drawing != shownScene) {
+            shownScene = drawing;
             page::call("sceneShown", shownScene);
         }
     }

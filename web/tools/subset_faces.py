@@ -1,0 +1,118 @@
+"""The UI faces cut down for the menu's bundle.
+
+The two UI faces are ~700 KB each, most of it scripts a menu never draws. The page's copy keeps
+Latin, Greek and Cyrillic (what a name field is most often typed in), every character of the
+game's own texts, and every character no later face of the chain has (so a name in a script
+only these faces cover is drawn as on the desktop); anything else falls through to the later
+faces, which the page fetches when a text first needs them. Cut with Debian's hb-subset; when
+it is missing the faces go whole, saying so.
+"""
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+# Latin (with the extended and phonetic blocks and combining marks), Greek, Cyrillic, the
+# general punctuation, super/subscripts, currency and letter-like blocks, the replacement mark.
+KEPT_RANGES = [(0x0020, 0x024F), (0x0250, 0x02FF), (0x0300, 0x036F), (0x0370, 0x03FF), (0x0400, 0x052F),
+               (0x1D00, 0x1DBF), (0x1E00, 0x1EFF), (0x1F00, 0x1FFF), (0x2000, 0x206F), (0x2070, 0x209F),
+               (0x20A0, 0x20CF), (0x2100, 0x214F), (0x2C60, 0x2C7F), (0x2DE0, 0x2DFF), (0xA640, 0xA69F),
+               (0xA720, 0xA7FF), (0xFFFD, 0xFFFD)]
+
+
+def _cmap_of_face(data, base):
+    """The code points of the sfnt at `base` in `data` (cmap formats 4 and 12)."""
+    num_tables = struct.unpack_from(">H", data, base + 4)[0]
+    cmap = None
+    for i in range(num_tables):
+        tag, _, offset, _ = struct.unpack_from(">4sIII", data, base + 12 + 16 * i)
+        if tag == b"cmap":
+            cmap = offset
+    points = set()
+    if cmap is None:
+        return points
+    count = struct.unpack_from(">H", data, cmap + 2)[0]
+    for i in range(count):
+        platform, encoding, offset = struct.unpack_from(">HHI", data, cmap + 4 + 8 * i)
+        if platform not in (0, 3):
+            continue
+        sub = cmap + offset
+        fmt = struct.unpack_from(">H", data, sub)[0]
+        if fmt == 4:
+            segs = struct.unpack_from(">H", data, sub + 6)[0] // 2
+            ends = struct.unpack_from(">%dH" % segs, data, sub + 14)
+            starts = struct.unpack_from(">%dH" % segs, data, sub + 16 + 2 * segs)
+            for s, e in zip(starts, ends):
+                if s != 0xFFFF:
+                    points.update(range(s, e + 1))
+        elif fmt == 12:
+            groups = struct.unpack_from(">I", data, sub + 12)[0]
+            for g in range(groups):
+                s, e, _ = struct.unpack_from(">III", data, sub + 16 + 12 * g)
+                points.update(range(s, e + 1))
+    return points
+
+
+def code_points(path):
+    """Every code point a font file maps (a collection's faces together)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] == b"ttcf":
+        n = struct.unpack_from(">I", data, 8)[0]
+        bases = struct.unpack_from(">%dI" % n, data, 12)
+    else:
+        bases = [0]
+    points = set()
+    for b in bases:
+        points |= _cmap_of_face(data, b)
+    return points
+
+
+def text_points(data_root, folders):
+    """Every character in the game's own text files (scenes, tables, templates)."""
+    points = set()
+    for folder in folders:
+        for dirpath, _, names in os.walk(os.path.join(data_root, folder)):
+            for n in names:
+                try:
+                    with open(os.path.join(dirpath, n), encoding="utf-8") as f:
+                        points.update(ord(c) for c in f.read())
+                except (UnicodeDecodeError, OSError):
+                    pass
+    return {p for p in points if p >= 0x20}
+
+
+def subset_faces(fonts, faces, others, data_root, text_folders, out, cache):
+    """Writes each of `faces` (cut down) into `out`; returns the paths. `others` are the later faces."""
+    os.makedirs(out, exist_ok=True)
+    os.makedirs(cache, exist_ok=True)
+    tool = shutil.which("hb-subset")
+    if not tool:
+        print("stage: hb-subset is missing (libharfbuzz-bin); the UI faces go whole", file=sys.stderr)
+    later = set()
+    for n in others:
+        later |= code_points(os.path.join(fonts, n))
+    wanted = text_points(data_root, text_folders)
+    for lo, hi in KEPT_RANGES:
+        wanted.update(range(lo, hi + 1))
+    paths = []
+    for face in faces:
+        src = os.path.join(fonts, face)
+        dest = os.path.join(out, face)
+        paths.append(dest)
+        if not tool:
+            shutil.copy(src, dest)
+            continue
+        own = code_points(src)
+        keep = sorted(own & (wanted | (own - later)))
+        spec = ",".join("%X" % p for p in keep)
+        with open(src, "rb") as f:
+            key = hashlib.sha256(f.read() + spec.encode()).hexdigest()
+        cached = os.path.join(cache, key + ".subset")
+        if not os.path.exists(cached):
+            subprocess.run([tool, "--unicodes=" + spec, "--output-file=" + cached + ".part", src], check=True)
+            os.replace(cached + ".part", cached)
+        shutil.copy(cached, dest)
+    return paths
