@@ -13,7 +13,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { launch, openPhone, sleep } = require("../../tests/web/phone");
+const { launch, shutDown, openPhone, sleep } = require("../../tests/web/phone");
 
 const args = { repeats: "5" };
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
@@ -142,14 +142,7 @@ async function main() {
         `main thread ${m.main.toFixed(2)} ms a frame (the game's own work); the rest is SwiftShader rasterising in the GPU process; compare the native rows above`]);
     await phone.c.close();
   } finally {
-    chrome.kill("SIGTERM");
-    await sleep(300);
-    // Chromium may still be writing its profile as it exits: removing it is retried, never fatal.
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    } catch (e) {
-      console.warn(`could not remove ${profile}: ${e.message}`);
-    }
+    await shutDown(chrome, profile);
   }
   console.log("\n## In the browser\n");
   console.log("| Figure | Measured | Floor (same run) | Ratio | Goal | Goal met | Notes |");

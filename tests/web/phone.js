@@ -159,6 +159,18 @@ class Phone {
 }
 
 /** A new tab as a phone; `scale` is the device pixel ratio. */
+/// Ends the browser `launch` started and removes its profile folder.
+async function shutDown(chrome, profile) {
+  chrome.kill("SIGTERM");
+  await sleep(300);
+  // Chromium may still be writing its profile as it exits: removing it is retried, never fatal.
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    console.warn(`could not remove ${profile}: ${e.message}`);
+  }
+}
+
 async function openPhone(port, scale) {
   const target = await CDP.New({ port, url: "about:blank" });
   const client = await CDP({ port, target });
@@ -167,4 +179,4 @@ async function openPhone(port, scale) {
   return phone;
 }
 
-module.exports = { WIDTH, HEIGHT, sleep, log, launch, Phone, openPhone };
+module.exports = { WIDTH, HEIGHT, sleep, log, launch, shutDown, Phone, openPhone };

@@ -12,7 +12,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { WIDTH, HEIGHT, sleep, log, launch, openPhone } = require("./phone");
+const { WIDTH, HEIGHT, sleep, log, launch, shutDown, openPhone } = require("./phone");
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
@@ -182,14 +182,7 @@ async function main() {
     console.error(`[web] FAILED: ${e.message}`);
     code = 1;
   } finally {
-    chrome.kill("SIGTERM");
-    await sleep(300);
-    // Chromium may still be writing its profile as it exits: removing it is retried, never fatal.
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    } catch (e) {
-      console.warn(`could not remove ${profile}: ${e.message}`);
-    }
+    await shutDown(chrome, profile);
   }
   process.exit(code);
 }
