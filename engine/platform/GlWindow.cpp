@@ -4,6 +4,10 @@
 
 #include "engine/render/Gl.h"
 
+#ifndef __EMSCRIPTEN__
+#include "engine/platform/desktop/GlxDispatch.h"
+#endif
+
 namespace engine {
 
 GlWindow::~GlWindow() { close(); }
@@ -53,6 +57,9 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#ifndef __EMSCRIPTEN__
+    bindGlDispatchToGlx(window_);
+#endif
     if (!gl::versionSupported()) {
         error = std::string("the OpenGL context is older than ") + gl::kContextName;
         close();

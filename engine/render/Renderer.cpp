@@ -301,13 +301,16 @@ void Renderer::releaseTarget() {
     if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
     if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
     targetFbo_ = targetColor_ = targetDepth_ = 0;
+    targetMadeWidth_ = targetMadeHeight_ = 0;
     samples_ = 0;
 }
 
 bool Renderer::ensureTarget(int width, int height) {
     const int wanted = std::min(options_.msaaSamples, maxSamples_);
     if (wanted <= 1 || targetFailed_) return false;
-    if (targetFbo_ && width == targetWidth_ && height == targetHeight_) return true;
+    // A resized window (a turned phone, fullscreen) needs a target of its new size: the resolve
+    // copies the whole window from it.
+    if (targetFbo_ && width == targetMadeWidth_ && height == targetMadeHeight_) return true;
     releaseTarget();
     glGenFramebuffers(1, &targetFbo_);
     glGenRenderbuffers(1, &targetColor_);
@@ -326,6 +329,8 @@ bool Renderer::ensureTarget(int width, int height) {
         return false;
     }
     samples_ = wanted;
+    targetMadeWidth_ = width;
+    targetMadeHeight_ = height;
     return true;
 }
 
@@ -347,7 +352,9 @@ void Renderer::onRender(Runtime& rt) {
     if (!sceneReady_) camera = nullptr;
     targetWidth_ = width;
     targetHeight_ = height;
-    const bool msaa = sceneReady_ && ensureTarget(width, height);
+    // The UI draws its own smooth edges; only a 3D scene needs (and touches) the multisampled
+    // target, which keeps its memory and the driver's multisample code out of the UI screens.
+    const bool msaa = camera && ensureTarget(width, height);
 
     // A camera brings its own sky; a screen without one clears to the colour its scene declares.
     Color background = options_.fallbackClear;

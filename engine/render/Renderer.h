@@ -8,9 +8,10 @@
 //   shadow map from the key light (casters only) -> sky gradient -> opaque meshes, nearest first
 //   -> line ribbons -> translucent meshes, farthest first -> particles -> UI draw list -> ads
 //   -> resolve of the multisampled target into the window's back buffer
-// A screen without a camera (the first one) is cleared to its scene's colour and drawn straight
-// into the window with the UI programs only; the 3D and sky programs, meshes, shadow map and
-// anti-aliased target come after it.
+// A screen without a camera is cleared to its scene's colour and drawn straight into the window
+// with the UI programs only: the UI smooths its own edges, so the anti-aliased target is made and
+// touched only by screens with a 3D scene. The 3D and sky programs, meshes and shadow map come
+// after the first screen.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -151,7 +152,8 @@ private:
     Vec3 lightDirection_{0.0f, 1.0f, 0.0f};
 
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
-    int targetWidth_ = 0, targetHeight_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;      ///< the last frame's size (what a read-back gets)
+    int targetMadeWidth_ = 0, targetMadeHeight_ = 0;  ///< the size the multisampled target was made at
     bool targetFailed_ = false;
 
     unsigned ribbonVao_ = 0, ribbonVbo_ = 0, ribbonIbo_ = 0;

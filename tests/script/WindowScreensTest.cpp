@@ -2,6 +2,7 @@
 // back as the player would see it: properties of the picture and of the laid-out interface, never
 // stored pixels. The fallback clear colour is magenta, so a screen that forgets its background
 // shows it. Skipped without a display.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -213,5 +214,69 @@ TEST(WindowScreens, EveryScreenAtEveryShapeIsFramedDrawnAndLaidOutForFingers) {
             EXPECT_EQ(magentaPixels(p), 0) << "part of the screen shows no background of its own";
         }
     }
+    fs::remove_all(dir);
+}
+
+// A window that changes size while a level is shown (a phone turned, fullscreen switched on) is
+// drawn whole at its new size: the anti-aliased target follows the window, so no part of the new
+// area is left undrawn.
+TEST(WindowScreens, ALevelResizedWhileShownIsDrawnWhole) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+
+    const fs::path dir = fs::temp_directory_path() / ("getaway_window_resize_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    getaway::Options options;
+    options.dataDir = (dir / "data").string();
+    options.seed = 3;
+    engine::Runtime rt;
+    rt.log().setEcho(false);
+    getaway::setUpRuntime(rt, options);
+
+    const engine::Vec2 before(540, 960), after(720, 1280);
+    engine::WindowOptions w;
+    w.width = int(before.x);
+    w.height = int(before.y);
+    w.vsync = false;
+    w.fixedTimestep = true;
+    int frames = 0, inGame = 0;
+    const std::string file = (dir / "resized.png").string();
+    bool asked = false, taken = false;
+    w.beforeFrame = [&] {
+        ++frames;
+        // Past the first screens' own hand-over, straight into a level.
+        if (!asked && rt.sceneName() == "GDPR") {
+            rt.loadScene("LoadGame");
+            asked = true;
+        }
+        if (rt.sceneName() == "Game" && ++inGame == 20)
+            SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), int(after.x), int(after.y));
+        return !taken && frames < 400;
+    };
+    w.screenshotRequest = [&]() -> std::string {
+        if (taken || inGame < 50 || rt.platform().screenSize() != after) return {};
+        taken = true;
+        return file;
+    };
+    rt.loadSceneNow(getaway::kFirstScene);
+    engine::runWindowed(rt, w);
+
+    ASSERT_TRUE(taken) << "the level never showed at the new size (scene " << rt.sceneName() << ", " << rt.platform().screenSize().x << "x" << rt.platform().screenSize().y << ")";
+    const Picture p = readPng(file);
+    ASSERT_EQ(p.width, int(after.x));
+    ASSERT_EQ(p.height, int(after.y));
+    // The part of the window the old size did not cover: the yard's land and sky, never the black
+    // of an undrawn buffer.
+    long undrawn = 0, looked = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (x < int(before.x) + 8 && y < int(before.y) + 8) continue;
+            const unsigned char* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+            ++looked;
+            undrawn += px[0] < 4 && px[1] < 4 && px[2] < 4;
+        }
+    EXPECT_LT(undrawn, looked / 100) << undrawn << " of " << looked << " pixels beyond the old size are black";
     fs::remove_all(dir);
 }
