@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureLibrary.h"
@@ -20,18 +21,27 @@ constexpr float kModeRect = 0.0f, kModeTextured = 1.0f, kModeGlyph = 2.0f, kMode
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
 
-bool UiPainter::create(std::string& error) {
+bool UiPainter::buildKind(int kind, std::string& error) {
     // One program per kind of quad, in the order of the modes.
-    const char* defines[kKinds] = {"", "#define TEXTURED\n", "#define GLYPH\n", "#define COLOUR_GLYPH\n"};
-    for (int k = 0; k < kKinds; ++k) {
-        const std::string fragment = gl::withDefines(shaders::kUiFragment, defines[k]);
-        programs_[k] = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), error);
-        if (!programs_[k]) return false;
-        glUseProgram(programs_[k]);
-        uScreen_[k] = glGetUniformLocation(programs_[k], "uScreen");
-        glUniform1i(glGetUniformLocation(programs_[k], "uTexture"), 0);
-        glUniform1i(glGetUniformLocation(programs_[k], "uAtlas"), 1);
+    static const char* const defines[kKinds] = {"", "#define TEXTURED\n", "#define GLYPH\n", "#define COLOUR_GLYPH\n"};
+    const std::string fragment = gl::withDefines(shaders::kUiFragment, defines[kind]);
+    programs_[kind] = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), error);
+    if (!programs_[kind]) {
+        kindFailed_[kind] = true;
+        return false;
     }
+    glUseProgram(programs_[kind]);
+    uScreen_[kind] = glGetUniformLocation(programs_[kind], "uScreen");
+    glUniform1i(glGetUniformLocation(programs_[kind], "uTexture"), 0);
+    glUniform1i(glGetUniformLocation(programs_[kind], "uAtlas"), 1);
+    return true;
+}
+
+bool UiPainter::create(std::string& error) {
+    // Plain panels now (every screen has them, and a context that cannot build them cannot draw
+    // the UI at all); the textured and glyph kinds with their first quads, so the first frame
+    // waits only for what it shows (each program costs a software driver milliseconds).
+    if (!buildKind(0, error)) return false;
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -66,6 +76,7 @@ void UiPainter::destroy() {
         if (p) glDeleteProgram(p);
         p = 0;
     }
+    for (bool& failed : kindFailed_) failed = false;
     vao_ = vbo_ = ibo_ = 0;
     indexCapacity_ = 0;
 }
@@ -309,6 +320,15 @@ void UiPainter::flush() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    if (!programs_[batchKind_]) {
+        std::string error;
+        if (kindFailed_[batchKind_] || !buildKind(batchKind_, error)) {
+            if (!error.empty() && log_) log_->error("cannot draw part of the interface: " + error);
+            vertices_.clear();
+            glBindVertexArray(0);
+            return;
+        }
+    }
     glUseProgram(programs_[batchKind_]);
     glUniform2f(uScreen_[batchKind_], screen_.x, screen_.y);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);

@@ -63,7 +63,10 @@ private:
     /// Kinds of quads (the vertices' mode): plain rectangle, textured rectangle, glyph. Each has
     /// its own program, which leaves out what the others need.
     static constexpr int kKinds = 4;
+    /// Builds the program of one kind; a kind that fails is not tried again.
+    bool buildKind(int kind, std::string& error);
     unsigned programs_[kKinds] = {};
+    bool kindFailed_[kKinds] = {};
     int uScreen_[kKinds] = {-1, -1, -1, -1};
     int batchKind_ = 0;  ///< the kind of the quads queued
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
