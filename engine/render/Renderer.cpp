@@ -188,18 +188,28 @@ void Renderer::uploadModelMeshes() {
         modelMeshes_.erase(it);
     }
     retired.clear();
-    auto upload = [this](const MeshDraw& d) {
+    // Triangles made on demand live only for their upload (see ModelPrimitive::make).
+    std::vector<ModelVertex> madeVertices;
+    std::vector<uint32_t> madeIndices;
+    auto upload = [&](const MeshDraw& d) {
         if (!d.primitive || modelMeshes_.count(d.primitive)) return;
         const ModelPrimitive& p = *d.primitive;
+        const std::vector<ModelVertex>* vertices = &p.vertices;
+        const std::vector<uint32_t>* indices = &p.indices;
+        if (p.make) {
+            p.make(madeVertices, madeIndices);
+            vertices = &madeVertices;
+            indices = &madeIndices;
+        }
         GpuMesh& m = modelMeshes_[d.primitive];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.vertices.size() * sizeof(ModelVertex)), p.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices->size() * sizeof(ModelVertex)), vertices->data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)), p.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)), indices->data(), GL_STATIC_DRAW);
         const auto stride = GLsizei(sizeof(ModelVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, position)));
@@ -207,14 +217,8 @@ void Renderer::uploadModelMeshes() {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, uv)));
-        m.indexCount = int(p.indices.size());
+        m.indexCount = int(indices->size());
         glBindVertexArray(0);
-        if (p.drawOnly) {
-            // Made by the engine as a non-const Model and read by nothing but this upload.
-            auto& owned = const_cast<ModelPrimitive&>(p);
-            std::vector<ModelVertex>().swap(owned.vertices);
-            std::vector<uint32_t>().swap(owned.indices);
-        }
     };
     for (const MeshDraw& d : list_.opaque) upload(d);
     for (const MeshDraw& d : list_.transparent) upload(d);
