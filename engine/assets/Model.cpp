@@ -34,6 +34,15 @@ Model::~Model() {
     for (const ModelPrimitive& p : primitives) retiredModelPrimitives().push_back(&p);
 }
 
+void trianglesOf(const ModelPrimitive& p, std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices) {
+    if (p.make) {
+        p.make(vertices, indices);
+        return;
+    }
+    vertices = p.vertices;
+    indices = p.indices;
+}
+
 std::vector<const ModelPrimitive*>& retiredModelPrimitives() {
     static std::vector<const ModelPrimitive*> retired;
     return retired;

@@ -3,6 +3,7 @@
 // in one or more materials, and animation clips that move the parts. Nothing here knows the
 // file format; GltfLoader fills it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,18 @@ struct ModelPrimitive {
     std::vector<uint32_t> indices;
     int material = 0;
     Vec3 boundsMin{0.0f}, boundsMax{0.0f};
-    /// Only drawn, never read again (a merged run or landscape): the renderer frees the triangles
-    /// here once the GPU holds its copy, so they are not kept twice.
-    bool drawOnly = false;
+    /// Set for triangles that are only ever drawn (a merged run or landscape): they are not kept
+    /// here (the vectors above stay empty) but made by this whenever they are wanted, for the
+    /// first upload and again for one into a new GPU context, so no copy outlives the upload.
+    std::function<void(std::vector<ModelVertex>&, std::vector<uint32_t>&)> make;
+    /// Triangles counted when they are made on demand, else the vectors' sizes.
+    size_t vertexCount() const { return make ? madeVertices : vertices.size(); }
+    size_t indexCount() const { return make ? madeIndices : indices.size(); }
+    size_t madeVertices = 0, madeIndices = 0;
 };
+
+/// `p`'s triangles: a copy of those it keeps, or those it makes on demand.
+void trianglesOf(const ModelPrimitive& p, std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices);
 
 struct ModelPart {
     std::string name;

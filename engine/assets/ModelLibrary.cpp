@@ -24,7 +24,7 @@ ModelRef ModelLibrary::tiled(const ModelRef& piece, int count, bool alongZ) {
     if (!slot) {
         std::vector<PlacedModel> pieces;
         for (int i = 0; i < count; ++i)
-            pieces.push_back({piece.get(), ModelRenderer::tileMatrix(count, alongZ, i)});
+            pieces.push_back({piece, ModelRenderer::tileMatrix(count, alongZ, i)});
         slot = bakeModels(pieces, piece->source + " x" + std::to_string(count));
     }
     return slot;

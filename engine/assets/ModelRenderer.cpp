@@ -134,7 +134,7 @@ int ModelRenderer::mergeUnder(Object& root, float cell) {
         const Mat4 world = r->object().worldMatrix();
         std::pair<int, int> key{0, 0};
         if (cell > 0.0f) key = {int(std::floor(world[3].x / cell)), int(std::floor(world[3].z / cell))};
-        groups[key].push_back({r->model(), toRoot * world});
+        groups[key].push_back({r->modelRef(), toRoot * world});
         shadows |= r->castShadows;
         ++merged;
     }

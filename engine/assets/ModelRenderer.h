@@ -51,6 +51,8 @@ public:
 
     /// The loaded model, or null when its file failed to load.
     const Model* model() const { return model_.get(); }
+    /// The same, shared.
+    const ModelRef& modelRef() const { return model_; }
     /// One material a model material, in the model's order (recolour through materialNamed).
     const std::vector<Material>& materials() const { return materials_; }
     /// The material the model calls `name`, or null.

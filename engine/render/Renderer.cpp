@@ -12,6 +12,7 @@
 #include "engine/render/AdOverlayLayout.h"
 #include "engine/render/Gl.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/PackedMesh.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/UiPainter.h"
@@ -95,6 +96,8 @@ bool Renderer::prepareScene(std::string& error) {
 
     createMeshes();
     createDynamicBuffers();
+    // What a model mesh without texture coordinates reads for them (see uploadModelMeshes).
+    glVertexAttrib2f(2, 0.0f, 0.0f);
 
     if (options_.shadowMapSize > 0) {
         glGenTextures(1, &shadowTexture_);
@@ -188,33 +191,43 @@ void Renderer::uploadModelMeshes() {
         modelMeshes_.erase(it);
     }
     retired.clear();
-    auto upload = [this](const MeshDraw& d) {
+    // Triangles made on demand live only for their upload (see ModelPrimitive::make).
+    std::vector<ModelVertex> madeVertices;
+    std::vector<uint32_t> madeIndices;
+    auto upload = [&](const MeshDraw& d) {
         if (!d.primitive || modelMeshes_.count(d.primitive)) return;
         const ModelPrimitive& p = *d.primitive;
+        const std::vector<ModelVertex>* vertices = &p.vertices;
+        const std::vector<uint32_t>* indices = &p.indices;
+        if (p.make) {
+            p.make(madeVertices, madeIndices);
+            vertices = &madeVertices;
+            indices = &madeIndices;
+        }
+        const PackedMesh packed = packMesh(*vertices, *indices);
         GpuMesh& m = modelMeshes_[d.primitive];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.vertices.size() * sizeof(ModelVertex)), p.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.vertices.size()), packed.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)), p.indices.data(), GL_STATIC_DRAW);
-        const auto stride = GLsizei(sizeof(ModelVertex));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(packed.indices.size()), packed.indices.data(), GL_STATIC_DRAW);
+        const auto stride = GLsizei(packed.stride);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ModelVertex, uv)));
-        m.indexCount = int(p.indices.size());
-        glBindVertexArray(0);
-        if (p.drawOnly) {
-            // Made by the engine as a non-const Model and read by nothing but this upload.
-            auto& owned = const_cast<ModelPrimitive&>(p);
-            std::vector<ModelVertex>().swap(owned.vertices);
-            std::vector<uint32_t>().swap(owned.indices);
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<const void*>(sizeof(Vec3)));
+        if (packed.hasUv) {
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(sizeof(Vec3) + sizeof(uint32_t)));
+        } else {
+            glDisableVertexAttribArray(2);  // the generic value, 0 (set in prepareScene)
         }
+        m.indexCount = packed.indexCount;
+        m.indexType = packed.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        glBindVertexArray(0);
     };
     for (const MeshDraw& d : list_.opaque) upload(d);
     for (const MeshDraw& d : list_.transparent) upload(d);
@@ -453,7 +466,7 @@ void Renderer::drawShadowMap() {
         const GpuMesh& m = meshOf(d);
         setMatrix(shadowMvp_, lightViewProjection_ * d.model);
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -528,7 +541,7 @@ void Renderer::drawMesh(const MeshDraw& d, Runtime& rt) {
     glUniform4f(lit.uvTransform, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
     if (!mat.texture.empty()) glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshes;
 }

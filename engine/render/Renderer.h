@@ -81,6 +81,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        unsigned indexType = 0x1405;  ///< GL_UNSIGNED_INT, or GL_UNSIGNED_SHORT for a packed model mesh
     };
     struct LitUniforms {
         int model, normalMatrix, viewProjection, lightViewProjection, uvTransform, shadowNormalOffset;

@@ -50,9 +50,6 @@ void growBounds(const engine::Object& o, bool& any, engine::Vec3& min, engine::V
         if (child->activeSelf()) growBounds(*child, any, min, max);
 }
 
-/// Metres of ground merged into one model: small enough that the squares off screen are left out
-/// of drawing, large enough that the land stays a few dozen draws.
-constexpr float kMergeCell = 16.0f;
 
 }  // namespace
 
@@ -106,7 +103,11 @@ void YardScenery::update() {
     }
     layOut(min_, max_);
     // The land never moves: drawn as one model it costs a draw per material, not per prop.
-    engine::ModelRenderer::mergeUnder(object(), kMergeCell);
+    // Not split into squares of ground that could be left out when off screen: a software
+    // renderer keeps a copy of its whole draw state for every draw of the frame (tens of
+    // kilobytes each), so a few dozen squares cost more memory than the few thousand off-screen
+    // triangles cost time, and most of the land is on screen at every screen shape anyway.
+    engine::ModelRenderer::mergeUnder(object());
 }
 
 void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max) {

@@ -9,6 +9,7 @@
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/GltfLoader.h"
+#include "engine/assets/ModelBaking.h"
 #include "engine/assets/ModelLibrary.h"
 #include "engine/assets/ModelRenderer.h"
 #include "engine/core/HierarchyBuilder.h"
@@ -195,7 +196,7 @@ TEST_F(ModelRendererTest, MaterialsAreRecolouredByNameAndMistakesAreNamed) {
 
 size_t triangles(const Model& m) {
     size_t n = 0;
-    for (const ModelPrimitive& p : m.primitives) n += p.indices.size() / 3;
+    for (const ModelPrimitive& p : m.primitives) n += p.indexCount() / 3;
     return n;
 }
 
@@ -228,8 +229,14 @@ TEST_F(ModelRendererTest, ATiledRunKeepsItsPiecesNearTheirOwnLengthWhateverTheSt
         EXPECT_NEAR(mr->model()->boundsMin.x, piece->boundsMin.x, 1e-3f);
         EXPECT_NEAR(mr->model()->boundsMax.z, piece->boundsMax.z, 1e-3f);
         EXPECT_EQ(mr->materials().size(), piece->materials.size()) << "the piece's materials, in their places";
-        for (const ModelPrimitive& p : mr->model()->primitives)
-            for (const ModelVertex& v : p.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+        std::vector<ModelVertex> vertices;
+        std::vector<uint32_t> indices;
+        for (const ModelPrimitive& p : mr->model()->primitives) {
+            trianglesOf(p, vertices, indices);
+            ASSERT_EQ(vertices.size(), p.vertexCount());
+            ASSERT_EQ(indices.size(), p.indexCount());
+            for (const ModelVertex& v : vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+        }
         rt.destroy(o);
         rt.runFrames(1);
     }
@@ -282,6 +289,87 @@ TEST_F(ModelRendererTest, MergingALandscapeKeepsEveryTriangleSharesMaterialsAndR
         if (r->model()->boundsMin.x > 30.0f) {
             EXPECT_NEAR((r->model()->boundsMin.x + r->model()->boundsMax.x) / 2, 40.0f, 0.5f);
         }
+}
+
+TEST_F(ModelRendererTest, MergedTrianglesAreMadeAgainOnDemandTheSameAsTheirPlacedPieces) {
+    // A merged model keeps no triangles: a new GPU context (a browser's lost one restored) gets
+    // them made again, and they must be the placed pieces' own, every time.
+    std::string error;
+    const ModelRef pine = rt.service<ModelLibrary>().get(shipped("pine.glb"), error);
+    ASSERT_NE(pine, nullptr) << error;
+    const Mat4 at = glm::translate(Mat4(1.0f), Vec3(10.0f, 0.0f, -4.0f)) *
+                    glm::rotate(Mat4(1.0f), 1.0f, Vec3(0.0f, 1.0f, 0.0f)) * glm::scale(Mat4(1.0f), Vec3(2.0f));
+    ModelRef merged = bakeModels({{pine, Mat4(1.0f)}, {pine, at}}, "two pines");
+    const ModelPrimitive* leaves = nullptr;
+    for (const ModelPrimitive& p : merged->primitives)
+        if (merged->materials[size_t(p.material)].name == "Leaves") leaves = &p;
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_TRUE(leaves->vertices.empty() && leaves->indices.empty()) << "no copy kept";
+
+    // The pine's own leaves, placed by hand at both spots.
+    std::vector<Mat4> pose;
+    pine->pose(nullptr, 0.0f, pose);
+    std::vector<Vec3> expected;
+    size_t expectedIndices = 0;
+    for (const Mat4& place : {Mat4(1.0f), at})
+        for (size_t part = 0; part < pine->parts.size(); ++part)
+            for (int i : pine->parts[part].primitives) {
+                const ModelPrimitive& p = pine->primitives[size_t(i)];
+                if (pine->materials[size_t(p.material)].name != "Leaves") continue;
+                for (const ModelVertex& v : p.vertices) expected.push_back(Vec3(place * pose[part] * Vec4(v.position, 1.0f)));
+                expectedIndices += p.indices.size();
+            }
+    ASSERT_FALSE(expected.empty());
+
+    const ModelPrimitive* kept = leaves;
+    const ModelRef keep = merged;
+    merged.reset();
+    std::vector<ModelVertex> first, second;
+    std::vector<uint32_t> firstIndices, secondIndices;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first upload" : "after a lost context");
+        std::vector<ModelVertex>& v = round == 0 ? first : second;
+        std::vector<uint32_t>& idx = round == 0 ? firstIndices : secondIndices;
+        trianglesOf(*kept, v, idx);
+        ASSERT_EQ(v.size(), expected.size());
+        ASSERT_EQ(v.size(), kept->vertexCount());
+        ASSERT_EQ(idx.size(), expectedIndices);
+        ASSERT_EQ(idx.size(), kept->indexCount());
+        for (size_t i = 0; i < v.size(); ++i) {
+            ASSERT_NEAR(glm::distance(v[i].position, expected[i]), 0.0f, 1e-4f) << i;
+            ASSERT_NEAR(glm::length(v[i].normal), 1.0f, 1e-3f);
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(kept->boundsMin, v[i].position + Vec3(1e-4f))));
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(v[i].position, kept->boundsMax + Vec3(1e-4f))));
+        }
+        for (uint32_t i : idx) ASSERT_LT(i, v.size());
+    }
+    EXPECT_EQ(firstIndices, secondIndices);
+}
+
+TEST_F(ModelRendererTest, AMergedLandscapeStillMakesItsTrianglesOnceThePropsAreGone) {
+    // The props' renderers are destroyed by the merge; what their triangles are made from must
+    // outlive them, including a model a renderer was handed rather than loaded.
+    Object* land = build(R"({"name": "Land", "children": [
+        {"name": "P1", "position": [2, 0, 3], "components": [{"type": "ModelRenderer", "model": "models/pine.glb"}]},
+        {"name": "Handed", "position": [4, 0, 3]}]})");
+    std::string error;
+    const ModelRef pine = rt.service<ModelLibrary>().get(shipped("pine.glb"), error);
+    ModelRenderer* handed = rt.find("Handed")->addComponent<ModelRenderer>();
+    handed->setModel(bakeModels({{pine, Mat4(1.0f)}}, "handed"));
+    ASSERT_EQ(ModelRenderer::mergeUnder(*land), 2);
+    rt.runFrames(1);
+    EXPECT_EQ(rt.find("Handed"), nullptr);
+    std::vector<ModelRenderer*> left;
+    land->getComponentsInChildren(left);
+    ASSERT_EQ(left.size(), 1u);
+    size_t made = 0;
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (const ModelPrimitive& p : left[0]->model()->primitives) {
+        trianglesOf(p, vertices, indices);
+        made += indices.size() / 3;
+    }
+    EXPECT_EQ(made, 2 * triangles(*pine));
 }
 
 }  // namespace
