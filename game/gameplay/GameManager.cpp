@@ -4,6 +4,7 @@
 
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/PathCreator.h"
 #include "game/services/AdController.h"
@@ -74,6 +75,19 @@ void GameManager::start() {
         rt.log().error(std::string("GameManager: the level set for mode \"") + rt.settings().getString("MODE") +
                        "\" (" + (easy ? "NormalLevels" : "HardLevels") +
                        ") holds no loadable level; nothing to play");
+        return;
+    }
+
+    // Without the collision library no runner could park or be caught: rather than a yard that
+    // cannot be won, the scene stays up with its retry and menu buttons and says why; the stored
+    // progress is left as it is.
+    if (auto* physics = rt.system<engine::PhysicsWorld>(); physics && !physics->openBackend()) {
+        rt.log().error("GameManager: physics is unavailable; level " + std::to_string(levelIndex_ + 1) +
+                       " is not placed");
+        if (LevelText) {
+            LevelText->wrap = true;
+            LevelText->setText(rt.strings().text("game.unplayable"));
+        }
         return;
     }
 
