@@ -1,5 +1,6 @@
 #include "game/gameplay/GameManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/FieldReader.h"
@@ -85,7 +86,10 @@ void GameManager::start() {
         rt.log().error("GameManager: physics is unavailable; level " + std::to_string(levelIndex_ + 1) +
                        " is not placed");
         if (LevelText) {
+            // Two lines in the badge that holds a level's number.
             LevelText->wrap = true;
+            LevelText->fontSize = std::min(LevelText->fontSize, 44.0f);
+            LevelText->minFontSize = 0.0f;
             LevelText->setText(rt.strings().text("game.unplayable"));
         }
         return;
