@@ -1,4 +1,4 @@
-# Installing the game: the binary to bin/, the shipped data to share/getaway/ (found at run time
+# Installing the game: the binary to bin/, its collision module to lib/getaway/, the shipped data to share/getaway/ (found at run time
 # next to the binary), the desktop entry, the icons at the usual sizes (painted by getaway_icon)
 # and the AppStream metainfo. CPack makes a .deb (under /usr) and a relocatable .tar.gz from it.
 include(GNUInstallDirs)
@@ -25,6 +25,8 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/${GETAWAY_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/${GETAWAY_APP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS getaway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The collision module, opened by the game from ../lib/getaway/ beside its bin/.
+install(TARGETS getaway_bullet LIBRARY DESTINATION ${GETAWAY_PHYSICS_MODULE_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/getaway)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${GETAWAY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/${GETAWAY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,74 +1,49 @@
 #include "engine/physics/PhysicsWorld.h"
 
 // [SECTION] index
-//   bodies     one Bullet object per registered collider, rebuilt when its shape changes
+//   bodies     one backend body per registered collider, rebuilt when its shape changes
 //   step       moving kinematic bodies, stepping, collecting overlaps
 //   reports    diffing pairs and telling both sides
 //   rays       nearest hit with layer and trigger filters
 
 #include <algorithm>
 
-#include <btBulletDynamicsCommon.h>
-
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BackendLoader.h"
+#include "engine/physics/CollisionBackend.h"
 
 namespace engine {
 
 namespace {
 
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Ground };
-
-/// What a Bullet object was built from; a change means the object is built anew.
-struct ShapeKey {
-    ShapeKind kind = ShapeKind::Box;
-    Vec3 dims{0.0f};
-    bool trigger = false;
-    BodyType body = BodyType::Static;
-    bool operator==(const ShapeKey&) const = default;
-};
-
-btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-
-ShapeKey keyOf(const Collider& c) {
-    ShapeKey k;
+BodyShape keyOf(const Collider& c) {
+    BodyShape k;
     k.trigger = c.isTrigger;
-    k.body = c.body;
+    k.motion = c.body == BodyType::Dynamic     ? BackendMotion::Dynamic
+               : c.body == BodyType::Kinematic ? BackendMotion::Kinematic
+                                               : BackendMotion::Static;
     const Vec3 s = glm::abs(c.object().lossyScale());
     if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        k.kind = ShapeKind::Box;
+        k.kind = BackendShape::Box;
         k.dims = glm::abs(box->size) * s * 0.5f;
     } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        k.kind = ShapeKind::Sphere;
+        k.kind = BackendShape::Sphere;
         k.dims = Vec3(std::abs(sphere->radius) * std::max({s.x, s.y, s.z}), 0, 0);
     } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        k.kind = ShapeKind::Capsule;
+        k.kind = BackendShape::Capsule;
         const float r = std::abs(cap->radius) * std::max(s.x, s.z);
         k.dims = Vec3(r, std::max(0.0f, std::abs(cap->height) * s.y - 2.0f * r), 0);
     } else {
-        k.kind = ShapeKind::Ground;
-        k.body = BodyType::Static;
+        k.kind = BackendShape::Ground;
+        k.motion = BackendMotion::Static;
     }
     return k;
 }
 
-std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
-    constexpr float kTiny = 1e-4f;
-    switch (k.kind) {
-        case ShapeKind::Box: {
-            auto box = std::make_unique<btBoxShape>(toBt(glm::max(k.dims, Vec3(kTiny))));
-            // A thin margin keeps box corners sharp for overlap tests against round shapes.
-            const float m = std::min(0.01f, 0.25f * std::max(kTiny, std::min({k.dims.x, k.dims.y, k.dims.z})));
-            box->setMargin(m);
-            return box;
-        }
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(k.dims.x, kTiny));
-        case ShapeKind::Capsule: return std::make_unique<btCapsuleShape>(std::max(k.dims.x, kTiny), k.dims.y);
-        case ShapeKind::Ground: return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
-    }
-    return nullptr;
+BodyPose poseOf(const Collider& c) {
+    const Object& o = c.object();
+    return BodyPose{Vec3(o.worldMatrix() * Vec4(c.center, 1.0f)), glm::normalize(o.rotation())};
 }
 
 }  // namespace
@@ -77,116 +52,49 @@ struct BodyRecord {
     Handle<Collider> collider;
     Collider* raw = nullptr;
     uint32_t id = 0;
-    ShapeKey key;
+    BodyShape key;
     bool built = false;
     bool trigger = false;
     bool isStatic = false;
     bool dynamic = false;
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;
+    BackendBody* body = nullptr;
 };
-
-/// Only pairs that can matter reach the narrow phase: trigger pairs that are not both static, and
-/// solid pairs with a dynamic body in them.
-struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* a = static_cast<BodyRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<BodyRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (!a || !b) return false;
-        if (a->isStatic && b->isStatic) return false;
-        if (a->trigger || b->trigger) return true;
-        return a->dynamic || b->dynamic;
-    }
-};
-
-namespace {
-
-/// Bullet's pools for contact manifolds and pair algorithms. Its defaults reserve 4,096 of each
-/// (about 4.5 MB) up front; a level has a few dozen pairs, and a pool that runs out hands further
-/// blocks from the heap, so smaller pools cost nothing in a crowd.
-btDefaultCollisionConstructionInfo poolSizes() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-    return info;
-}
-
-}  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config{poolSizes()};
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    PairFilter filter;
+    Runtime& rt;
+    std::unique_ptr<CollisionBackend> backend;
+    bool backendTried = false;
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
     std::vector<std::unique_ptr<BodyRecord>> records;
+    std::vector<TouchingPair> touching;
     uint32_t nextId = 1;
 
-    Impl() {
-        world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.setGravity(btVector3(0, -9.81f, 0));
-    }
+    explicit Impl(Runtime& runtime) : rt(runtime) { touching.reserve(1024); }
     ~Impl() {
         for (auto& r : records) unbuild(*r);
     }
 
     void unbuild(BodyRecord& r) {
-        if (!r.object) return;
-        if (auto* rb = btRigidBody::upcast(r.object.get())) world.removeRigidBody(rb);
-        else world.removeCollisionObject(r.object.get());
-        r.object.reset();
-        r.shape.reset();
+        if (!r.body) return;
+        backend->removeBody(r.body);
+        r.body = nullptr;
         r.built = false;
     }
 
-    static btTransform poseOf(const Collider& c) {
-        const Object& o = c.object();
-        btTransform t;
-        t.setOrigin(toBt(Vec3(o.worldMatrix() * Vec4(c.center, 1.0f))));
-        t.setRotation(toBt(glm::normalize(o.rotation())));
-        return t;
-    }
-
-    void build(BodyRecord& r, const ShapeKey& key) {
+    void build(BodyRecord& r, const BodyShape& key) {
         unbuild(r);
-        Collider& c = *r.raw;
         r.key = key;
         r.trigger = key.trigger;
-        r.dynamic = key.body == BodyType::Dynamic;
-        r.isStatic = key.body == BodyType::Static;
-        r.shape = makeShape(key);
-        const btTransform pose = poseOf(c);
-        if (r.dynamic) {
-            const btScalar mass = 1;
-            btVector3 inertia(0, 0, 0);
-            r.shape->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.shape.get(), inertia);
-            info.m_startWorldTransform = pose;
-            auto body = std::make_unique<btRigidBody>(info);
-            r.object = std::move(body);
-        } else {
-            r.object = std::make_unique<btCollisionObject>();
-            r.object->setCollisionShape(r.shape.get());
-            r.object->setWorldTransform(pose);
-        }
-        int flags = r.object->getCollisionFlags();
-        if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (key.body == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (r.isStatic) flags |= btCollisionObject::CF_STATIC_OBJECT;
-        r.object->setCollisionFlags(flags);
-        // Pairs must be processed every step whether or not anything is "awake".
-        r.object->setActivationState(DISABLE_DEACTIVATION);
-        r.object->setUserPointer(&r);
-        if (auto* rb = btRigidBody::upcast(r.object.get())) world.addRigidBody(rb);
-        else world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        r.dynamic = key.motion == BackendMotion::Dynamic;
+        r.isStatic = key.motion == BackendMotion::Static;
+        r.body = backend->addBody(key, poseOf(*r.raw), &r);
         r.built = true;
     }
 };
 
 // --- bodies -------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Runtime&) : impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Runtime& rt) : impl_(std::make_unique<Impl>(rt)) {
     pairs_.reserve(1024);
     current_.reserve(1024);
     previous_.reserve(1024);
@@ -200,7 +108,26 @@ PhysicsWorld::~PhysicsWorld() {
         }
 }
 
+bool PhysicsWorld::openBackend() {
+    Impl& w = *impl_;
+    if (w.backend) return true;
+    if (w.backendTried) return false;
+    w.backendTried = true;
+    std::string error;
+    w.backend = makeCollisionBackend(error);
+    if (!w.backend) {
+        w.rt.log().error("physics: " + error + "; colliders take no part in contacts or rays");
+        return false;
+    }
+    w.backend->setGravity(w.gravity);
+    return true;
+}
+
+bool PhysicsWorld::backendOpen() const { return impl_->backend != nullptr; }
+
 void PhysicsWorld::add(Collider& c) {
+    // The first collider of a level opens the collision library; a scene without any never does.
+    openBackend();
     auto r = std::make_unique<BodyRecord>();
     r->collider = &c;
     r->raw = &c;
@@ -226,7 +153,10 @@ void PhysicsWorld::remove(Collider& c) {
 
 size_t PhysicsWorld::colliderCount() const { return impl_->records.size(); }
 
-void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(toBt(g)); }
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->gravity = g;
+    if (impl_->backend) impl_->backend->setGravity(g);
+}
 
 void PhysicsWorld::onObjectDestroyed(Object& o) {
     for (auto& comp : o.components())
@@ -234,31 +164,33 @@ void PhysicsWorld::onObjectDestroyed(Object& o) {
 }
 
 void PhysicsWorld::syncBodies() {
+    if (!impl_->backend) return;
     for (auto& rp : impl_->records) {
         BodyRecord& r = *rp;
-        const ShapeKey key = keyOf(*r.raw);
+        const BodyShape key = keyOf(*r.raw);
         if (!r.built || !(key == r.key)) {
             impl_->build(r, key);
             continue;
         }
-        if (!r.dynamic) r.object->setWorldTransform(Impl::poseOf(*r.raw));
+        if (!r.dynamic) impl_->backend->setPose(r.body, poseOf(*r.raw));
     }
 }
 
 // --- step ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::onFixedStep(Runtime&, double dt) {
+    if (!impl_->backend) return;
     syncBodies();
-    impl_->world.stepSimulation(btScalar(dt), 0);
+    impl_->backend->step(float(dt));
     // Dynamic bodies lead their objects.
     for (auto& rp : impl_->records) {
         BodyRecord& r = *rp;
         if (!r.dynamic || !r.built) continue;
         Object& o = r.raw->object();
-        const btTransform& t = r.object->getWorldTransform();
-        const Quat rot = fromBt(t.getRotation());
+        const BodyPose t = impl_->backend->pose(r.body);
+        const Quat rot = t.rotation;
         o.setRotation(rot);
-        o.setPosition(fromBt(t.getOrigin()) - rot * (r.raw->center * o.lossyScale()));
+        o.setPosition(t.position - rot * (r.raw->center * o.lossyScale()));
     }
     collectPairs();
     reportPairs();
@@ -267,26 +199,16 @@ void PhysicsWorld::onFixedStep(Runtime&, double dt) {
 bool PhysicsWorld::changing(const Runtime&) const {
     if (!pairs_.empty()) return true;
     for (const auto& rp : impl_->records)
-        if (rp->dynamic && rp->built && rp->object->isActive()) return true;
+        if (rp->dynamic && rp->built && impl_->backend->isActive(rp->body)) return true;
     return false;
 }
 
 void PhysicsWorld::collectPairs() {
     current_.clear();
-    btCollisionDispatcher& d = impl_->dispatcher;
-    const int n = d.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        auto* a = static_cast<BodyRecord*>(m->getBody0()->getUserPointer());
-        auto* b = static_cast<BodyRecord*>(m->getBody1()->getUserPointer());
-        if (!a || !b || !(a->trigger || b->trigger)) continue;
-        bool touching = false;
-        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
-            touching = m->getContactPoint(p).getDistance() <= 0;
-        // Trigger manifolds carry no contact response; starting each step afresh keeps the
-        // overlap test exact rather than reusing points from earlier poses.
-        m->clearManifold();
-        if (!touching) continue;
+    impl_->backend->takeTouchingTriggerPairs(impl_->touching);
+    for (const TouchingPair& t : impl_->touching) {
+        auto* a = static_cast<BodyRecord*>(t.a);
+        auto* b = static_cast<BodyRecord*>(t.b);
         if (a->id > b->id) std::swap(a, b);
         current_.push_back(Pair{(uint64_t(a->id) << 32) | b->id, a->collider, b->collider});
     }
@@ -367,24 +289,24 @@ void PhysicsWorld::reportPairs() {
 // --- rays ---------------------------------------------------------------------------------------
 
 namespace {
-struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
-    NearestHit(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
-        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* r = static_cast<BodyRecord*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        if (!r) return false;
-        Collider* c = r->collider.get();
-        if (!c || (r->trigger && !hitTriggers)) return false;
-        const int layer = c->object().layer();
-        return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
-    }
+struct RayQuery {
     uint32_t layerMask;
     bool hitTriggers;
 };
+
+bool acceptsRay(void* context, void* tag) {
+    const auto& q = *static_cast<const RayQuery*>(context);
+    const auto* r = static_cast<const BodyRecord*>(tag);
+    const Collider* c = r->collider.get();
+    if (!c || (r->trigger && !q.hitTriggers)) return false;
+    const int layer = c->object().layer();
+    return layer >= 0 && layer < 32 && (q.layerMask & (1u << layer)) != 0;
+}
 }  // namespace
 
 bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
     hit = RaycastHit{};
+    if (!impl_->backend) return false;
     const float dirLength = glm::length(ray.direction);
     if (!(dirLength > 0.0f) || !std::isfinite(dirLength)) return false;
     const Vec3 dir = ray.direction / dirLength;
@@ -393,19 +315,17 @@ bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, u
     if (!(length > 0.0f)) return false;
     // Objects may have moved since the last fixed step; rays see them where they stand now.
     syncBodies();
-    impl_->world.updateAabbs();
-    const btVector3 from = toBt(ray.origin), to = toBt(ray.origin + dir * length);
-    NearestHit cb(from, to, layerMask, queriesHitTriggers);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.m_collisionObject) return false;
-    auto* r = static_cast<BodyRecord*>(cb.m_collisionObject->getUserPointer());
-    Collider* c = r ? r->collider.get() : nullptr;
+    RayQuery query{layerMask, queriesHitTriggers};
+    BackendRayHit found;
+    if (!impl_->backend->rayTest(ray.origin, ray.origin + dir * length, acceptsRay, &query, found)) return false;
+    auto* r = static_cast<BodyRecord*>(found.tag);
+    Collider* c = r->collider.get();
     if (!c) return false;
     hit.collider = c;
     hit.object = &c->object();
-    hit.point = fromBt(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(fromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = found.point;
+    hit.normal = glm::normalize(found.normal);
+    hit.distance = found.fraction * length;
     return true;
 }
 

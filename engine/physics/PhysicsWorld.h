@@ -1,6 +1,8 @@
 #pragma once
-// The physics world: keeps the colliders of the live scene in a Bullet world, steps it at every
-// fixed step and reports trigger contacts; answers ray casts.
+// The physics world: keeps the colliders of the live scene in a collision world (Bullet, behind
+// engine/physics/CollisionBackend.h), steps it at every fixed step and reports trigger contacts;
+// answers ray casts. The collision library is opened with the first collider added, so a runtime
+// whose scenes have none never loads it.
 //
 // Trigger reports, at each fixed step after the components' fixed steps:
 //   1. static and kinematic colliders are moved to their objects' transforms; dynamic bodies step;
@@ -62,6 +64,13 @@ public:
 
     /// World gravity for dynamic bodies, units/s².
     void setGravity(const Vec3& g);
+
+    /// Opens the collision library now if it is not yet open (the first collider added does it
+    /// too). False when it cannot be had: the reason is logged once, and colliders then take part
+    /// in no contact and no ray.
+    bool openBackend();
+    /// Whether the collision library is open in this world.
+    bool backendOpen() const;
 
     void onFixedStep(Runtime& rt, double dt) override;
     void onObjectDestroyed(Object& o) override;

@@ -1,9 +1,11 @@
 #include "game/gameplay/GameManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/PathCreator.h"
 #include "game/services/AdController.h"
@@ -74,6 +76,22 @@ void GameManager::start() {
         rt.log().error(std::string("GameManager: the level set for mode \"") + rt.settings().getString("MODE") +
                        "\" (" + (easy ? "NormalLevels" : "HardLevels") +
                        ") holds no loadable level; nothing to play");
+        return;
+    }
+
+    // Without the collision library no runner could park or be caught: rather than a yard that
+    // cannot be won, the scene stays up with its retry and menu buttons and says why; the stored
+    // progress is left as it is.
+    if (auto* physics = rt.system<engine::PhysicsWorld>(); physics && !physics->openBackend()) {
+        rt.log().error("GameManager: physics is unavailable; level " + std::to_string(levelIndex_ + 1) +
+                       " is not placed");
+        if (LevelText) {
+            // Two lines in the badge that holds a level's number.
+            LevelText->wrap = true;
+            LevelText->fontSize = std::min(LevelText->fontSize, 44.0f);
+            LevelText->minFontSize = 0.0f;
+            LevelText->setText(rt.strings().text("game.unplayable"));
+        }
         return;
     }
 

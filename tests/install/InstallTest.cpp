@@ -1,7 +1,7 @@
 // The game as a player installs it: `cmake --install` into a scratch prefix, the installed binary
-// started from another folder finds its data beside itself and plays the first level; the .deb
-// holds the binary, the data, the desktop entry, the icons and the metainfo, and both files pass
-// their validators.
+// started from another folder finds its data and its collision module beside itself and plays the
+// first level; the .deb holds the binary, the collision module, the data, the desktop entry, the
+// icons and the metainfo, and both files pass their validators.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,7 +107,7 @@ TEST_F(Installed, TheDebListsBinaryDataDesktopEntryAndIcons) {
     ASSERT_FALSE(deb.empty()) << made.output;
     const Shell list = sh("dpkg-deb --contents '" + deb.string() + "'", root_);
     ASSERT_EQ(list.exitCode, 0) << list.output;
-    for (const char* path : {"./usr/bin/getaway", "./usr/share/getaway/scenes/menu.json",
+    for (const char* path : {"./usr/bin/getaway", "./usr/lib/getaway/getaway_bullet.so", "./usr/share/getaway/scenes/menu.json",
                              "./usr/share/getaway/levels/easy/01.json", "./usr/share/getaway/config/build.json",
                              "./usr/share/getaway/locale/en.json", "./usr/share/getaway/locale/de.json",
                              "./usr/share/applications/com.getaway.game.desktop",
@@ -119,4 +119,6 @@ TEST_F(Installed, TheDebListsBinaryDataDesktopEntryAndIcons) {
     EXPECT_NE(info.output.find("Package: getaway"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("fonts-dejavu-core"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("libsdl2"), std::string::npos) << info.output;
+    // The collision module's own libraries, which the game binary does not name.
+    EXPECT_NE(info.output.find("libbullet"), std::string::npos) << info.output;
 }
