@@ -95,6 +95,14 @@ int runApp(int argc, char** argv) {
         // once), the store (its last pending commit).
     }
     engine::quitPlatform();
+#if !defined(__SANITIZE_ADDRESS__)
+    // Everything the game opened is closed by now, in order, and its files are written; what is
+    // left is the static teardown of the program and its libraries (LLVM's and Mesa's among
+    // them), memory the system takes back anyway. Skipping it takes a few milliseconds off every
+    // exit. Sanitizer builds end normally, so that their end-of-run checks still run.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
     return code;
 }
 

@@ -49,7 +49,11 @@ void WindowInput::key(Key k) {
 }
 
 WindowInput::WindowInput(Runtime& rt, const GlWindow& window, const WindowOptions& options)
-    : rt_(rt), window_(window), options_(options) {
+    : rt_(rt), window_(window), options_(options) {}
+
+void WindowInput::startPads() {
+    if (padsTried_) return;
+    padsTried_ = true;
     padsOn_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsOn_) rt_.log().error(std::string("game pads are not available: ") + SDL_GetError());
 }

@@ -22,12 +22,14 @@ struct WindowOptions;
 
 class WindowInput {
 public:
-    /// Starts SDL's game pads (those plugged in already are announced as added).
     WindowInput(Runtime& rt, const GlWindow& window, const WindowOptions& options);
     ~WindowInput();
     WindowInput(const WindowInput&) = delete;
     WindowInput& operator=(const WindowInput&) = delete;
 
+    /// Starts SDL's game pads once (those plugged in already are announced as added, so none is
+    /// missed). The loop calls it when the first frame is up: the device scan is no part of it.
+    void startPads();
     /// Handles one event; false when it asks the run to end (window closed, quit).
     bool handle(const SDL_Event& e);
     /// True once after the screenshot key (F12) was pressed.
@@ -51,6 +53,7 @@ private:
     bool screenshotRequested_ = false;
     std::vector<_SDL_GameController*> pads_;
     bool padsOn_ = false;
+    bool padsTried_ = false;
     Vec2 stick_{0.0f};
 };
 

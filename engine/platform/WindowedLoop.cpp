@@ -179,7 +179,9 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         if (options.afterFrame && !options.afterFrame()) running = false;
         if (options.seconds >= 0 && rt.time().time >= options.seconds) running = false;
         if (!running) break;
-        // The first frame is up: now the 3D part of the renderer, before a scene needs it.
+        // The first frame is up: now the game pads, and the 3D part of the renderer before a scene
+        // needs it.
+        if (drawn) input.startPads();
         if (drawn && !renderer->sceneReady() && !sceneTried) {
             sceneTried = true;
             error.clear();

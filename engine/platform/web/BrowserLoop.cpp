@@ -201,6 +201,7 @@ bool runInBrowser(Runtime& rt, const WindowOptions& options) {
     rt.setRendering(true);
     run->options.pauseWhenUnfocused = false;  // a visible page plays on without the focus
     run->input = std::make_unique<WindowInput>(rt, run->window, run->options);
+    run->input->startPads();
     current = run;
     page::attach(rt);
 
