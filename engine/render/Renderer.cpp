@@ -58,6 +58,7 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
 
 bool Renderer::prepareScene(std::string& error) {
     if (sceneReady_ || sceneFailed_ || !ready_) return sceneReady_;
+    ui_->buildRemainingKinds();
     bool lit = true;
     for (int v = 0; v < kLitVariants && lit; ++v) {
         const std::string fragment = gl::withDefines(shaders::kLitFragment,

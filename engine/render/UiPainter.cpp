@@ -64,6 +64,14 @@ bool UiPainter::create(std::string& error) {
     return true;
 }
 
+void UiPainter::buildRemainingKinds() {
+    for (int k = 0; k < kKinds; ++k) {
+        std::string error;
+        if (!programs_[k] && !kindFailed_[k] && !buildKind(k, error) && log_)
+            log_->error("cannot draw part of the interface: " + error);
+    }
+}
+
 void UiPainter::destroy() {
     for (unsigned t : pageTextures_)
         if (t) glDeleteTextures(1, &t);

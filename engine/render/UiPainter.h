@@ -24,6 +24,9 @@ public:
     ~UiPainter();
     /// Needs a current OpenGL context; false with `error` when the shader fails.
     bool create(std::string& error);
+    /// Builds the programs of the kinds no quad has needed yet (the window's loop has the time
+    /// once the first frame is up, before the screens that show text and pictures).
+    void buildRemainingKinds();
     void destroy();
 
     /// Starts a pass over a `screen`-pixel target; blending on, depth off.

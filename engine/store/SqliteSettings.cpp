@@ -209,13 +209,28 @@ std::string SqliteSettings::getString(const std::string& key, const std::string&
 
 void SqliteSettings::markDirty(const std::string& key) { dirty_.insert(key); }
 
+bool SqliteSettings::unchanged(const std::string& key, const Value& value) const {
+    // A key with no write pending holds what the file holds: writing the same value again would
+    // only cost a commit (and its wait for the disk) for nothing.
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second == value && dirty_.count(key) == 0;
+}
+
 void SqliteSettings::setInt(const std::string& key, int32_t value) {
+    if (unchanged(key, Value(value))) {
+        if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
+        return;
+    }
     values_[key] = value;
     markDirty(key);
     if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
 }
 
 void SqliteSettings::setString(const std::string& key, const std::string& value) {
+    if (unchanged(key, Value(value))) {
+        if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
+        return;
+    }
     values_[key] = value;
     markDirty(key);
     if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});

@@ -82,6 +82,8 @@ private:
     void enterTrouble(StoreTrouble trouble, const std::string& line);
     void leaveTrouble();
     void markDirty(const std::string& key);
+    /// True when `key` holds `value` already, with no write of it pending.
+    bool unchanged(const std::string& key, const Value& value) const;
     std::string folder() const;
 
     std::string path_;

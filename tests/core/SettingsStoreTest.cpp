@@ -58,6 +58,28 @@ TEST_F(Store, EveryWriteIsOnDiskOnceTheFrameEnds) {
     EXPECT_EQ(peek.getString("username"), "ana");
 }
 
+TEST_F(Store, WritingTheValueAKeyHoldsCostsNoCommitButAChangeBackStillLands) {
+    {
+        SqliteSettings s(path, log);
+        s.setString("MODE", "EASY");
+        s.setInt("Level", 3);
+        s.tick(0.016);
+    }
+    SqliteSettings s(path, log);
+    s.setString("MODE", "EASY");
+    s.setInt("Level", 3);
+    EXPECT_FALSE(s.pending()) << "the file holds these values already";
+    // Changed and changed back inside one frame: the last value is the one written.
+    s.setInt("Level", 4);
+    s.setInt("Level", 3);
+    s.setString("MODE", "HARD");
+    EXPECT_TRUE(s.pending());
+    s.tick(0.016);
+    SqliteSettings peek(path, log);
+    EXPECT_EQ(peek.getInt("Level"), 3);
+    EXPECT_EQ(peek.getString("MODE"), "HARD");
+}
+
 TEST_F(Store, ASavedValueSurvivesAProcessKilledRightAfterSave) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);

@@ -45,6 +45,7 @@ SDL_Event keyEvent(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE) {
 class WindowKeys : public ::testing::Test {
 protected:
     WindowKeys() : input(rt, window, options) {
+        input.startPads();  // as the loop does once its first frame is up (SDL's events start with it)
         audio = rt.addSystem(std::make_unique<AudioSystem>(rt, std::make_unique<PauseBackend>(&devicePaused)));
     }
     void press(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
