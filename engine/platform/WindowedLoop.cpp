@@ -138,7 +138,9 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         const bool screenshotDue = !options.screenshot.empty() && rt.time().time + dt >= options.screenshotAfter;
         rt.setRendering(true);
         rt.planDraw(!onDemand || redraw || screenshotDue || input.screenshotRequested() || demand.changing);
+        const unsigned loadsBefore = rt.sceneLoads();
         rt.frame(dt);
+        const bool switched = rt.sceneLoads() != loadsBefore;
         redraw = false;
         const bool drawn = rt.lastFrameDrawn();
         if (rt.padPointer().takeMoved()) {
@@ -189,8 +191,12 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
         }
         // An undrawn frame of a sleeping loop sets no pace when the loop sleeps next: the frame
         // after starts when it is due. One that the next frame follows at once (a routine waits
-        // for it, the screen has just changed) keeps the frame rate.
-        if (drawn || !sleepWhenStill) {
+        // for it, the screen has just changed) keeps the frame rate. A frame that built a new
+        // scene is followed at once by that scene's first frame, so a new screen shows as soon
+        // as it is made rather than at the next beat (game time still follows the clock).
+        if (switched && sleepWhenStill) {
+            pacer.holdPace();
+        } else if (drawn || !sleepWhenStill) {
             pacer.endFrame(rt.time().targetFrameRate);
         } else {
             const FrameDemand next = rt.frameDemand();
