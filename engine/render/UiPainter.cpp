@@ -64,12 +64,17 @@ bool UiPainter::create(std::string& error) {
     return true;
 }
 
+bool UiPainter::ensureKind(int kind) {
+    if (programs_[kind]) return true;
+    if (kindFailed_[kind]) return false;
+    std::string error;
+    if (buildKind(kind, error)) return true;
+    if (log_) log_->error("cannot draw part of the interface: " + error);
+    return false;
+}
+
 void UiPainter::buildRemainingKinds() {
-    for (int k = 0; k < kKinds; ++k) {
-        std::string error;
-        if (!programs_[k] && !kindFailed_[k] && !buildKind(k, error) && log_)
-            log_->error("cannot draw part of the interface: " + error);
-    }
+    for (int k = 0; k < kKinds; ++k) ensureKind(k);
 }
 
 void UiPainter::destroy() {
@@ -312,6 +317,10 @@ void UiPainter::drawList(const UiDrawList& list, text::TextEngine* engine) {
 
 void UiPainter::flush() {
     if (vertices_.empty()) return;
+    if (!ensureKind(batchKind_)) {
+        vertices_.clear();
+        return;
+    }
     const size_t quads = vertices_.size() / 4;
     glBindVertexArray(vao_);
     if (quads * 6 > indexCapacity_) {
@@ -328,15 +337,6 @@ void UiPainter::flush() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    if (!programs_[batchKind_]) {
-        std::string error;
-        if (kindFailed_[batchKind_] || !buildKind(batchKind_, error)) {
-            if (!error.empty() && log_) log_->error("cannot draw part of the interface: " + error);
-            vertices_.clear();
-            glBindVertexArray(0);
-            return;
-        }
-    }
     glUseProgram(programs_[batchKind_]);
     glUniform2f(uScreen_[batchKind_], screen_.x, screen_.y);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);

@@ -68,6 +68,8 @@ private:
     static constexpr int kKinds = 4;
     /// Builds the program of one kind; a kind that fails is not tried again.
     bool buildKind(int kind, std::string& error);
+    /// The kind's program, built now if it is still to be made; false (said once) when it fails.
+    bool ensureKind(int kind);
     unsigned programs_[kKinds] = {};
     bool kindFailed_[kKinds] = {};
     int uScreen_[kKinds] = {-1, -1, -1, -1};

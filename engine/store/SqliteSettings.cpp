@@ -217,22 +217,18 @@ bool SqliteSettings::unchanged(const std::string& key, const Value& value) const
 }
 
 void SqliteSettings::setInt(const std::string& key, int32_t value) {
-    if (unchanged(key, Value(value))) {
-        if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
-        return;
+    if (!unchanged(key, Value(value))) {
+        values_[key] = value;
+        markDirty(key);
     }
-    values_[key] = value;
-    markDirty(key);
     if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
 }
 
 void SqliteSettings::setString(const std::string& key, const std::string& value) {
-    if (unchanged(key, Value(value))) {
-        if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
-        return;
+    if (!unchanged(key, Value(value))) {
+        values_[key] = value;
+        markDirty(key);
     }
-    values_[key] = value;
-    markDirty(key);
     if (trace_) trace_->emit("settings_write", {{"key", key}, {"value", value}});
 }
 
