@@ -98,8 +98,8 @@ bool loadGltfModel(const std::string& path, Model& out, std::string& error) {
         if (error.empty()) error = "cannot read the file";
         return false;
     }
-    // Emptied in place: a model is never copied (its primitives' addresses are what GPU copies are kept by).
-    for (const ModelPrimitive& p : out.primitives) retiredModelPrimitives().push_back(&p);
+    // Emptied in place: a model is never copied (its address is what GPU copies are kept by).
+    retiredModels().push_back(&out);
     out.parts.clear();
     out.primitives.clear();
     out.materials.clear();

@@ -30,9 +30,7 @@ const ModelClip* Model::clip(const std::string& name) const {
     return nullptr;
 }
 
-Model::~Model() {
-    for (const ModelPrimitive& p : primitives) retiredModelPrimitives().push_back(&p);
-}
+Model::~Model() { retiredModels().push_back(this); }
 
 void trianglesOf(const ModelPrimitive& p, std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices) {
     if (p.make) {
@@ -43,8 +41,8 @@ void trianglesOf(const ModelPrimitive& p, std::vector<ModelVertex>& vertices, st
     indices = p.indices;
 }
 
-std::vector<const ModelPrimitive*>& retiredModelPrimitives() {
-    static std::vector<const ModelPrimitive*> retired;
+std::vector<const Model*>& retiredModels() {
+    static std::vector<const Model*> retired;
     return retired;
 }
 

@@ -71,7 +71,7 @@ struct Model {
     Model() = default;
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
-    /// Reports its primitives as retired (see retiredModelPrimitives).
+    /// Reports itself as retired (see retiredModels).
     ~Model();
 
     std::string source;
@@ -90,9 +90,9 @@ struct Model {
 
 using ModelRef = std::shared_ptr<const Model>;
 
-/// Primitives of models that no longer exist, oldest first. A renderer that keeps GPU copies by
-/// primitive takes them from here (and clears it) before it uploads anything, so that a new model
-/// made where an old one was is never drawn with the old one's triangles.
-std::vector<const ModelPrimitive*>& retiredModelPrimitives();
+/// Models that no longer exist, or were emptied to be loaded again, oldest first. A renderer that
+/// keeps GPU copies by model takes them from here (and clears it) before it uploads anything, so
+/// that a new model made where an old one was is never drawn with the old one's triangles.
+std::vector<const Model*>& retiredModels();
 
 }  // namespace engine

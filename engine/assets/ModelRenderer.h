@@ -46,7 +46,9 @@ public:
     /// destroys the objects that drew them: a landscape of props costs a draw per material. With
     /// `cell` (metres) the props are merged per square of ground that size, each square a child of
     /// `root`, so what is off screen can be left out; without, all into one child. For what never
-    /// moves; returns how many renderers were merged.
+    /// moves; returns how many renderers were merged. It trades memory for draws: the merged model
+    /// puts a GPU copy of every placed triangle where separate props share one copy of each model,
+    /// so it pays only where each draw costs more than its triangles (a driver's CPU time per draw).
     static int mergeUnder(Object& root, float cell = 0.0f);
 
     /// The loaded model, or null when its file failed to load.

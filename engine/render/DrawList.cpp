@@ -98,7 +98,7 @@ void DrawList::addModel(const ModelRenderer& mr, const Mat4& objectMatrix, const
                     ++culled;
                     continue;
                 }
-                MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim};
+                MeshDraw d{MeshShape::Box, partMatrix, &mat, depth, casts, unsigned(opaque.size() + transparent.size()), 0, &prim, m};
                 (mat.color.a < 1.0f ? transparent : opaque).push_back(d);
                 addBounds(partMatrix, prim.boundsMin, prim.boundsMax, casts);
             }

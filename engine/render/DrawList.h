@@ -28,6 +28,8 @@ struct MeshDraw {
     int detail;
     /// A model's triangles drawn instead of the built-in shape, or null.
     const ModelPrimitive* primitive = nullptr;
+    /// The model that `primitive` is one of.
+    const Model* owner = nullptr;
 };
 
 class DrawList {

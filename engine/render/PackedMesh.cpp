@@ -53,4 +53,31 @@ PackedMesh packMesh(const std::vector<ModelVertex>& vertices, const std::vector<
     return out;
 }
 
+PackedMesh packModel(const Model& model, std::vector<PackedRange>& ranges) {
+    std::vector<ModelVertex> vertices, madeVertices;
+    std::vector<uint32_t> indices, madeIndices;
+    size_t vertexCount = 0, indexCount = 0;
+    for (const ModelPrimitive& p : model.primitives) {
+        vertexCount += p.vertexCount();
+        indexCount += p.indexCount();
+    }
+    vertices.reserve(vertexCount);
+    indices.reserve(indexCount);
+    ranges.clear();
+    for (const ModelPrimitive& p : model.primitives) {
+        const std::vector<ModelVertex>* v = &p.vertices;
+        const std::vector<uint32_t>* i = &p.indices;
+        if (p.make) {
+            p.make(madeVertices, madeIndices);
+            v = &madeVertices;
+            i = &madeIndices;
+        }
+        const auto base = uint32_t(vertices.size());
+        ranges.push_back({int(indices.size()), int(i->size())});
+        vertices.insert(vertices.end(), v->begin(), v->end());
+        for (uint32_t index : *i) indices.push_back(base + index);
+    }
+    return packMesh(vertices, indices);
+}
+
 }  // namespace engine

@@ -32,4 +32,16 @@ Vec3 unpackNormal(uint32_t word);
 
 PackedMesh packMesh(const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& indices);
 
+/// Where one primitive's triangles lie among a packed model's indices.
+struct PackedRange {
+    int firstIndex = 0;
+    int indexCount = 0;
+};
+
+/// All of `model`'s primitives as one mesh, one after another, with each primitive's range of
+/// its indices in `ranges` (in the model's order). Triangles made on demand are made for the call.
+/// One mesh a model, not one a primitive: each GPU buffer and vertex array costs the driver a few
+/// kilobytes of its own, more than a typical part's triangles.
+PackedMesh packModel(const Model& model, std::vector<PackedRange>& ranges);
+
 }  // namespace engine

@@ -174,17 +174,19 @@ void Renderer::chooseDetail(const Mat4& projection, float screenHeight, float ne
 const Renderer::GpuMesh& Renderer::meshOf(const MeshDraw& d) const {
     if (d.primitive) {
         static const GpuMesh kNone;
-        const auto it = modelMeshes_.find(d.primitive);
-        return it != modelMeshes_.end() ? it->second : kNone;
+        const auto it = modelMeshes_.find(d.owner);
+        if (it == modelMeshes_.end()) return kNone;
+        const auto index = size_t(d.primitive - d.owner->primitives.data());
+        return index < it->second.primitives.size() ? it->second.primitives[index] : kNone;
     }
     return meshes_[int(d.shape)][isRound(d.shape) ? d.detail : 0];
 }
 
 void Renderer::uploadModelMeshes() {
     // What died since the last frame goes first: its address may already hold a new model.
-    std::vector<const ModelPrimitive*>& retired = retiredModelPrimitives();
-    for (const ModelPrimitive* p : retired) {
-        const auto it = modelMeshes_.find(p);
+    std::vector<const Model*>& retired = retiredModels();
+    for (const Model* gone : retired) {
+        const auto it = modelMeshes_.find(gone);
         if (it == modelMeshes_.end()) continue;
         glDeleteBuffers(1, &it->second.ibo);
         glDeleteBuffers(1, &it->second.vbo);
@@ -192,21 +194,12 @@ void Renderer::uploadModelMeshes() {
         modelMeshes_.erase(it);
     }
     retired.clear();
-    // Triangles made on demand live only for their upload (see ModelPrimitive::make).
-    std::vector<ModelVertex> madeVertices;
-    std::vector<uint32_t> madeIndices;
+    std::vector<PackedRange> ranges;
     auto upload = [&](const MeshDraw& d) {
-        if (!d.primitive || modelMeshes_.count(d.primitive)) return;
-        const ModelPrimitive& p = *d.primitive;
-        const std::vector<ModelVertex>* vertices = &p.vertices;
-        const std::vector<uint32_t>* indices = &p.indices;
-        if (p.make) {
-            p.make(madeVertices, madeIndices);
-            vertices = &madeVertices;
-            indices = &madeIndices;
-        }
-        const PackedMesh packed = packMesh(*vertices, *indices);
-        GpuMesh& m = modelMeshes_[d.primitive];
+        if (!d.owner || modelMeshes_.count(d.owner)) return;
+        // Triangles made on demand live only for this upload (see ModelPrimitive::make).
+        const PackedMesh packed = packModel(*d.owner, ranges);
+        GpuModel& m = modelMeshes_[d.owner];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -226,8 +219,11 @@ void Renderer::uploadModelMeshes() {
         } else {
             glDisableVertexAttribArray(2);  // the generic value, 0 (set in prepareScene)
         }
-        m.indexCount = packed.indexCount;
-        m.indexType = packed.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        const unsigned indexType = packed.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        const size_t indexBytes = packed.shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
+        m.primitives.clear();
+        for (const PackedRange& r : ranges)
+            m.primitives.push_back({m.vao, m.vbo, m.ibo, r.indexCount, indexType, size_t(r.firstIndex) * indexBytes});
         glBindVertexArray(0);
     };
     for (const MeshDraw& d : list_.opaque) upload(d);
@@ -467,7 +463,7 @@ void Renderer::drawShadowMap() {
         const GpuMesh& m = meshOf(d);
         setMatrix(shadowMvp_, lightViewProjection_ * d.model);
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
+        glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, reinterpret_cast<const void*>(m.indexOffset));
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -542,7 +538,7 @@ void Renderer::drawMesh(const MeshDraw& d, Runtime& rt) {
     glUniform4f(lit.uvTransform, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
     if (!mat.texture.empty()) glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
+    glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, reinterpret_cast<const void*>(m.indexOffset));
     ++stats_.drawCalls;
     ++stats_.meshes;
 }

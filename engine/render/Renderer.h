@@ -82,6 +82,12 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
         unsigned indexType = 0x1405;  ///< GL_UNSIGNED_INT, or GL_UNSIGNED_SHORT for a packed model mesh
+        size_t indexOffset = 0;       ///< bytes into the index buffer
+    };
+    /// A model on the GPU: one vertex array over one pair of buffers, each primitive a range of it.
+    struct GpuModel {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::vector<GpuMesh> primitives;  ///< in the model's order
     };
     struct LitUniforms {
         int model, normalMatrix, viewProjection, lightViewProjection, uvTransform, shadowNormalOffset;
@@ -143,9 +149,8 @@ private:
     unsigned emptyVao_ = 0;
     /// Every shape's mesh at each detail of kRoundDetails (boxes and planes at the first only).
     GpuMesh meshes_[6][kRoundDetailCount];
-    /// Models' triangles on the GPU. Loaded models live for the run, so their addresses are
-    /// stable keys.
-    std::unordered_map<const ModelPrimitive*, GpuMesh> modelMeshes_;
+    /// Models' triangles on the GPU, by model (a model that goes is reported by retiredModels).
+    std::unordered_map<const Model*, GpuModel> modelMeshes_;
 
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     bool shadowsThisFrame_ = false;

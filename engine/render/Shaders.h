@@ -14,6 +14,12 @@ namespace engine::shaders {
 /// shadow map up (frames without shadows go without). Each draw uses the one that its material
 /// and the frame need, so that no fragment pays for what it does not use: software rasterisers
 /// run both sides of a branch, even of one on a uniform.
+///
+/// The material's colour and emission are uniforms of the vertex shader, handed on to the
+/// fragment shader: a software rasteriser keeps a copy of the fragment stage's whole state (tens
+/// of kilobytes) for every draw that changes it until the frame is rasterised, so with the
+/// per-material values there, a frame of a few hundred model parts held megabytes. As it is,
+/// draws of one variant share one fragment state.
 inline constexpr const char* kLitVertex = GETAWAY_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,13 +30,17 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 uUvTransform;   // scale.xy, offset.xy
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
+uniform vec4 uColor;
+uniform float uEmission;
+out vec4 vWorld;  // xyz: the world position; w: the material's emission
+out vec4 vColor;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vWorld = vec4(world.xyz, uEmission);
+    vColor = uColor;
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     // Pushing the lookup out along the normal keeps lit faces from shadowing themselves.
@@ -42,14 +52,13 @@ void main() {
 
 inline constexpr const char* kLitFragment = GETAWAY_GLSL_HEADER R"(
 precision highp sampler2DShadow;
-in vec3 vWorld;
+in vec4 vWorld;
+in vec4 vColor;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform float uEmission;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -72,9 +81,9 @@ float shadowAt(vec3 p) {
 
 void main() {
 #ifdef TEXTURED
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv);
 #else
-    vec4 base = uColor;  // an untextured surface is white underneath
+    vec4 base = vColor;  // an untextured surface is white underneath
 #endif
     float shadow = shadowAt(vShadow);
 #ifdef UNLIT
@@ -82,16 +91,16 @@ void main() {
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uCameraPosition - vWorld);
+    vec3 v = normalize(uCameraPosition - vWorld.xyz);
     float ndl = max(dot(n, uLightDirection), 0.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(uLightDirection + v);
     float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * shadow;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
     vec3 color = base.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * spec + uSkyColor * rim * 0.6;
-    color += base.rgb * uEmission;
+    color += base.rgb * vWorld.w;
 #endif
-    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld.xyz));
     color = mix(color, uFogColor, fog * 0.85);
     fragColor = vec4(color, base.a);
 }

@@ -101,13 +101,10 @@ void YardScenery::update() {
         cam->fitMin = min_;
         cam->fitMax = max_;
     }
+    // The props stay objects of their own, not merged into one model: every prop of a kind draws
+    // from one GPU copy of its model, where a merged land would hold a copy of each placed
+    // triangle, and a prop that throws no shadow is left out of the frame while it is off screen.
     layOut(min_, max_);
-    // The land never moves: drawn as one model it costs a draw per material, not per prop.
-    // Not split into squares of ground that could be left out when off screen: a software
-    // renderer keeps a copy of its whole draw state for every draw of the frame (tens of
-    // kilobytes each), so a few dozen squares cost more memory than the few thousand off-screen
-    // triangles cost time, and most of the land is on screen at every screen shape anyway.
-    engine::ModelRenderer::mergeUnder(object());
 }
 
 void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max) {

@@ -1,5 +1,6 @@
 // A model's triangles packed for the GPU keep their shape and shading: normals within the
-// 10-bit step in every direction, every index, and texture coordinates where there are any.
+// 10-bit step in every direction, every index, and texture coordinates where there are any; a
+// whole model packs into one mesh in which each primitive still draws its own triangles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -74,6 +75,67 @@ TEST(PackedMesh, IndicesAreShortWhileEveryVertexCanBeNamedInSixteenBits) {
             std::memcpy(&last, &m.indices[8], sizeof last);
         }
         EXPECT_EQ(last, k.vertices - 1) << "the last vertex is still reached";
+    }
+}
+
+/// A primitive of `count` vertices, each at x = `firstX` + its number, whose one triangle names
+/// its first, second and last vertex.
+ModelPrimitive primitive(size_t count, float firstX) {
+    ModelPrimitive p;
+    for (size_t i = 0; i < count; ++i) p.vertices.push_back({Vec3(firstX + float(i), 0, 0), Vec3(0, 1, 0), Vec2(0.0f)});
+    p.indices = {0, 1, uint32_t(count - 1)};
+    return p;
+}
+
+float xOfIndex(const PackedMesh& m, int index) {
+    uint32_t vertex = 0;
+    if (m.shortIndices) {
+        uint16_t s;
+        std::memcpy(&s, &m.indices[size_t(index) * 2], sizeof s);
+        vertex = s;
+    } else {
+        std::memcpy(&vertex, &m.indices[size_t(index) * 4], sizeof vertex);
+    }
+    Vec3 p;
+    std::memcpy(&p, &m.vertices[size_t(vertex) * size_t(m.stride)], sizeof p);
+    return p.x;
+}
+
+TEST(PackedMesh, AWholeModelIsOneMeshInWhichEachPrimitiveDrawsItsOwnTriangles) {
+    // The second primitive keeps no triangles but makes them on demand, as a merged run does.
+    struct Case {
+        size_t firstVertices, secondVertices;
+        bool shortIndices;
+    } cases[] = {{3, 4, true}, {65000, 536, true}, {65000, 537, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.firstVertices << " + " << k.secondVertices);
+        Model model;
+        model.primitives.push_back(primitive(k.firstVertices, 0.0f));
+        ModelPrimitive made;
+        made.make = [n = k.secondVertices](std::vector<ModelVertex>& v, std::vector<uint32_t>& i) {
+            const ModelPrimitive p = primitive(n, 1e6f);
+            v = p.vertices;
+            i = p.indices;
+        };
+        made.madeVertices = k.secondVertices;
+        made.madeIndices = 3;
+        model.primitives.push_back(std::move(made));
+
+        std::vector<PackedRange> ranges;
+        const PackedMesh m = packModel(model, ranges);
+        EXPECT_EQ(m.shortIndices, k.shortIndices) << "decided by the whole model's vertices";
+        EXPECT_EQ(m.vertices.size(), (k.firstVertices + k.secondVertices) * size_t(m.stride));
+        ASSERT_EQ(ranges.size(), 2u);
+        EXPECT_EQ(ranges[0].firstIndex, 0);
+        EXPECT_EQ(ranges[0].indexCount, 3);
+        EXPECT_EQ(ranges[1].firstIndex, 3);
+        EXPECT_EQ(ranges[1].indexCount, 3);
+        // Each range's triangle reaches its own primitive's first, second and last vertex.
+        EXPECT_EQ(xOfIndex(m, 0), 0.0f);
+        EXPECT_EQ(xOfIndex(m, 2), float(k.firstVertices - 1));
+        EXPECT_EQ(xOfIndex(m, 3), 1e6f);
+        EXPECT_EQ(xOfIndex(m, 4), 1e6f + 1.0f);
+        EXPECT_EQ(xOfIndex(m, 5), 1e6f + float(k.secondVertices - 1));
     }
 }
 
