@@ -42,11 +42,15 @@ std::string missing(const CaseResults& results, const std::string& name) {
 
 }  // namespace
 
-CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program) {
+CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env) {
     CaseResults results;
-    const ChildRun run = runChild({ctx.bin(program), "--benchmark_format=json",
-                                   "--benchmark_min_time=" + fixed(ctx.benchSeconds, 2)},
-                                  quietEnvironment(), 900);
+    std::vector<std::string> argv = {ctx.bin(program), "--benchmark_format=json",
+                                     "--benchmark_min_time=" + fixed(ctx.benchSeconds, 2)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> environment = quietEnvironment();
+    environment.insert(environment.end(), env.begin(), env.end());
+    const ChildRun run = runChild(argv, environment, 900);
     std::string text;
     for (const StampedLine& l : run.lines) text += l.text + "\n";
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

@@ -19,8 +19,10 @@ struct CaseResult {
 };
 using CaseResults = std::map<std::string, CaseResult>;
 
-/// Runs a benchmark program of the build with JSON output; empty when it could not run.
-CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program);
+/// Runs a benchmark program of the build with JSON output, with `args` added to its command line
+/// and `env` ("NAME=value") to its environment; empty when it could not run.
+CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program,
+                                const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
 
 void frameCostRows(const CaseResults& frame, std::vector<Row>& rows);
 void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows);

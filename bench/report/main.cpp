@@ -19,6 +19,7 @@
 #include "bench/report/Benchmarks.h"
 #include "bench/report/Context.h"
 #include "bench/report/Memory.h"
+#include "bench/report/ModelCost.h"
 #include "bench/report/Process.h"
 #include "bench/report/Startup.h"
 #include "bench/report/Table.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     bench::measureBattery(ctx, rows);
     bench::measureSceneLoads(ctx, rows);
     bench::frameCostRows(frame, rows);
+    std::fprintf(stderr, "getaway_bench: the models against the game before them...\n");
+    bench::modelCostRows(ctx, frame, rows);
     std::fprintf(stderr, "getaway_bench: stress...\n");
     const bench::CaseResults stress = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_stress") : bench::CaseResults{};
     bench::stressRows(stress, frame, rows);
