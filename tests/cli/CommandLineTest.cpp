@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/AssetsFolder.h"
+#include "shell/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -20,13 +20,6 @@ struct GameRun {
     int exitCode = -1;
     std::string out, err;
 };
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 fs::path scratch() {
     const fs::path dir = fs::temp_directory_path() / ("getaway_cli_" + std::to_string(::getpid()));

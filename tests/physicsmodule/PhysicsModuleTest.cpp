@@ -9,27 +9,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/physics/BackendLoader.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/store/SqliteSettings.h"
 #include "shell/AppRoad.h"
+#include "shell/ReadFile.h"
+#include "shell/StoredSettings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class PhysicsModule : public AppRoad {};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -67,15 +59,11 @@ TEST_P(PhysicsModuleUnusable, TheLevelSaysSoKeepsItsButtonsAndTheProgressStays) 
     const fs::path dir = fs::temp_directory_path() / ("getaway_no_physics_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    {
-        engine::Log quiet;
-        quiet.setEcho(false);
-        engine::SqliteSettings s((dir / "data" / "settings.db").string(), quiet);
+    writeSettings(dir / "data" / "settings.db", [](engine::SqliteSettings& s) {
         s.setInt("result_gdpr", 1);
         s.setInt("Level", 3);
         s.setString("MODE", "EASY");
-        s.save();
-    }
+    });
     const fs::path module = dir / c.file;
     if (c.contents) std::ofstream(module) << c.contents;
     const fs::path script = dir / "play.gscript";
@@ -106,11 +94,7 @@ TEST_P(PhysicsModuleUnusable, TheLevelSaysSoKeepsItsButtonsAndTheProgressStays) 
     // Looked for once in the run, however many levels it starts.
     const std::string line = "physics: the physics module cannot be loaded";
     EXPECT_EQ(output.find(line), output.rfind(line)) << output;
-    {
-        engine::Log quiet;
-        quiet.setEcho(false);
-        EXPECT_EQ(engine::SqliteSettings((dir / "data" / "settings.db").string(), quiet).getInt("Level"), 3);
-    }
+    EXPECT_EQ(storedInt(dir / "data" / "settings.db", "Level"), 3);
     fs::remove_all(dir);
 }
 

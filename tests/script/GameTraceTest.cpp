@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
-#include "engine/store/SqliteSettings.h"
+#include "shell/ReadFile.h"
+#include "shell/StoredSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +24,6 @@ struct GameRunResult {
     std::string trace;
     std::string output;
 };
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// Runs the game headless on a fresh data folder (the same path each time, so that no message
 /// differs by its folder name).
@@ -121,16 +114,12 @@ TEST(GameBinary, StoredValuesAtTheirEdgesNeitherCrashARunNorWrapAround) {
     const fs::path dir = fs::temp_directory_path() / ("getaway_edges_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    {
-        engine::Log quiet;
-        quiet.setEcho(false);
-        engine::SqliteSettings s((dir / "data" / "settings.db").string(), quiet);
+    writeSettings(dir / "data" / "settings.db", [](engine::SqliteSettings& s) {
         s.setInt("result_gdpr", 1);
         s.setInt("Level", 2147483647);
         s.setString("MODE", "EASY");
         s.setString("username", std::string("bad \xff\xfe name \xc3"));  // not UTF-8
-        s.save();
-    }
+    });
     const fs::path script = dir / "edges.gscript";
     std::ofstream(script) << "wait until scene Menu timeout 10 s\nwait 0.5 s\nexpect text LevelText \"LEVEL : 2147483648\"\n";
     const fs::path trace = dir / "trace.jsonl", out = dir / "out.txt";

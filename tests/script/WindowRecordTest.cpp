@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/App.h"
 #include "app/script/WindowSession.h"
@@ -17,6 +16,7 @@
 #include "engine/core/System.h"
 #include "engine/graphics/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "shell/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -105,13 +105,6 @@ private:
     int releaseIn_ = 0;
     engine::Vec2 held_{0.0f};
 };
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 

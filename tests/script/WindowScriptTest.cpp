@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/App.h"
 #include "app/script/Runner.h"
@@ -14,17 +13,11 @@
 #include "app/script/WindowSession.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/WindowedLoop.h"
+#include "shell/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// Width and height from a PNG's header; zeros when the file is no PNG.
 std::pair<int, int> pngSize(const fs::path& p) {
