@@ -71,7 +71,11 @@
     page.menuBundle = fetchBuffer("menu.bundle");
     page.menuBundle.catch((e) => fail("the game's files did not load (" + e.message + ")"));
 
+    // ?seed=N fixes the game's random draws (the cars' paint, the default name), as --seed does,
+    // so that the test page's screenshots come out alike from run to run. Digits only.
+    const seed = query.get("seed");
     window.Module = {
+      arguments: seed && /^[0-9]{1,18}$/.test(seed) ? ["--seed", seed] : [],
       canvas: canvas,
       getaway: page,
       print: (line) => console.log(line),
