@@ -14,6 +14,8 @@ const os = require("os");
 const path = require("path");
 const { WIDTH, HEIGHT, sleep, log, launch, shutDown, openPhone } = require("./phone");
 
+// The run's trace, and one random seed so that the screenshots show the same paints each run.
+const kPageQuery = "?trace&seed=7";
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
 
@@ -26,7 +28,7 @@ async function playThrough(port, url) {
   let phone = await openPhone(port, 1);
   let client = phone.c;
   try {
-    await phone.open(url + "?trace&seed=7");
+    await phone.open(url + kPageQuery);
     await phone.untilScene("GDPR", 60);
     const loaded = await phone.eval("({ first: window.getawayPage.firstFrameAt, start: window.getawayPage.started })");
     log(`first frame ${(loaded.first - loaded.start).toFixed(0)} ms after the page's script started`);
@@ -85,7 +87,7 @@ async function playThrough(port, url) {
     phone = await openPhone(port, 1);
     client = phone.c;
     phone.problems.push(...problems);
-    await phone.open(url + "?trace&seed=7");
+    await phone.open(url + kPageQuery);
     await phone.untilScene("Menu", 40);
     await sleep(700);
     check((await phone.lastText("LevelText")) === "LEVEL : 2", 'a page closed a second after the win opens at "LEVEL : 2"');
@@ -143,7 +145,7 @@ async function drawingBuffer(port, url) {
   const phone = await openPhone(port, 3);
   const client = phone.c;
   try {
-    await phone.open(url + "?trace&seed=7");
+    await phone.open(url + kPageQuery);
     await phone.untilScene("Menu", 60);
     await sleep(700);
     const size = await phone.eval("({ w: Module.canvas.width, h: Module.canvas.height, css: Module.canvas.getBoundingClientRect().width })");
