@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/AssetsFolder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "engine/services/ServicesModule.h"
 #include "engine/store/SqliteSettings.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/UiSystem.h"
 #include "game/gameplay/GameplayModule.h"
 #include "game/progress/ProgressModule.h"
 #include "game/ranking/RankingModule.h"
@@ -82,6 +85,9 @@ void setUpRuntime(engine::Runtime& rt, const Options& options) {
     rt.setSettings(std::make_unique<engine::SqliteSettings>((fs::path(dataDir) / "settings.db").string(), rt.log()));
 
     installModules(rt);
+    // The faces travel with the data (an installed game, an unpacked archive); a build's own run
+    // takes the copies beside its binary.
+    if (auto* ui = rt.system<engine::UiSystem>()) ui->setFontFolder(findFontsFolder(rt.assetsDir()));
     if (!options.leaderboard.empty()) rt.service<engine::BuildConfig>().leaderboardUrl = options.leaderboard;
     rt.scenes().addFolder(rt, "scenes");
 }

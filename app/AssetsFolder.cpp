@@ -1,6 +1,9 @@
 #include "app/AssetsFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
+
+#include "engine/text/TextEngine.h"
 
 namespace getaway {
 
@@ -26,15 +29,23 @@ AssetsChoice findAssetsFolder(const AssetsCandidates& where) {
     }
     std::string tried;
     if (!where.binaryFolder.empty()) {
-        const fs::path installed = (fs::path(where.binaryFolder) / ".." / "share" / "getaway").lexically_normal();
+        const fs::path installed = (fs::path(where.binaryFolder) / ".." / "share" / "games" / "getaway").lexically_normal();
         if (holdsData(installed)) return {installed.string(), {}};
         tried = installed.string();
     }
-    if (!where.sourceTree.empty()) {
-        if (holdsData(where.sourceTree)) return {where.sourceTree, {}};
-        tried += (tried.empty() ? "" : ", ") + where.sourceTree;
+    if (!where.buildTree.empty()) {
+        if (holdsData(where.buildTree)) return {where.buildTree, {}};
+        tried += (tried.empty() ? "" : ", ") + where.buildTree;
     }
     return {{}, "no game data found (looked in " + tried + "); name the folder with --assets-dir"};
+}
+
+std::string findFontsFolder(const std::string& assetsDir) {
+    if (const char* dir = std::getenv("GETAWAY_FONTS_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    const fs::path shipped = fs::path(assetsDir) / "fonts";
+    if (!assetsDir.empty() && fs::is_directory(shipped, ec)) return shipped.string();
+    return engine::text::defaultFontFolder();
 }
 
 }  // namespace getaway

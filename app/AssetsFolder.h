@@ -1,17 +1,19 @@
 #pragma once
-// Finding the shipped data (scenes, levels, config, texts) at run time, so that an installed game
-// runs from any working directory and a build runs from its source tree.
+// Finding the shipped data (scenes, levels, config, texts, faces) at run time, so that an installed
+// game runs from any working directory and a build runs on its source tree's data, with no path of
+// either compiled in.
 #include <string>
 #include <vector>
 
 namespace getaway {
 
-/// Where to look, in this order: the option, the environment, next to the binary, the source tree.
+/// Where to look, in this order: the option, the environment, beside the binary as installed, the
+/// build tree.
 struct AssetsCandidates {
     std::string option;       ///< --assets-dir
     std::string environment;  ///< $GETAWAY_ASSETS_DIR
-    std::string binaryFolder; ///< the executable's folder; its ../share/getaway is the installed data
-    std::string sourceTree;   ///< the data folder of the tree the binary was built from
+    std::string binaryFolder; ///< the executable's folder; its ../share/games/getaway is the installed data
+    std::string buildTree;    ///< the data a build links beside its binary (<binaryFolder>/data)
 };
 
 struct AssetsChoice {
@@ -23,5 +25,9 @@ struct AssetsChoice {
 /// environment must hold it (a wrong name is an error, not a fall-through); the other two are
 /// tried in turn.
 AssetsChoice findAssetsFolder(const AssetsCandidates& where);
+
+/// The faces of the data in `assetsDir`: $GETAWAY_FONTS_DIR when set, else its fonts/ folder (an
+/// installed game, an unpacked archive), else the copies a build keeps beside its binaries.
+std::string findFontsFolder(const std::string& assetsDir);
 
 }  // namespace getaway

@@ -27,8 +27,9 @@ int runApp(int argc, char** argv) {
         return parsed.exitCode;
     }
     const char* env = std::getenv("GETAWAY_ASSETS_DIR");
-    const AssetsChoice assets =
-        findAssetsFolder({options.assetsDir, env ? env : "", engine::executableFolder(), GETAWAY_ASSETS_DIR});
+    const std::string binary = engine::executableFolder();
+    const AssetsChoice assets = findAssetsFolder(
+        {options.assetsDir, env ? env : "", binary, binary.empty() ? "" : (std::filesystem::path(binary) / "data").string()});
     if (assets.dir.empty()) {
         std::fprintf(stderr, "getaway: %s\n", assets.error.c_str());
         return 2;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/BinaryFolder.h"
 #include "engine/core/HierarchyBuilder.h"
 #include "engine/core/ScreenChanges.h"
 
@@ -16,7 +17,12 @@ constexpr double kTimeEpsilon = 1e-9;
 
 Runtime::Runtime()
     : settings_(std::make_unique<MemorySettings>()), platform_(std::make_unique<HeadlessPlatform>()) {
+#ifdef GETAWAY_ASSETS_DIR
     assetsDir_ = GETAWAY_ASSETS_DIR;
+#else
+    // A build's programs have the data linked beside them; the game names its own folder.
+    assetsDir_ = (std::filesystem::path(binaryFolder()) / "data").string();
+#endif
     trace_.setClock(&time_.frame, &time_.time);
     log_.setTrace(&trace_);
     settings_->setTrace(&trace_);

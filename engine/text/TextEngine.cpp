@@ -3,18 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/BinaryFolder.h"
+
 namespace engine::text {
 
 std::string defaultFontFolder() {
-    // A packaged game names its folder; a build uses the one it filled.
+    // The game names its folder (the data's fonts/); a build's programs use the copies beside them.
     if (const char* dir = std::getenv("GETAWAY_FONTS_DIR"); dir && *dir) return dir;
 #ifdef GETAWAY_FONTS_DIR
-    if (std::filesystem::is_directory(GETAWAY_FONTS_DIR)) return GETAWAY_FONTS_DIR;
-#endif
-#ifdef GETAWAY_ASSETS_DIR
-    return std::string(GETAWAY_ASSETS_DIR) + "/fonts";
+    return GETAWAY_FONTS_DIR;
 #else
-    return "fonts";
+    return (std::filesystem::path(binaryFolder()) / "fonts").string();
 #endif
 }
 

@@ -10,7 +10,8 @@
 
 namespace engine::text {
 
-/// Where the game's faces are: the folder the build fills from Debian's font packages.
+/// Where the faces are when no one names them: $GETAWAY_FONTS_DIR, else the copies a build keeps
+/// in fonts/ beside its programs (the game itself names the fonts/ of its data).
 std::string defaultFontFolder();
 
 class TextEngine {

@@ -1,0 +1,7 @@
+#include "engine/core/BinaryFolder.h"
+
+namespace engine {
+
+std::string binaryFolder() { return {}; }
+
+}  // namespace engine
