@@ -148,14 +148,14 @@ TEST(CommandLine, GoodValuesRunAndHelpAndVersionEndWithZero) {
     EXPECT_NE(version.out.find('.'), std::string::npos) << version.out;
 }
 
-TEST(AssetsFolder, OptionThenEnvironmentThenBesideTheBinaryThenTheSourceTree) {
+TEST(AssetsFolder, OptionThenEnvironmentThenBesideTheBinaryThenTheBuildTree) {
     const fs::path root = scratch() / "assets";
-    const fs::path prefix = root / "prefix", installed = prefix / "share" / "getaway", source = root / "source";
+    const fs::path prefix = root / "prefix", installed = prefix / "share" / "games" / "getaway", source = root / "source";
     const fs::path other = root / "other", empty = root / "empty";
     for (const fs::path& p : {installed, source, other}) fs::create_directories(p / "scenes");
-    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "games");
     fs::create_directories(empty);
-    const std::string bin = (prefix / "bin").string() + "/";
+    const std::string bin = (prefix / "games").string() + "/";
 
     using getaway::findAssetsFolder;
     EXPECT_EQ(findAssetsFolder({other.string(), source.string(), bin, source.string()}).dir, other.string());

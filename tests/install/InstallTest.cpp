@@ -44,7 +44,7 @@ protected:
     /// Runs the installed binary from an unrelated folder, with no hint of where its data is.
     static Shell runInstalled(const std::string& args) {
         return sh("cd '" + (root_ / "elsewhere").string() + "' && env -u GETAWAY_ASSETS_DIR '" +
-                      (prefix_ / "bin" / "getaway").string() + "' --headless --data-dir '" + (root_ / "data").string() +
+                      (prefix_ / "games" / "getaway").string() + "' --headless --data-dir '" + (root_ / "data").string() +
                       "' " + args,
                   root_);
     }
@@ -57,9 +57,11 @@ protected:
 
 TEST_F(Installed, RunsFromAnotherFolderOnTheDataBesideIt) {
     ASSERT_EQ(installed_.exitCode, 0) << installed_.output;
-    const fs::path share = prefix_ / "share" / "getaway";
+    const fs::path share = prefix_ / "share" / "games" / "getaway";
     ASSERT_TRUE(fs::is_directory(share / "scenes"));
     ASSERT_TRUE(fs::is_regular_file(share / "locale" / "en.json"));
+    // Outside /usr the faces are copies that travel with the data.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(share / "fonts" / "DejaVuSans.ttf")));
     // A scene that only the installed copy has: the run reads that copy, not the source tree.
     {
         std::ifstream in(share / "scenes" / "demo.json");
@@ -107,9 +109,12 @@ TEST_F(Installed, TheDebListsBinaryDataDesktopEntryAndIcons) {
     ASSERT_FALSE(deb.empty()) << made.output;
     const Shell list = sh("dpkg-deb --contents '" + deb.string() + "'", root_);
     ASSERT_EQ(list.exitCode, 0) << list.output;
-    for (const char* path : {"./usr/bin/getaway", "./usr/lib/getaway/getaway_bullet.so", "./usr/share/getaway/scenes/menu.json",
-                             "./usr/share/getaway/levels/easy/01.json", "./usr/share/getaway/config/build.json",
-                             "./usr/share/getaway/locale/en.json", "./usr/share/getaway/locale/de.json",
+    for (const char* path : {"./usr/games/getaway", "./usr/lib/games/getaway/getaway_bullet.so", "./usr/share/games/getaway/scenes/menu.json",
+                             "./usr/share/games/getaway/levels/easy/01.json", "./usr/share/games/getaway/config/build.json",
+                             "./usr/share/games/getaway/locale/en.json", "./usr/share/games/getaway/locale/de.json",
+                             "./usr/share/games/getaway/fonts/DejaVuSans.ttf -> ../../../fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "./usr/share/doc/getaway/copyright", "./usr/share/doc/getaway/changelog.gz",
+                             "./usr/share/man/man6/getaway.6.gz",
                              "./usr/share/applications/com.getaway.game.desktop",
                              "./usr/share/icons/hicolor/48x48/apps/com.getaway.game.png",
                              "./usr/share/icons/hicolor/256x256/apps/com.getaway.game.png",
