@@ -12,6 +12,8 @@ void Input::beginFrame() {
     pendingBack_ = false;
     textEvents_.swap(pendingText_);
     pendingText_.clear();
+    nav_.swap(pendingNav_);
+    pendingNav_.clear();
     bool changed = false;
     while (!queue_.empty()) {
         const PointerEvent& e = queue_.front();

@@ -18,6 +18,10 @@ struct PointerEvent {
 /// composing (empty when it ends); `Paste` asks for the clipboard's text.
 enum class Key { None, Backspace, Enter, Escape, Left, Right, Home, End, Delete, Paste, Compose };
 
+/// A press of the keys or the pad on a screen of buttons: move the focus (arrows, the stick),
+/// the next or previous control (Tab, Shift+Tab), or press the focused one (Enter, Space, A).
+enum class Nav { Left, Right, Up, Down, Next, Previous, Press };
+
 /// One step of typing: committed UTF-8 text (key None), an editing key, or a composition.
 struct TextEvent {
     Key key = Key::None;
@@ -52,7 +56,14 @@ public:
     void queueWheel(float amount) { pendingWheel_ += amount; }
     bool hasQueued() const { return !queue_.empty(); }
     /// True while anything queued (pointer, wheel, text, keys) waits for a frame.
-    bool hasPending() const { return !queue_.empty() || pendingWheel_ != 0.0f || !pendingText_.empty(); }
+    bool hasPending() const {
+        return !queue_.empty() || pendingWheel_ != 0.0f || !pendingText_.empty() || !pendingNav_.empty();
+    }
+
+    /// Queues a focus move or press for the next frame.
+    void queueNav(Nav n) { pendingNav_.push_back(n); }
+    /// The focus moves and presses of this frame, oldest first.
+    const std::vector<Nav>& navEvents() const { return nav_; }
 
     /// Typed UTF-8 text (SDL text input in a window, injected by scripts and tests); delivered
     /// with the next frame, in order with queued keys.
@@ -83,6 +94,7 @@ private:
     bool back_ = false, pendingBack_ = false;
     float wheel_ = 0.0f, pendingWheel_ = 0.0f;
     std::vector<TextEvent> textEvents_, pendingText_;
+    std::vector<Nav> nav_, pendingNav_;
 };
 
 }  // namespace engine

@@ -46,6 +46,11 @@ public:
                !actions_.empty() || taps_.x != 0.0f || taps_.y != 0.0f;
     }
 
+    /// Whether the arrows, Space and the stick steer this pointer (a screen without buttons, a
+    /// level's yard) or move the focus between buttons (set by the UI every frame).
+    void setKeysSteer(bool steer) { keysSteer_ = steer; }
+    bool keysSteer() const { return keysSteer_; }
+
     /// How far one tap of a direction moves the cursor on a screen of `screen` pixels.
     static float tapStep(Vec2 screen) { return kSpeed * screen.y * kTapSeconds; }
 
@@ -69,6 +74,7 @@ private:
     Vec2 seen_{0.0f};
     bool action_ = false, actionSent_ = false;
     bool moved_ = false;
+    bool keysSteer_ = true;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/PlayerSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GlWindow.h"
@@ -91,6 +94,24 @@ void WindowInput::keyboard(int sym, int mod, bool down, bool repeat) {
         return;
     }
     if (repeat) return;
+    if (sym == SDLK_TAB) {
+        if (down) rt_.input().queueNav((mod & KMOD_SHIFT) ? Nav::Previous : Nav::Next);
+        return;
+    }
+    // On a screen of buttons the keys move the focus and press the focused one; a key that goes
+    // up still reaches the pointer, so that nothing stays held when the screen changes.
+    if (!pad.keysSteer() && down) {
+        switch (sym) {
+        case SDLK_SPACE: case SDLK_RETURN: case SDLK_KP_ENTER:
+            if (!alt) rt_.input().queueNav(Nav::Press);
+            return;
+        case SDLK_LEFT: case SDLK_a: rt_.input().queueNav(Nav::Left); return;
+        case SDLK_RIGHT: case SDLK_d: rt_.input().queueNav(Nav::Right); return;
+        case SDLK_UP: case SDLK_w: rt_.input().queueNav(Nav::Up); return;
+        case SDLK_DOWN: case SDLK_s: rt_.input().queueNav(Nav::Down); return;
+        default: break;
+        }
+    }
     switch (sym) {
     case SDLK_ESCAPE:
         if (down) rt_.input().queueBack();
@@ -111,7 +132,23 @@ void WindowInput::keyboard(int sym, int mod, bool down, bool repeat) {
 void WindowInput::padButton(int button, bool down) {
     using Direction = PadPointer::Direction;
     PadPointer& pad = rt_.padPointer();
+    if (!pad.keysSteer() && down) {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: rt_.input().queueNav(Nav::Press); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: rt_.input().queueNav(Nav::Left); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: rt_.input().queueNav(Nav::Right); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: rt_.input().queueNav(Nav::Up); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: rt_.input().queueNav(Nav::Down); return;
+        default: break;
+        }
+    }
     switch (button) {
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:  // the pad's Tab and Shift+Tab
+        if (down) rt_.input().queueNav(Nav::Next);
+        break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        if (down) rt_.input().queueNav(Nav::Previous);
+        break;
     case SDL_CONTROLLER_BUTTON_A: pad.setAction(down); break;
     case SDL_CONTROLLER_BUTTON_B:
         if (down) rt_.input().queueBack();
@@ -122,6 +159,24 @@ void WindowInput::padButton(int button, bool down) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.setDirection(Direction::Down, down); break;
     default: break;
     }
+}
+
+void WindowInput::stickMoved() {
+    PadPointer& pad = rt_.padPointer();
+    if (pad.keysSteer()) {
+        pad.setStick(stick_);
+        stickNav_ = false;
+        return;
+    }
+    // On a screen of buttons a push of the stick moves the focus once; it moves again after the
+    // stick has come back towards its rest.
+    pad.setStick(Vec2(0.0f));
+    const float ax = std::abs(stick_.x), ay = std::abs(stick_.y);
+    if (std::max(ax, ay) < kStickRelease) stickNav_ = false;
+    if (stickNav_ || std::max(ax, ay) < kStickPush) return;
+    stickNav_ = true;
+    if (ax > ay) rt_.input().queueNav(stick_.x < 0.0f ? Nav::Left : Nav::Right);
+    else rt_.input().queueNav(stick_.y < 0.0f ? Nav::Up : Nav::Down);
 }
 
 bool WindowInput::handle(const SDL_Event& e) {
@@ -225,7 +280,7 @@ bool WindowInput::handle(const SDL_Event& e) {
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = float(e.caxis.value) / 32767.0f;
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = float(e.caxis.value) / 32767.0f;
         else break;
-        rt_.padPointer().setStick(stick_);
+        stickMoved();
         break;
     default:
         break;

@@ -42,6 +42,9 @@ private:
     void key(Key k);
     void keyboard(int sym, int mod, bool down, bool repeat);
     void padButton(int button, bool down);
+    /// The stick moved: it steers the pointer, or (on a screen of buttons) moves the focus.
+    void stickMoved();
+    static constexpr float kStickPush = 0.5f, kStickRelease = 0.3f;
 
     Runtime& rt_;
     const GlWindow& window_;
@@ -55,6 +58,7 @@ private:
     bool padsOn_ = false;
     bool padsTried_ = false;
     Vec2 stick_{0.0f};
+    bool stickNav_ = false;  ///< the stick's push has moved the focus; it must come back first
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@ float Canvas::minimumTouchSize() const { return kMinimumTouchPoints * std::max(0
 
 void Canvas::load(FieldReader& f) {
     f.read("order", order);
+    f.read("pointerPlay", pointerPlay);
     if (f.read("referenceResolution", referenceResolution) &&
         (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)) {
         f.report("referenceResolution", "must be positive; using 1080 x 1920");

@@ -18,6 +18,10 @@ public:
     Vec2 referenceResolution{1080.0f, 1920.0f};
     /// Canvases draw and take touches in ascending order; the highest is on top.
     int order = 0;
+    /// The screen around this canvas's controls is played with the pointer (a level's yard):
+    /// keys and the stick steer the pointer there, and Tab takes the focus to the controls
+    /// and back. Elsewhere they move the focus between the controls.
+    bool pointerPlay = false;
 
     /// Pixels per canvas unit for a window of `screen` pixels with the given safe-area insets
     /// (left, top, right, bottom; pixels).
@@ -31,7 +35,7 @@ public:
     float minimumTouchSize() const;
     static constexpr float kMinimumTouchPoints = 44.0f;
 
-    /// "order": int, "referenceResolution": [w, h].
+    /// "order": int, "referenceResolution": [w, h], "pointerPlay": bool.
     void load(FieldReader& f) override;
 };
 

@@ -139,6 +139,8 @@ void UiSystem::onInput(Runtime& rt) {
         else pressBack(rt);
     }
 
+    keyFocus_.update(rt, *this);
+
     const Vec2 pos = in.pointerPosition();
     if (in.wheel() != 0.0f)
         if (ListAdapterBase* l = listAround(hitTest(pos))) l->wheel(in.wheel());
@@ -423,6 +425,26 @@ void UiSystem::buildDrawList() {
     used_ = 0;
     haveCaretArea_ = false;
     for (const Entry& e : entries_) emit(e);
+    // The keys' focus: a ring around the focused button, over everything.
+    if (const Button* b = keyFocus_.shown()) {
+        for (const Entry& e : entries_) {
+            if (e.object != &b->object()) continue;
+            const Rect& r = e.placement.rect;
+            const Vec2 screen = rt_->platform().screenSize();
+            const float w = std::max(2.0f, std::round(KeyFocus::kRingShare * std::min(screen.x, screen.y)));
+            const Rect sides[4] = {{{r.min.x - w, r.min.y - w}, {r.max.x + w, r.min.y}},
+                                   {{r.min.x - w, r.max.y}, {r.max.x + w, r.max.y + w}},
+                                   {{r.min.x - w, r.min.y}, {r.min.x, r.max.y}},
+                                   {{r.max.x, r.min.y}, {r.max.x + w, r.max.y}}};
+            for (const Rect& s : sides) {
+                UiRectCommand& cmd = nextCommand(UiDrawCommand::Kind::Rect, e).rect;
+                cmd.min = s.min, cmd.max = s.max, cmd.color = Color(1.0f, 0.84f, 0.29f, 1.0f);
+                cmd.cornerRadius = 0.0f;
+                cmd.texture.clear();
+            }
+            break;
+        }
+    }
     drawList_.commands.resize(used_, UiDrawCommand{UiDrawCommand::Kind::Rect, {}, {}});
     // The input method puts its candidate window beside the caret of the field being edited.
     if (haveCaretArea_ && textInputOn_ && (!toldCaretArea_ || caretArea_ != toldArea_)) {

@@ -15,6 +15,7 @@
 #include "engine/core/System.h"
 #include "engine/text/TextEngine.h"
 #include "engine/text/TextLayout.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
@@ -64,6 +65,9 @@ public:
     bool tap(Object& control);
     /// Clicks a button or focuses a text field at once, without input; false for other objects.
     bool click(Object& control);
+
+    /// The focus of the keys and the pad on the screen's buttons.
+    const KeyFocus& keyFocus() const { return keyFocus_; }
 
     /// The text field being edited, or null.
     TextInput* focusedInput() const { return focused_.get(); }
@@ -117,6 +121,7 @@ private:
     Handle<Button> pressedButton_;
     Handle<TextInput> pressedInput_;
     Handle<TextInput> focused_;
+    KeyFocus keyFocus_;
     Handle<ListAdapterBase> dragList_;
     bool dragStarted_ = false;
     Vec2 pressPosition_{0.0f}, lastPosition_{0.0f};
