@@ -1,7 +1,7 @@
 // One rule for the keys (and the pad) on every screen, fed in as SDL delivers key events: on a
 // screen of buttons the arrows and Tab move a visible focus and Enter or Space presses the focused
 // button; in a level the keys steer the pointer, and Tab takes the focus to the level's MENU and
-// RETRY and, past them, back to the yard.
+// RETRY and, past them, back to the yard. A pad's stick, shoulders and A do the same.
 #include <SDL.h>
 
 #include "engine/platform/GlWindow.h"
@@ -18,6 +18,21 @@ SDL_Event keyEvent(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event stickEvent(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+SDL_Event padButtonEvent(Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = button;
     return e;
 }
 
@@ -136,4 +151,33 @@ TEST_F(KeyFocusRoad, InALevelTheKeysSteerThePointerAndTabVisitsMenuAndRetryAndCo
     while (focused() != "MenuButton") press(SDLK_TAB, KMOD_SHIFT);
     press(SDLK_RETURN);
     EXPECT_TRUE(runUntilScene("Menu", 600)) << "Enter pressed the focused MENU";
+}
+
+TEST_F(KeyFocusRoad, APadsStickMovesTheFocusOncePerPushAndAPressesIt) {
+    launch();
+    keys();
+    ASSERT_TRUE(runUntilScene("GDPR"));
+    rt().runFrames(2);
+    const auto push = [&](Sint16 y) {
+        input_->handle(stickEvent(SDL_CONTROLLER_AXIS_LEFTY, y));
+        rt().runFrames(2);
+    };
+    push(32767);  // the first push shows the focus
+    const std::string first = focused();
+    ASSERT_FALSE(first.empty());
+    push(30000);  // still pushed: no second move
+    EXPECT_EQ(focused(), first);
+    push(0);
+    push(32767);
+    EXPECT_NE(focused(), first) << "a new push moves the focus down";
+    for (int i = 0; i < 8 && focused() != "YesButton"; ++i) {
+        input_->handle(padButtonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
+        input_->handle(padButtonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false));
+        rt().runFrames(2);
+    }
+    ASSERT_EQ(focused(), "YesButton");
+    input_->handle(padButtonEvent(SDL_CONTROLLER_BUTTON_A, true));
+    input_->handle(padButtonEvent(SDL_CONTROLLER_BUTTON_A, false));
+    rt().runFrames(30);
+    EXPECT_TRUE(active("YesPanel")) << "A pressed the focused Yes";
 }
