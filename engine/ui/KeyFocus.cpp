@@ -48,7 +48,9 @@ std::vector<KeyFocus::Candidate> KeyFocus::candidates(Runtime& rt, UiSystem& ui)
         }
         for (Object* c : o.children()) walk(*c);
     };
-    for (Object* r : rt.roots()) walk(*r);
+    // Canvases are root objects (as the UI draws them); the level's 3D objects are not walked.
+    for (Object* r : rt.roots())
+        if (r->getComponent<Canvas>()) walk(*r);
     // Reading order: rows from the top, left to right in a row.
     std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
         const float rowA = std::floor(centre(a.rect).y / 16.0f), rowB = std::floor(centre(b.rect).y / 16.0f);
