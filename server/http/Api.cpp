@@ -24,7 +24,17 @@ constexpr int kAroundMax = 50;
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 Response error(int status, std::string_view code, std::string_view message) {
-    return Response{status, "application/json", dump(json{{"error", code}, {"message", message}})};
+    Response r{status, "application/json", dump(json{{"error", code}, {"message", message}})};
+    // A refused token names the scheme the service takes.
+    if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"getaway-leaderboard\"");
+    return r;
+}
+
+/// 405 with the methods the address does answer.
+Response notAllowed(const char* allow, std::string_view message) {
+    Response r = error(405, "method_not_allowed", message);
+    r.headers.emplace_back("Allow", allow);
+    return r;
 }
 Response error(const Failure& f) { return error(f.status, f.code, f.message); }
 
@@ -166,7 +176,7 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
 
     constexpr std::string_view players = "/v1/players/";
     if (path == "/v1/players") {
-        if (req.method != "POST") return reply(error(405, "method_not_allowed", "use POST to register"));
+        if (req.method != "POST") return reply(notAllowed("POST", "use POST to register"));
         if (!req.body.empty()) return reply(error(400, "unknown_field", "registering takes no body"));
         board_.registerPlayer(
             [reply](const std::string& id, const std::string& token) {
@@ -178,11 +188,13 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
     if (path.size() > players.size() && path.compare(0, players.size(), players) == 0 &&
         path.ends_with("/progress")) {
         const std::string id = path.substr(players.size(), path.size() - players.size() - 9);
-        if (req.method != "POST") return reply(error(405, "method_not_allowed", "use POST to submit progress"));
+        if (req.method != "POST") return reply(notAllowed("POST", "use POST to submit progress"));
         if (!query.empty()) return reply(error(400, "unknown_field", "submitting takes no query"));
         return submit(req, id, std::move(reply));
     }
-    if (req.method != "GET") return reply(error(405, "method_not_allowed", "this address only answers GET"));
+    // HEAD is answered as GET is; the connection sends the headers alone.
+    if (req.method != "GET" && req.method != "HEAD")
+        return reply(notAllowed("GET, HEAD", "this address only answers GET and HEAD"));
     try {
         reply(readRoute(req, path, query));
     } catch (const std::exception& e) {
