@@ -114,12 +114,16 @@ TEST_F(LevelController, ALossIsNeverTurnedIntoAWin) {
     s.obstacles = {{{4, 0, -2}, {0.5f, 1, 0.5f}}};
     useLevel(s);
     startGame("EASY", 3, true);
+    // The path first, so that only the loss stands between the parked runner and a win.
+    press({0, 0.1f, -6});
+    release();
+    ASSERT_TRUE(builder()->Ready);
     rt.find("Wall 1")->setPosition({0, 0, 4});  // onto the runner
     rt.runFrames(3);
     rt.find("Wall 1")->setPosition({4, 0, -2});
-    press({0, 0.1f, -6});
-    release();
+    EXPECT_EQ(gm()->score(), 0);
     rt.runSeconds(1.5);
+    ASSERT_EQ(rt.sceneName(), "Game") << "the lost level was won";
     EXPECT_EQ(gm()->score(), 1);  // it parked after the loss
     rt.runSeconds(1);
     EXPECT_EQ(rt.sceneName(), "GameOver");
