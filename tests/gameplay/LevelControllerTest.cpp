@@ -47,6 +47,22 @@ TEST_F(LevelController, FirstLevelShowsTheTutorialForFourSecondsAndAsksForNoAd) 
     EXPECT_EQ(countEvents("TutorialEnd"), 1);
 }
 
+struct AdCase {
+    int storedLevel;
+    int interstitials;  ///< requests when the level starts
+};
+
+class InterstitialByLevel : public GameFixture, public ::testing::WithParamInterface<AdCase> {};
+
+TEST_P(InterstitialByLevel, FromTheSecondLevelOnEveryStartAsksForOne) {
+    useLevel(LevelPlan{});
+    startGame("EASY", GetParam().storedLevel, true);
+    EXPECT_EQ(countLog("Interstitial ShowInterstitial"), GetParam().interstitials);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InterstitialByLevel,
+                         ::testing::Values(AdCase{0, 0}, AdCase{1, 1}, AdCase{2, 1}, AdCase{10, 1}));
+
 TEST_F(LevelController, StoredLevelPastTheSetPlaysTheLastLevelAndAWinStoresItsSuccessor) {
     useLevel(runnerInBay());
     startGame("EASY", 57, true);
