@@ -144,6 +144,10 @@ TEST(ServiceRefusal, HeadIsAnsweredAsGetWithoutTheBody) {
         EXPECT_EQ(head.header("content-length"), std::to_string(get.body.size()));
         EXPECT_TRUE(head.body.empty());
     }
+    // On the wire the headers are all there is: no body follows them.
+    const std::string raw = service.raw("HEAD /v1/top?limit=10 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    ASSERT_NE(raw.find(" 200 "), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("\r\n\r\n") + 4, raw.size()) << raw;
     // What GET cannot read, HEAD cannot either.
     EXPECT_EQ(service.request("HEAD", "/v1/players/0123456789abcdef").status, 404);
 }
