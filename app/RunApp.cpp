@@ -14,7 +14,7 @@
 #include "engine/core/SceneRegistry.h"
 #include "engine/net/HttpRequests.h"
 #include "engine/platform/WindowedLoop.h"
-#include "engine/platform/desktop/ExecutableFolder.h"
+#include "engine/platform/ExecutableFolder.h"
 
 namespace getaway {
 

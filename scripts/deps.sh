@@ -10,9 +10,14 @@ for list in "$here"/packages/*.list; do
     for p in $line; do packages+=("$p"); done
   done < "$list"
 done
+# One query over the whole list: the packages dpkg knows as installed; the rest are missing.
+declare -A installed=()
+while read -r status name; do
+  [ "$status" = "ii" ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${installed[${p%%:*}]:-}" ] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/StrictOptions.h"
 #include "server/http/Api.h"
 #include "server/http/Cors.h"
 #include "server/http/RequestLog.h"
@@ -16,36 +17,6 @@
 #include "server/rank/Board.h"
 #include "server/store/Store.h"
 #include "server/store/WriteQueue.h"
-
-namespace {
-
-const char* kUsage =
-    "usage: getaway-leaderboard [options]\n"
-    "  --data DIR              folder of the SQLite store (default: ./leaderboard-data)\n"
-    "  --postgres URL          use this PostgreSQL database instead (libpq connection string)\n"
-    "  --writers N             PostgreSQL connections that write at once (default 2)\n"
-    "  --host ADDR             address to listen on (default 127.0.0.1)\n"
-    "  --allow-origin ORIGIN   let pages from ORIGIN (https://host[:port], or * for any) call the\n"
-    "                          service from a browser; may be given more than once (default: none)\n"
-    "  --port N                port to listen on; 0 picks a free one (default 8787)\n"
-    "  --threads N             serving threads (default: one per hardware thread)\n"
-    "  --log FILE              request log (default: standard error)\n"
-    "  --read-timeout-ms N     time a client has to send one request (default 10000)\n"
-    "  --idle-timeout-ms N     time a kept connection may stay silent (default 30000)\n"
-    "  --address-rate R        requests per second per address, 0 = no limit (default 200)\n"
-    "  --player-rate R         submissions per second per player, 0 = no limit (default 2)\n"
-    "  --min-level-seconds S   quickest a level can be won (default 3)\n"
-    "benchmarks only:\n"
-    "  --seed-players N        first fill an empty store with N made-up players\n"
-    "  --empty-floor           answer every request with an empty 200, touching nothing\n";
-
-bool number(const char* s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s, &end);
-    return end && *end == '\0' && out >= 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::string data = "leaderboard-data", postgres, logFile;
@@ -55,43 +26,57 @@ int main(int argc, char** argv) {
     server::Rules rules;
     int64_t seedPlayers = 0;
     int writers = 2;
+    double minLevelSeconds = double(rules.minLevelMs) / 1000.0;
     std::vector<std::string> origins;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (a == "--empty-floor") {
-            options.emptyFloor = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), kUsage);
-            return 2;
-        }
-        const char* v = argv[++i];
-        double n = 0;
-        const bool isNumber = number(v, n);
-        if (a == "--data") data = v;
-        else if (a == "--postgres") postgres = v;
-        else if (a == "--host") options.host = v;
-        else if (a == "--log") logFile = v;
-        else if (a == "--allow-origin" && server::CorsPolicy::wellFormed(v)) origins.push_back(v);
-        else if (a == "--port" && isNumber && n <= 65535) options.port = uint16_t(n);
-        else if (a == "--threads" && isNumber) options.threads = int(n);
-        else if (a == "--writers" && isNumber && n >= 1 && n <= 64) writers = int(n);
-        else if (a == "--read-timeout-ms" && isNumber && n > 0) options.readTimeout = std::chrono::milliseconds(int64_t(n));
-        else if (a == "--idle-timeout-ms" && isNumber && n > 0) options.idleTimeout = std::chrono::milliseconds(int64_t(n));
-        else if (a == "--address-rate" && isNumber) limits.addressPerSecond = n, limits.addressBurst = 2 * n;
-        else if (a == "--player-rate" && isNumber) limits.playerPerSecond = n, limits.playerBurst = 5 * n;
-        else if (a == "--min-level-seconds" && isNumber) rules.minLevelMs = int64_t(n * 1000);
-        else if (a == "--seed-players" && isNumber) seedPlayers = int64_t(n);
-        else {
-            std::fprintf(stderr, "bad option %s %s\n%s", a.c_str(), v, kUsage);
-            return 2;
-        }
-    }
+
+    CLI::App app("The leaderboard service: serves HTTP and keeps its players in SQLite or PostgreSQL.",
+                 "getaway-leaderboard");
+    cli::keepRules(app);
+    app.add_option("--data", data, "folder of the SQLite store (default: ./leaderboard-data)")->type_name("DIR");
+    app.add_option("--postgres", postgres, "use this PostgreSQL database instead (libpq connection string)")
+        ->type_name("URL");
+    app.add_option("--writers", writers, "PostgreSQL connections that write at once (default 2)")
+        ->type_name("N")->transform(cli::wholeNumber(1, 64));
+    app.add_option("--host", options.host, "address to listen on (default 127.0.0.1)")->type_name("ADDR");
+    app.add_option("--allow-origin", origins,
+                   "let pages from ORIGIN (https://host[:port], or * for any) call the service from a browser; "
+                   "may be given more than once (default: none)")
+        ->type_name("ORIGIN")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return server::CorsPolicy::wellFormed(v) ? std::string()
+                                                         : "needs https://host[:port] or *, not '" + v + "'";
+            },
+            ""));
+    app.add_option("--port", options.port, "port to listen on; 0 picks a free one (default 8787)")
+        ->type_name("N")->transform(cli::wholeNumber(0, 65535));
+    app.add_option("--threads", options.threads, "serving threads (default: one per hardware thread)")
+        ->type_name("N")->transform(cli::wholeNumber(0, 1024));
+    app.add_option("--log", logFile, "request log (default: standard error)")->type_name("FILE");
+    app.add_option_function<int64_t>(
+           "--read-timeout-ms", [&](int64_t ms) { options.readTimeout = std::chrono::milliseconds(ms); },
+           "time a client has to send one request (default 10000)")
+        ->type_name("MS")->transform(cli::wholeNumber(1, 3600000));
+    app.add_option_function<int64_t>(
+           "--idle-timeout-ms", [&](int64_t ms) { options.idleTimeout = std::chrono::milliseconds(ms); },
+           "time a kept connection may stay silent (default 30000)")
+        ->type_name("MS")->transform(cli::wholeNumber(1, 3600000));
+    app.add_option_function<double>(
+           "--address-rate", [&](double r) { limits.addressPerSecond = r, limits.addressBurst = 2 * r; },
+           "requests per second per address, 0 = no limit (default 200)")
+        ->type_name("R")->transform(cli::decimal(0, 1e9));
+    app.add_option_function<double>(
+           "--player-rate", [&](double r) { limits.playerPerSecond = r, limits.playerBurst = 5 * r; },
+           "submissions per second per player, 0 = no limit (default 2)")
+        ->type_name("R")->transform(cli::decimal(0, 1e9));
+    app.add_option("--min-level-seconds", minLevelSeconds, "quickest a level can be won (default 3)")
+        ->type_name("S")->transform(cli::decimal(0, 86400));
+    app.add_option("--seed-players", seedPlayers, "benchmarks: first fill an empty store with N made-up players")
+        ->type_name("N")->transform(cli::wholeNumber(0, 100000000));
+    app.add_flag("--empty-floor", options.emptyFloor, "benchmarks: answer every request with an empty 200, touching nothing");
+    if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
+    rules.minLevelMs = int64_t(minLevelSeconds * 1000);
+
     try {
         std::unique_ptr<server::Store> store;
         if (!postgres.empty()) {

@@ -32,15 +32,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/cli/StrictOptions.h"
 #include "tools/solver/Curve.h"
 #include "tools/solver/PlayerModel.h"
 #include "tools/solver/Solver.h"
 
 namespace {
-
-const char* kUsage =
-    "usage: getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N] "
-    "[--jobs N]] LEVELFILE...";
 
 void printPlan(const std::string& file, const getaway::solver::Outcome& o) {
     std::printf("level %s %s %ld\n", file.c_str(), o.won ? "won" : "lost", o.frames);
@@ -135,48 +132,22 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     bool plan = false, report = false;
     int tries = 100, jobs = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--assets-dir" && i + 1 < argc) {
-            options.assetsDir = argv[++i];
-        } else if (a == "--verbose" || a == "-v") {
-            options.verbose = true;
-        } else if (a == "--plan") {
-            plan = true;
-        } else if (a == "--report") {
-            report = true;
-        } else if (a == "--tries" && i + 1 < argc) {
-            tries = std::atoi(argv[++i]);
-            if (tries < 1) {
-                std::fputs("getaway_solve: --tries takes a number of 1 or more\n", stderr);
-                return 2;
-            }
-        } else if (a == "--jobs" && i + 1 < argc) {
-            jobs = std::atoi(argv[++i]);
-            if (jobs < 1) {
-                std::fputs("getaway_solve: --jobs takes a number of 1 or more\n", stderr);
-                return 2;
-            }
-        } else if (a == "--min-tap-gap" && i + 1 < argc) {
-            options.minTapGapFrames = std::atol(argv[++i]);
-            if (options.minTapGapFrames < 1) {
-                std::fputs("getaway_solve: --min-tap-gap takes a number of frames of 1 or more\n", stderr);
-                return 2;
-            }
-        } else if (a == "--help" || a == "-h") {
-            std::puts(kUsage);
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "getaway_solve: unknown option '%s'\n", a.c_str());
-            return 2;
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.empty() || (plan && report)) {
-        std::fprintf(stderr, "%s\n", kUsage);
-        return 2;
-    }
+    CLI::App app("Plays each level headless through the real \"Game\" scene and says whether it was won.",
+                 "getaway_solve");
+    cli::keepRules(app);
+    app.add_option("--assets-dir", options.assetsDir, "where scenes, levels and the config are read from")
+        ->type_name("DIR");
+    app.add_flag("-v,--verbose", options.verbose, "say what the solver tries");
+    app.add_option("--min-tap-gap", options.minTapGapFrames, "frames between two taps at least (default 15)")
+        ->type_name("FRAMES")->transform(cli::wholeNumber(1, 100000));
+    auto* planFlag = app.add_flag("--plan", plan, "print each level's winning play as lines other tools replay");
+    auto* reportFlag = app.add_flag("--report", report, "measure the player model on each winning play");
+    planFlag->excludes(reportFlag);
+    app.add_option("--tries", tries, "the model's tries per level (default 100)")
+        ->type_name("N")->transform(cli::wholeNumber(1, 1000000));
+    app.add_option("--jobs", jobs, "levels measured at once (default 1)")->type_name("N")->transform(cli::wholeNumber(1, 256));
+    app.add_option("LEVELFILE", files, "the level files")->required();
+    if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
     const auto start = std::chrono::steady_clock::now();
     int won = 0;
     std::vector<getaway::solver::CurveRow> rows;

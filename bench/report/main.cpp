@@ -23,6 +23,7 @@
 #include "bench/report/Process.h"
 #include "bench/report/Startup.h"
 #include "bench/report/Table.h"
+#include "common/cli/StrictOptions.h"
 
 namespace {
 
@@ -58,17 +59,17 @@ std::string rendererName(const bench::Context& ctx) {
 
 int main(int argc, char** argv) {
     bench::Context ctx;
-    bool benchmarks = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--repeats" && i + 1 < argc) ctx.repeats = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--bench-seconds" && i + 1 < argc) ctx.benchSeconds = std::atof(argv[++i]);
-        else if (a == "--skip-benchmarks") benchmarks = false;
-        else {
-            std::fprintf(stderr, "usage: getaway_bench [--repeats N] [--bench-seconds S] [--skip-benchmarks]\n");
-            return 2;
-        }
-    }
+    bool skipBenchmarks = false;
+    CLI::App app("Measures the game's speed and memory and prints one table, each figure beside its floor.",
+                 "getaway_bench");
+    cli::keepRules(app);
+    app.add_option("--repeats", ctx.repeats, "timed starts per figure (default 7)")
+        ->type_name("N")->transform(cli::wholeNumber(1, 1000));
+    app.add_option("--bench-seconds", ctx.benchSeconds, "minimum time of each Google Benchmark case")
+        ->type_name("S")->transform(cli::decimal(0, 3600));
+    app.add_flag("--skip-benchmarks", skipBenchmarks, "leave out the Google Benchmark programs");
+    if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
+    const bool benchmarks = !skipBenchmarks;
     namespace fs = std::filesystem;
     ctx.binDir = fs::read_symlink("/proc/self/exe").parent_path().string();
     ctx.assetsDir = GETAWAY_ASSETS_DIR;

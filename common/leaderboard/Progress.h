@@ -1,7 +1,7 @@
 #pragma once
-// How far a player has come, as the leaderboard ranks it: the number of "HARD" sets completed
-// ("w"), the set being played ("s") and the level index within it ("l"). Shared by the game and
-// the leaderboard service; plain values only.
+// How far a player has come, as the leaderboard ranks it: the number of "HARD" sets completed,
+// the set being played and the level index within it (their wire names are in WireNames.h).
+// Shared by the game and the leaderboard service; plain values only.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,9 +28,9 @@ inline std::optional<LevelSet> parseLevelSet(std::string_view s) {
 inline const char* levelSetName(LevelSet s) { return s == LevelSet::Hard ? kSetHard : kSetEasy; }
 
 struct Progress {
-    int32_t hardSetsDone = 0;  // "w"
-    LevelSet set = LevelSet::Easy;  // "s"
-    int32_t level = 0;  // "l"
+    int32_t hardSetsDone = 0;
+    LevelSet set = LevelSet::Easy;
+    int32_t level = 0;
 
     /// Whether every field lies in the range play can reach.
     bool valid() const {

@@ -71,7 +71,4 @@ private:
     bool enabledCalled_ = false;
 };
 
-template <class T>
-using Ref = Handle<T>;
-
 }  // namespace engine

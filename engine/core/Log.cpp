@@ -1,35 +1,27 @@
 #include "engine/core/Log.h"
 
+#include <cstdio>
+
 #include "engine/core/Trace.h"
 
 namespace engine {
 
-void Log::openFile(const std::string& path) {
-    if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "a");
-}
-
-Log::~Log() {
-    if (file_) std::fclose(file_);
+void Log::openFile(const std::string& path, std::size_t limitBytes) {
+    file_ = std::make_unique<RotatingFile>(limitBytes);
+    if (!file_->open(path)) file_.reset();
 }
 
 void Log::info(std::string_view line) {
     if (!enabled_) return;
     if (echo_ && console_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-    if (file_) {
-        std::fprintf(file_, "%.*s\n", int(line.size()), line.data());
-        std::fflush(file_);
-    }
+    if (file_) file_->write(std::string(line) + "\n");
     if (trace_) trace_->emit("log", {{"line", std::string(line)}});
 }
 
 void Log::error(std::string_view line) {
     // With no log file open a report would be lost; the console gets it after all.
     if (console_ || !file_) std::fprintf(stderr, "getaway: %.*s\n", int(line.size()), line.data());
-    if (file_) {
-        std::fprintf(file_, "error: %.*s\n", int(line.size()), line.data());
-        std::fflush(file_);
-    }
+    if (file_) file_->write("error: " + std::string(line) + "\n");
     if (trace_) trace_->emit("error", {{"line", std::string(line)}});
 }
 

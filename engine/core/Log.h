@@ -1,9 +1,12 @@
 #pragma once
 // The diagnostic log. Game lines obey the enabled switch; reports of damaged data always reach
 // stderr.
-#include <cstdio>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/RotatingFile.h"
 
 namespace engine {
 
@@ -20,9 +23,9 @@ public:
     /// window's quiet console); the log file and the trace still get every line.
     void setConsole(bool on) { console_ = on; }
     void setTrace(Trace* trace) { trace_ = trace; }
-    /// Opens (appends to) the log file; lines before this only go to stderr.
-    void openFile(const std::string& path);
-    ~Log();
+    /// Opens (appends to) the log file; lines before this only go to stderr. The file is kept
+    /// bounded: when full it becomes "<path>.1" and a new one starts (RotatingFile).
+    void openFile(const std::string& path, std::size_t limitBytes = RotatingFile::kDefaultLimit);
 
     /// A game diagnostic line, subject to the enabled switch.
     void info(std::string_view line);
@@ -34,7 +37,7 @@ private:
     bool echo_ = true;
     bool console_ = true;
     Trace* trace_ = nullptr;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<RotatingFile> file_;
 };
 
 }  // namespace engine

@@ -7,20 +7,14 @@
 
 namespace engine {
 
-AppEventsSdk::~AppEventsSdk() {
-    if (file_) std::fclose(file_);
-}
+AppEventsSdk::~AppEventsSdk() = default;
 
 void AppEventsSdk::attach(Runtime& rt) {
     rt_ = &rt;
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    file_.close();
     if (rt.dataDir().empty()) return;  // a run without a data folder keeps its events in memory
     const std::string path = (std::filesystem::path(rt.dataDir()) / "events.jsonl").string();
-    file_ = std::fopen(path.c_str(), "a");
-    if (!file_) rt.log().error("app events: cannot open '" + path + "' for writing; events are kept in memory only");
+    if (!file_.open(path)) rt.log().error("app events: cannot open '" + path + "' for writing; events are kept in memory only");
 }
 
 void AppEventsSdk::initialize(Callback onInitialized, Callback onHideApp, Callback onAuthResponse) {
@@ -81,19 +75,18 @@ void AppEventsSdk::record(const char* call, const std::string& name, std::option
     if (!rt_) return;
 
     const bool toTrace = rt_->trace().enabled();
-    if (!file_ && !toTrace) return;
+    if (!file_.isOpen() && !toTrace) return;
     Json parameters = Json::object();
     for (const auto& [key, v] : params) parameters[key] = v;
     Json nameJson = name.empty() ? Json(nullptr) : Json(name);
     Json valueJson = value ? Json(*value) : Json(nullptr);
-    if (file_) {
+    if (file_.isOpen()) {
         const double wall =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         Json line = {{"time", r.time}, {"wallTime", wall}, {"call", call},
                      {"name", nameJson}, {"value", valueJson}, {"parameters", parameters}};
         const std::string text = toJsonText(line);
-        std::fprintf(file_, "%s\n", text.c_str());
-        std::fflush(file_);
+        file_.write(text + "\n");
     }
     if (toTrace)
         rt_->trace().emit("appevents", {{"call", call}, {"name", nameJson}, {"value", valueJson}, {"parameters", parameters}});

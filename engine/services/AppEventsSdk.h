@@ -5,7 +5,8 @@
 // thread, at a known point of the frame (the start of a frame, after input, before start steps);
 // events are recorded, never uploaded. Every call is appended as one JSON line to events.jsonl in
 // the player's data folder and flushed at once, so a crash loses no recorded event, and is also
-// reported to the trace (kind "appevents").
+// reported to the trace (kind "appevents"). The file is bounded: when full it becomes
+// events.jsonl.1 (the one before goes) and a new events.jsonl starts (engine/core/RotatingFile.h).
 //
 // events.jsonl line: {"time": game seconds, "wallTime": seconds since the epoch, "call": "initialize" |
 // "initializeComplete" | "activateApp" | "logAppEvent", "name": event name or null, "value": value to
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RotatingFile.h"
 #include "engine/services/EventParameters.h"
 
 namespace engine {
@@ -78,7 +80,7 @@ private:
     void record(const char* call, const std::string& name, std::optional<float> value, const EventParameters& params);
 
     Runtime* rt_ = nullptr;
-    std::FILE* file_ = nullptr;
+    RotatingFile file_;
     bool initialized_ = false;
     bool initializing_ = false;
     double readyAt_ = 0.0;

@@ -22,12 +22,6 @@ public:
 
     /// The settings key of the display name.
     static constexpr const char* kNameKey = "username";
-    /// The fields of a leaderboard submission: the display name and the level.
-    static constexpr const char* kSubmitNameField = "n";
-    static constexpr const char* kSubmitLevelField = "l";
-    /// Sent to a leaderboard service besides: the set ("EASY"/"HARD") and the "HARD" sets done.
-    static constexpr const char* kSubmitSetField = "s";
-    static constexpr const char* kSubmitHardSetsField = "w";
     /// Seconds the leaderboard waits for its data before showing the connection message.
     static constexpr float kLeaderboardTimeout = 15.0f;
 

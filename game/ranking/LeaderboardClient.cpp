@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/leaderboard/PlayerName.h"
+#include "common/leaderboard/WireNames.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpRequests.h"
 #include "engine/services/BuildConfig.h"
@@ -10,6 +10,8 @@
 #include "game/progress/SettingsKeys.h"
 
 namespace {
+
+namespace wire = leaderboard::wire;
 
 std::string base(engine::Runtime& rt) {
     std::string url = rt.service<engine::BuildConfig>().leaderboardUrl;
@@ -32,15 +34,15 @@ engine::Json objectOf(const engine::HttpReply& reply) {
 }
 
 std::optional<RankItemModel> rowOf(const engine::Json& r) {
-    if (!r.is_object() || !r.contains("rank") || !r["rank"].is_number_integer() || !r.contains("id") ||
-        !r["id"].is_string() || !r.contains("n") || !r["n"].is_string() || !r.contains("l") ||
-        !r["l"].is_number_integer())
+    if (!r.is_object() || !r.contains(wire::kRank) || !r[wire::kRank].is_number_integer() || !r.contains(wire::kId) ||
+        !r[wire::kId].is_string() || !r.contains(wire::kName) || !r[wire::kName].is_string() ||
+        !r.contains(wire::kLevel) || !r[wire::kLevel].is_number_integer())
         return std::nullopt;
     RankItemModel m;
-    m.rankIndex = int32_t(r["rank"].get<int64_t>());
-    m.userId = r["id"].get<std::string>();
-    m.userName = r["n"].get<std::string>();
-    m.userLevel = int32_t(r["l"].get<int64_t>());
+    m.rankIndex = int32_t(r[wire::kRank].get<int64_t>());
+    m.userId = r[wire::kId].get<std::string>();
+    m.userName = r[wire::kName].get<std::string>();
+    m.userLevel = int32_t(r[wire::kLevel].get<int64_t>());
     return m;
 }
 
@@ -104,27 +106,20 @@ void LeaderboardClient::withCredentials(engine::Runtime& rt, std::function<void(
     });
 }
 
-void LeaderboardClient::submitProgress(engine::Runtime& rt, Done done) {
+void LeaderboardClient::submitProgress(engine::Runtime& rt, engine::Json form, Done done) {
     if (!configured(rt)) return;
-    withCredentials(rt, [this, &rt, done = std::move(done)](const Credentials& c) { submitWith(rt, c, done, false); });
+    withCredentials(rt, [this, &rt, form = std::move(form), done = std::move(done)](const Credentials& c) {
+        submitWith(rt, c, form, done, false);
+    });
 }
 
-void LeaderboardClient::submitWith(engine::Runtime& rt, const Credentials& c, Done done, bool retried) {
-    engine::Settings& store = rt.settings();
-    engine::Json form = engine::Json::object();
-    form[PlayerProfile::kSubmitNameField] = leaderboard::nameForSubmission(PlayerProfile::GetPlayerName());
-    form[PlayerProfile::kSubmitLevelField] = store.getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
-    form[PlayerProfile::kSubmitSetField] =
-        store.getString(SettingsKeys::kMode, SettingsKeys::kModeDefault) == SettingsKeys::kModeHard
-            ? SettingsKeys::kModeHard
-            : SettingsKeys::kModeEasy;
-    form[PlayerProfile::kSubmitHardSetsField] =
-        std::max(0, store.getInt(SettingsKeys::kHardSetsDone, SettingsKeys::kHardSetsDoneDefault));
+void LeaderboardClient::submitWith(engine::Runtime& rt, const Credentials& c, const engine::Json& form, Done done,
+                                   bool retried) {
     engine::HttpRequest r = request(rt, "POST", "/v1/players/" + c.id + "/progress");
     r.body = form.dump();
     r.headers.push_back("Authorization: Bearer " + c.token);
     engine::Runtime* runtime = &rt;
-    rt.findService<engine::HttpRequests>()->send(std::move(r), [this, runtime, c, done, retried](const engine::HttpReply& reply) {
+    rt.findService<engine::HttpRequests>()->send(std::move(r), [this, runtime, c, form, done, retried](const engine::HttpReply& reply) {
         if (!reply.answered()) return;
         if (reply.status == 401 && !retried) {
             // The service no longer knows these credentials (its data was reset): join afresh once.
@@ -134,7 +129,7 @@ void LeaderboardClient::submitWith(engine::Runtime& rt, const Credentials& c, Do
             s.deleteKey(SettingsKeys::kLeaderboardToken);
             PlayerProfile::userId.clear();
             withCredentials(*runtime,
-                            [this, runtime, done](const Credentials& fresh) { submitWith(*runtime, fresh, done, true); });
+                            [this, runtime, form, done](const Credentials& fresh) { submitWith(*runtime, fresh, form, done, true); });
             return;
         }
         // A refused submission (too fast, too often) still shows the board as it stands.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Trace.h"
 #include "game/ranking/RankItemModel.h"
 
 namespace engine {
@@ -43,8 +44,8 @@ public:
     std::string storedUserId(engine::Runtime& rt) const;
     /// Registers this install when it has no credentials yet; nothing to wait for.
     void registerEarly(engine::Runtime& rt);
-    /// Sends the player's name and progress, then reads the board.
-    void submitProgress(engine::Runtime& rt, Done done);
+    /// Sends the submission form (the popup builds it), then reads the board.
+    void submitProgress(engine::Runtime& rt, engine::Json form, Done done);
     /// Reads the board and the player's place on it.
     void readBoard(engine::Runtime& rt, Done done);
 
@@ -53,7 +54,7 @@ private:
         std::string id, token;
     };
     void withCredentials(engine::Runtime& rt, std::function<void(const Credentials&)> then);
-    void submitWith(engine::Runtime& rt, const Credentials& c, Done done, bool retried);
+    void submitWith(engine::Runtime& rt, const Credentials& c, const engine::Json& form, Done done, bool retried);
     void readWith(engine::Runtime& rt, const std::string& id, Done done);
 
     bool registering_ = false;

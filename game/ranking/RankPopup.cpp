@@ -1,11 +1,15 @@
 #include "game/ranking/RankPopup.h"
 
+#include <algorithm>
 #include <string>
 
+#include "common/leaderboard/PlayerName.h"
+#include "common/leaderboard/WireNames.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/progress/SettingsKeys.h"
 #include "game/ranking/LeaderboardClient.h"
 #include "game/ranking/NotificationPopup.h"
 #include "game/ranking/RankBasicListAdapter.h"
@@ -65,14 +69,12 @@ engine::Routine RankPopup::RequestAddNewMyRank() {
     runtime().log().info("RequestAddNewMyRankRequestAddNewMyRank");
     co_await engine::EndOfFrame{};
     checkLoadingRoutine = startRoutine(CheckLoading());
-    buildSubmission();
-    sendSubmission();
+    sendSubmission(buildSubmission());
 }
 
 engine::Routine RankPopup::RequestUpdateMyRank() {
     co_await engine::EndOfFrame{};
-    buildSubmission();
-    sendSubmission();
+    sendSubmission(buildSubmission());
 }
 
 void RankPopup::NameChanged() {
@@ -80,14 +82,13 @@ void RankPopup::NameChanged() {
         startRoutine(RequestUpdateMyRank());
     } else {
         // A closed popup runs no routines; the request goes straight out.
-        buildSubmission();
-        sendSubmission();
+        sendSubmission(buildSubmission());
     }
 }
 
-void RankPopup::sendSubmission() {
+void RankPopup::sendSubmission(engine::Json form) {
     engine::Handle<RankPopup> self = this;
-    LeaderboardClient::of(runtime()).submitProgress(runtime(), [self](const LeaderboardView& view) {
+    LeaderboardClient::of(runtime()).submitProgress(runtime(), std::move(form), [self](const LeaderboardView& view) {
         if (RankPopup* p = self.get()) p->apply(view);
     });
 }
@@ -99,14 +100,22 @@ void RankPopup::apply(const LeaderboardView& view) {
     if (moon::RankBasicListAdapter* list = rankBasicListAdapter.get(); list && list->Data()) list->SetItems(view.rows);
 }
 
-void RankPopup::buildSubmission() {
+engine::Json RankPopup::buildSubmission() {
     engine::Runtime& rt = runtime();
-    // The form as the popup has always built it; what a service is sent (sendSubmission) adds
-    // the set and the "HARD" sets done.
+    engine::Settings& store = rt.settings();
     engine::Json form = engine::Json::object();
-    form[PlayerProfile::kSubmitNameField] = PlayerProfile::GetPlayerName();
-    form[PlayerProfile::kSubmitLevelField] = rt.settings().getInt("Level", 0);
+    // The display name as a service accepts it: a name the store holds is never refused.
+    form[leaderboard::wire::kName] = leaderboard::nameForSubmission(PlayerProfile::GetPlayerName());
+    form[leaderboard::wire::kLevel] = store.getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
+    // What the board ranks besides: the set being played and the "HARD" sets done.
+    form[leaderboard::wire::kSet] =
+        store.getString(SettingsKeys::kMode, SettingsKeys::kModeDefault) == SettingsKeys::kModeHard
+            ? SettingsKeys::kModeHard
+            : SettingsKeys::kModeEasy;
+    form[leaderboard::wire::kHardSetsDone] =
+        std::max(0, store.getInt(SettingsKeys::kHardSetsDone, SettingsKeys::kHardSetsDoneDefault));
     rt.log().info(PlayerProfile::userId);
+    return form;
 }
 
 engine::Routine RankPopup::CheckUserMyRank() {

@@ -6,6 +6,7 @@
 // rank instead); the answer stops the watchdog and fills the own row and the list. Without one,
 // nothing is sent and the watchdog has the last word.
 #include "engine/core/Routine.h"
+#include "engine/core/Trace.h"
 #include "game/ranking/PopupBase.h"
 
 namespace engine {
@@ -64,8 +65,9 @@ protected:
     void onFirstActivation() override;
 
 private:
-    void buildSubmission();
-    /// Sends the submission when a service is configured; its answer is applied if the popup lives.
-    void sendSubmission();
+    /// The submission form: name, level, set and "HARD" sets done, under the wire names.
+    engine::Json buildSubmission();
+    /// Sends the form when a service is configured; its answer is applied if the popup lives.
+    void sendSubmission(engine::Json form);
     void apply(const LeaderboardView& view);
 };

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/leaderboard/PlayerName.h"
+#include "common/leaderboard/WireNames.h"
 #include "server/http/TopPage.h"
 #include "server/rank/Credentials.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using nlohmann::json;
 using leaderboard::Progress;
+namespace wire = leaderboard::wire;
 
 constexpr int kPageMax = 100;
 constexpr int kAroundMax = 50;
@@ -24,14 +26,24 @@ constexpr int kAroundMax = 50;
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 Response error(int status, std::string_view code, std::string_view message) {
-    return Response{status, "application/json", dump(json{{"error", code}, {"message", message}})};
+    Response r{status, "application/json", dump(json{{"error", code}, {"message", message}})};
+    // A refused token names the scheme the service takes.
+    if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"getaway-leaderboard\"");
+    return r;
+}
+
+/// 405 with the methods the address does answer.
+Response notAllowed(const char* allow, std::string_view message) {
+    Response r = error(405, "method_not_allowed", message);
+    r.headers.emplace_back("Allow", allow);
+    return r;
 }
 Response error(const Failure& f) { return error(f.status, f.code, f.message); }
 
 json rowJson(const Row& r) {
     const Progress p = Progress::fromScore(r.score);
-    return json{{"rank", r.rank}, {"id", r.id}, {"n", r.name}, {"l", p.level},
-                {"s", leaderboard::levelSetName(p.set)}, {"w", p.hardSetsDone}};
+    return json{{wire::kRank, r.rank}, {wire::kId, r.id}, {wire::kName, r.name}, {wire::kLevel, p.level},
+                {wire::kSet, leaderboard::levelSetName(p.set)}, {wire::kHardSetsDone, p.hardSetsDone}};
 }
 
 std::string cursorText(const Cursor& c) { return std::to_string(c.score) + "." + std::to_string(c.seq); }
@@ -87,7 +99,8 @@ bool onlyKeys(const std::map<std::string, std::string>& q, std::initializer_list
     return true;
 }
 
-/// The form's fields: exactly "n" (string), "l" and "w" (whole numbers) and "s" ("EASY"/"HARD").
+/// The form's fields: exactly the name (string), the level and the "HARD" sets done (whole
+/// numbers) and the set ("EASY"/"HARD").
 std::optional<Failure> parseSubmission(const std::string& body, Submission& out) {
     json j;
     try {
@@ -96,31 +109,39 @@ std::optional<Failure> parseSubmission(const std::string& body, Submission& out)
         return Failure{400, "bad_json", "the body is not a JSON object in valid UTF-8"};
     }
     if (!j.is_object()) return Failure{400, "bad_json", "the body is not a JSON object"};
+    const char* const fields[] = {wire::kName, wire::kLevel, wire::kSet, wire::kHardSetsDone};
     for (const auto& [k, v] : j.items()) {
-        if (k != "n" && k != "l" && k != "s" && k != "w")
-            return Failure{400, "unknown_field", "unknown field \"" + k + "\""};
+        bool known = false;
+        for (const char* f : fields) known = known || k == f;
+        if (!known) return Failure{400, "unknown_field", "unknown field \"" + k + "\""};
     }
-    for (const char* k : {"n", "l", "s", "w"})
+    for (const char* k : fields)
         if (!j.contains(k)) return Failure{400, "missing_field", std::string("missing field \"") + k + "\""};
-    if (!j["n"].is_string()) return Failure{400, "bad_type", "\"n\" must be a string"};
-    if (!j["s"].is_string()) return Failure{400, "bad_type", "\"s\" must be a string"};
-    if (!j["l"].is_number_integer()) return Failure{400, "bad_type", "\"l\" must be a whole number"};
-    if (!j["w"].is_number_integer()) return Failure{400, "bad_type", "\"w\" must be a whole number"};
-    out.name = j["n"].get<std::string>();
+    const auto quoted = [](const char* k) { return std::string("\"") + k + "\""; };
+    const json& name = j[wire::kName];
+    const json& level = j[wire::kLevel];
+    const json& set = j[wire::kSet];
+    const json& hardSets = j[wire::kHardSetsDone];
+    if (!name.is_string()) return Failure{400, "bad_type", quoted(wire::kName) + " must be a string"};
+    if (!set.is_string()) return Failure{400, "bad_type", quoted(wire::kSet) + " must be a string"};
+    if (!level.is_number_integer()) return Failure{400, "bad_type", quoted(wire::kLevel) + " must be a whole number"};
+    if (!hardSets.is_number_integer())
+        return Failure{400, "bad_type", quoted(wire::kHardSetsDone) + " must be a whole number"};
+    out.name = name.get<std::string>();
     if (auto problem = leaderboard::checkName(out.name); problem != leaderboard::NameProblem::None)
         return Failure{400, "bad_name", leaderboard::describe(problem)};
-    auto set = leaderboard::parseLevelSet(j["s"].get<std::string>());
-    if (!set) return Failure{400, "bad_set", "\"s\" must be \"EASY\" or \"HARD\""};
+    auto levelSet = leaderboard::parseLevelSet(set.get<std::string>());
+    if (!levelSet) return Failure{400, "bad_set", quoted(wire::kSet) + " must be \"EASY\" or \"HARD\""};
     const auto inRange = [](const json& v, int64_t lo, int64_t hi) {
         if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(hi) && lo <= 0;
         const int64_t x = v.get<int64_t>();
         return x >= lo && x <= hi;
     };
-    if (!inRange(j["l"], leaderboard::kLevelMin, leaderboard::kLevelMax))
-        return Failure{400, "bad_level", "\"l\" must lie between 0 and 20"};
-    if (!inRange(j["w"], 0, leaderboard::kHardSetsMax))
-        return Failure{400, "bad_level", "\"w\" must lie between 0 and 1000000"};
-    out.progress = Progress{int32_t(j["w"].get<int64_t>()), *set, int32_t(j["l"].get<int64_t>())};
+    if (!inRange(level, leaderboard::kLevelMin, leaderboard::kLevelMax))
+        return Failure{400, "bad_level", quoted(wire::kLevel) + " must lie between 0 and 20"};
+    if (!inRange(hardSets, 0, leaderboard::kHardSetsMax))
+        return Failure{400, "bad_level", quoted(wire::kHardSetsDone) + " must lie between 0 and 1000000"};
+    out.progress = Progress{int32_t(hardSets.get<int64_t>()), *levelSet, int32_t(level.get<int64_t>())};
     return std::nullopt;
 }
 
@@ -166,7 +187,7 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
 
     constexpr std::string_view players = "/v1/players/";
     if (path == "/v1/players") {
-        if (req.method != "POST") return reply(error(405, "method_not_allowed", "use POST to register"));
+        if (req.method != "POST") return reply(notAllowed("POST", "use POST to register"));
         if (!req.body.empty()) return reply(error(400, "unknown_field", "registering takes no body"));
         board_.registerPlayer(
             [reply](const std::string& id, const std::string& token) {
@@ -178,11 +199,13 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
     if (path.size() > players.size() && path.compare(0, players.size(), players) == 0 &&
         path.ends_with("/progress")) {
         const std::string id = path.substr(players.size(), path.size() - players.size() - 9);
-        if (req.method != "POST") return reply(error(405, "method_not_allowed", "use POST to submit progress"));
+        if (req.method != "POST") return reply(notAllowed("POST", "use POST to submit progress"));
         if (!query.empty()) return reply(error(400, "unknown_field", "submitting takes no query"));
         return submit(req, id, std::move(reply));
     }
-    if (req.method != "GET") return reply(error(405, "method_not_allowed", "this address only answers GET"));
+    // HEAD is answered as GET is; the connection sends the headers alone.
+    if (req.method != "GET" && req.method != "HEAD")
+        return reply(notAllowed("GET, HEAD", "this address only answers GET and HEAD"));
     try {
         reply(readRoute(req, path, query));
     } catch (const std::exception& e) {

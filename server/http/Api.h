@@ -10,7 +10,10 @@
 //   GET  /v1/top?limit=N[&after=C|&before=C]       a page of the board (N <= 100) with "next"/"prev" cursors
 //   GET  /v1/health                       an empty 200: the cheapest answer the service gives
 //   GET  /                                the top 100 as an HTML page
+//   HEAD (any GET address)                the GET answer's headers, without its body
 //   OPTIONS (any of the above)            a cross-origin preflight, for the origins allowed
+// A 405 names the methods the address answers in Allow; a 401 names the Bearer scheme in
+// WWW-Authenticate.
 #include <functional>
 #include <string>
 #include <utility>

@@ -109,11 +109,17 @@ private:
         res->set(http::field::cache_control, "no-store");
         if (r.retryAfter > 0) res->set(http::field::retry_after, std::to_string(r.retryAfter));
         for (const auto& [name, value] : r.headers) res->set(name, value);
+        const std::size_t bodyBytes = r.body.size();
         res->body() = std::move(r.body);
         res->keep_alive(keepAlive_);
         res->prepare_payload();
+        if (method_ == "HEAD") {
+            // The length GET would send, and no body.
+            res->body().clear();
+            res->content_length(bodyBytes);
+        }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
-        if (!options_.emptyFloor) log_.line(address_, method_, target_, r.status, res->body().size(), ms);
+        if (!options_.emptyFloor) log_.line(address_, method_, target_, r.status, bodyBytes, ms);
         stream_.expires_after(options_.readTimeout);
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
             if (ec || !res->keep_alive()) return self->close();

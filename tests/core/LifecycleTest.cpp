@@ -30,6 +30,31 @@ TEST_F(Lifecycle, CreationRunsAtOnceStartRunsOnceBeforeTheFirstFrame) {
     EXPECT_LT(journal.indexOf("start A"), journal.indexOf("fixed A"));
 }
 
+/// At its first fixed step, makes one object with a Probe (as a contact handler might).
+class Spawner : public Probe {
+public:
+    void fixedUpdate() override {
+        Probe::fixedUpdate();
+        if (spawned_) return;
+        spawned_ = true;
+        runtime().createObject("Spawned")->addComponent<Probe>();
+    }
+
+private:
+    bool spawned_ = false;
+};
+
+TEST_F(Lifecycle, AComponentMadeInAFixedStepStartsBeforeTheFrameSNextFixedStep) {
+    rt.createObject("Spawner")->addComponent<Spawner>();
+    // A long frame (a slow machine, a window dragged): 0.05 s holds two fixed steps.
+    rt.frame(0.05);
+    ASSERT_EQ(journal.count("fixed Spawner"), 2);
+    EXPECT_EQ(journal.count("start Spawned"), 1) << "started between the two fixed steps";
+    EXPECT_EQ(journal.count("fixed Spawned"), 1) << "and took part in the second";
+    EXPECT_LT(journal.indexOf("start Spawned"), journal.indexOf("fixed Spawned"));
+    EXPECT_LT(journal.indexOf("fixed Spawned"), journal.indexOf("update Spawned"));
+}
+
 TEST_F(Lifecycle, InactiveObjectsWakeAndStartOnFirstActivation) {
     Object* o = rt.createObject("Popup");
     o->setActive(false);

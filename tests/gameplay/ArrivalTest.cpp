@@ -57,6 +57,21 @@ TEST_F(Arrival, ARunnerScoresAtTheFirstStepPastTheNecessaryTimeNotAtTheStepThatR
     EXPECT_EQ(played("park"), 1);
 }
 
+TEST_F(Arrival, ATimeThatExactlyReachesTheNecessaryTimeDoesNotScoreYet) {
+    LevelPlan s;
+    s.runners = {{0, 0, 4}};
+    useLevel(s);
+    startGame("EASY", 1, true);
+    // A necessary time the steps' sum reaches exactly: ten steps of float parking time.
+    float tenSteps = 0.0f;
+    for (int i = 0; i < 10; ++i) tenSteps += float(engine::Time::kFixedStep);
+    ASSERT_EQ(trigger()->parkedTime(), 0.0f);
+    trigger()->necessaryTime = tenSteps;
+    float before = 0, at = 0;
+    EXPECT_EQ(stepsToScore(100, before, at), 11);
+    EXPECT_EQ(before, tenSteps) << "equal is not past";
+}
+
 TEST_F(Arrival, TimeInZonesAddsUpOverSeparateVisits) {
     LevelPlan s;
     s.runners = {{0, 0, 4}};

@@ -47,6 +47,22 @@ TEST_F(LevelController, FirstLevelShowsTheTutorialForFourSecondsAndAsksForNoAd) 
     EXPECT_EQ(countEvents("TutorialEnd"), 1);
 }
 
+struct AdCase {
+    int storedLevel;
+    int interstitials;  ///< requests when the level starts
+};
+
+class InterstitialByLevel : public GameFixture, public ::testing::WithParamInterface<AdCase> {};
+
+TEST_P(InterstitialByLevel, FromTheSecondLevelOnEveryStartAsksForOne) {
+    useLevel(LevelPlan{});
+    startGame("EASY", GetParam().storedLevel, true);
+    EXPECT_EQ(countLog("Interstitial ShowInterstitial"), GetParam().interstitials);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InterstitialByLevel,
+                         ::testing::Values(AdCase{0, 0}, AdCase{1, 1}, AdCase{2, 1}, AdCase{10, 1}));
+
 TEST_F(LevelController, StoredLevelPastTheSetPlaysTheLastLevelAndAWinStoresItsSuccessor) {
     useLevel(runnerInBay());
     startGame("EASY", 57, true);
@@ -114,12 +130,16 @@ TEST_F(LevelController, ALossIsNeverTurnedIntoAWin) {
     s.obstacles = {{{4, 0, -2}, {0.5f, 1, 0.5f}}};
     useLevel(s);
     startGame("EASY", 3, true);
+    // The path first, so that only the loss stands between the parked runner and a win.
+    press({0, 0.1f, -6});
+    release();
+    ASSERT_TRUE(builder()->Ready);
     rt.find("Wall 1")->setPosition({0, 0, 4});  // onto the runner
     rt.runFrames(3);
     rt.find("Wall 1")->setPosition({4, 0, -2});
-    press({0, 0.1f, -6});
-    release();
+    EXPECT_EQ(gm()->score(), 0);
     rt.runSeconds(1.5);
+    ASSERT_EQ(rt.sceneName(), "Game") << "the lost level was won";
     EXPECT_EQ(gm()->score(), 1);  // it parked after the loss
     rt.runSeconds(1);
     EXPECT_EQ(rt.sceneName(), "GameOver");

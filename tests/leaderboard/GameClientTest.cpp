@@ -212,6 +212,27 @@ TEST_F(Online, ARelaunchIsTheSamePlayerAndAnUnchangedLevelAsksForTheRank) {
     EXPECT_EQ(service->get("/v1/top").parsed()["rows"].size(), 1u);
 }
 
+TEST_F(Online, CredentialsTheServiceNoLongerKnowsAreReplacedByAFreshJoin) {
+    startService();
+    reachMenuWith(url());
+    settle();
+    // As after the service's data was reset: the stored player and token mean nothing to it.
+    const std::string forgotten = "0123456789abcdef";
+    rt().settings().setString("LEADERBOARD_USER_ID", forgotten);
+    rt().settings().setString("LEADERBOARD_TOKEN", std::string(64, 'a'));
+    click("RankButton");
+    settle();
+    const std::string id = rt().settings().getString("LEADERBOARD_USER_ID", "");
+    EXPECT_EQ(id.size(), 16u);
+    EXPECT_NE(id, forgotten);
+    EXPECT_NE(storedToken(), std::string(64, 'a'));
+    EXPECT_EQ(PlayerProfile::userId, id);
+    EXPECT_EQ(textOf("MyIndex"), "1") << "the submission went out again under the new player";
+    const auto top = service->get("/v1/top").parsed()["rows"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["id"], id);
+}
+
 TEST_F(Online, ARenamedPlayerIsRenamedOnTheBoard) {
     startService();
     reachMenuWith(url());

@@ -98,8 +98,11 @@ Reply Service::request(const std::string& method, const std::string& target, con
     req.prepare_payload();
     http::write(socket, req);
     beast::flat_buffer buf;
-    http::response<http::string_body> res;
-    http::read(socket, buf, res);
+    // An answer to HEAD has the headers of a body that does not follow.
+    http::response_parser<http::string_body> parser;
+    if (method == "HEAD") parser.skip(true);
+    http::read(socket, buf, parser);
+    const http::response<http::string_body>& res = parser.get();
     Reply r;
     r.status = int(res.result_int());
     r.body = res.body();

@@ -86,6 +86,8 @@ TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
         {"SQL in the id", "POST", "/v1/players/x'%20OR%20'1'='1/progress", kGood, "{token}", 401, "bad_token"},
         {"query on a submission", "POST", progress + "?x=1", kGood, "{token}", 400, "unknown_field"},
         {"GET of a submission", "GET", progress, "", "", 405, "method_not_allowed"},
+        {"GET of registering", "GET", "/v1/players", "", "", 405, "method_not_allowed"},
+        {"DELETE of the board", "DELETE", "/v1/top", "", "", 405, "method_not_allowed"},
         {"register with a body", "POST", "/v1/players", kGood, "", 400, "unknown_field"},
         {"page over 100", "GET", "/v1/top?limit=101", "", "", 400, "bad_query"},
         {"page of 0", "GET", "/v1/top?limit=0", "", "", 400, "bad_query"},
@@ -106,6 +108,16 @@ TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
         ASSERT_TRUE(j.is_object()) << c.label << ": " << r.body;
         EXPECT_EQ(j.value("error", ""), c.code) << c.label;
         EXPECT_FALSE(j.value("message", "").empty()) << c.label;
+        // The refusal says what would be answered: the methods of the address, the token's scheme.
+        if (c.status == 405) {
+            const std::string allow = r.header("allow");
+            EXPECT_NE(allow.find(c.method == "DELETE" ? "GET" : c.method == "GET" ? "POST" : ""), std::string::npos)
+                << c.label << ": Allow \"" << allow << "\"";
+            EXPECT_EQ(allow.find(c.method), std::string::npos) << c.label << ": Allow \"" << allow << "\"";
+        }
+        if (c.status == 401) {
+            EXPECT_EQ(r.header("www-authenticate").rfind("Bearer", 0), 0u) << c.label;
+        }
     }
     EXPECT_EQ(service.get("/v1/top?limit=100").body, before);
     EXPECT_EQ(service.get("/v1/players/" + other.id).status, 404);
@@ -113,6 +125,31 @@ TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
     // Malformed HTTP is answered too, never with a crash.
     EXPECT_NE(service.raw("NONSENSE\r\n\r\n").find(" 400 "), std::string::npos);
     EXPECT_EQ(service.get("/v1/top?limit=100").body, before);
+}
+
+TEST(ServiceRefusal, HeadIsAnsweredAsGetWithoutTheBody) {
+    lbtest::TempDir dir;
+    Service service({"--data", (dir.path / "data").string(), "--min-level-seconds", "0", "--player-rate", "0",
+                     "--address-rate", "0"},
+                    dir.path / "requests.log");
+    Player p = service.join();
+    ASSERT_EQ(service.submit(p, lbtest::form("Ann", 4)).status, 200);
+    for (const std::string& target : {std::string("/v1/top?limit=10"), "/v1/players/" + p.id, std::string("/v1/health"),
+                                      std::string("/")}) {
+        SCOPED_TRACE(target);
+        const Reply get = service.request("GET", target);
+        const Reply head = service.request("HEAD", target);
+        EXPECT_EQ(head.status, get.status);
+        EXPECT_EQ(head.contentType, get.contentType);
+        EXPECT_EQ(head.header("content-length"), std::to_string(get.body.size()));
+        EXPECT_TRUE(head.body.empty());
+    }
+    // On the wire the headers are all there is: no body follows them.
+    const std::string raw = service.raw("HEAD /v1/top?limit=10 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    ASSERT_NE(raw.find(" 200 "), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("\r\n\r\n") + 4, raw.size()) << raw;
+    // What GET cannot read, HEAD cannot either.
+    EXPECT_EQ(service.request("HEAD", "/v1/players/0123456789abcdef").status, 404);
 }
 
 TEST(ServiceRefusal, ALevelRisesNoFasterThanLevelsCanBePlayed) {

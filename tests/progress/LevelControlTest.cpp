@@ -79,16 +79,17 @@ TEST(WinScreenProgress, MovesTheStoredProgressAsTheTableSays) {
         int32_t levelAfter;
         const char* sceneAfter;
         int savesAfter;
+        int hardSetsAfter;  ///< "HARD" sets done, from 2 before
     } rows[] = {
-        {"next level below the end", "EASY", 4, false, "EASY", 4, "LoadGame", 0},
-        {"nineteenth level won", "HARD", 19, false, "HARD", 19, "LoadGame", 0},
-        {"same level again", "EASY", 5, true, "EASY", 4, "LoadGame", 1},
-        {"same level again, hard set", "HARD", 20, true, "HARD", 19, "LoadGame", 1},
-        {"end of the hard set", "HARD", 20, false, "EASY", 1, "Menu", 0},
-        {"end of a set of another name", "ODD", 23, false, "EASY", 1, "Menu", 0},
-        {"end with no set stored", std::nullopt, 20, false, "EASY", 1, "Menu", 0},
-        {"end of the easy set", "EASY", 20, false, "HARD", 0, "LoadGame", 0},
-        {"past the end of the easy set", "EASY", 31, false, "HARD", 0, "LoadGame", 0},
+        {"next level below the end", "EASY", 4, false, "EASY", 4, "LoadGame", 0, 2},
+        {"nineteenth level won", "HARD", 19, false, "HARD", 19, "LoadGame", 0, 2},
+        {"same level again", "EASY", 5, true, "EASY", 4, "LoadGame", 1, 2},
+        {"same level again, hard set", "HARD", 20, true, "HARD", 19, "LoadGame", 1, 2},
+        {"end of the hard set", "HARD", 20, false, "EASY", 1, "Menu", 0, 3},
+        {"end of a set of another name", "ODD", 23, false, "EASY", 1, "Menu", 0, 3},
+        {"end with no set stored", std::nullopt, 20, false, "EASY", 1, "Menu", 0, 3},
+        {"end of the easy set", "EASY", 20, false, "HARD", 0, "LoadGame", 0, 2},
+        {"past the end of the easy set", "EASY", 31, false, "HARD", 0, "LoadGame", 0, 2},
     };
     for (const Row& r : rows) {
         WinRun run;
@@ -96,6 +97,7 @@ TEST(WinScreenProgress, MovesTheStoredProgressAsTheTableSays) {
         engine::MemorySettings* store = memory.get();
         run.rt->setSettings(std::move(memory));
         run.store(r.mode, r.level);
+        run.rt->settings().setInt("HARD_SETS_DONE", 2);
         run.place(false, true, 0);
         if (r.startGame) run.control->TouchStartGame();
         else run.control->NextGame();
@@ -104,6 +106,7 @@ TEST(WinScreenProgress, MovesTheStoredProgressAsTheTableSays) {
         EXPECT_EQ(run.rt->settings().getInt("Level", 0), r.levelAfter) << r.what;
         EXPECT_EQ(run.rt->sceneName(), r.sceneAfter) << r.what;
         EXPECT_EQ(store->saves(), r.savesAfter) << r.what;
+        EXPECT_EQ(run.rt->settings().getInt("HARD_SETS_DONE", 0), r.hardSetsAfter) << r.what;
     }
 }
 

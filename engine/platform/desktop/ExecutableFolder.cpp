@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/ExecutableFolder.h"
+#include "engine/platform/ExecutableFolder.h"
 
 #include <SDL.h>
 
