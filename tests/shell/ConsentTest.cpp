@@ -11,6 +11,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/services/AdSdk.h"
 #include "engine/services/BuildConfig.h"
+#include "engine/ui/UiRect.h"
 #include "game/services/GDPR.h"
 #include "tests/shell/AppRoad.h"
 
@@ -159,6 +160,56 @@ TEST(ConsentTexts, EveryLanguageNamesGetawayAndNoOtherCompanyOrAppOnTheScreenOrI
         EXPECT_NE(html.find("<html lang=\"" + lang + "\""), std::string::npos) << page << " is not in its language";
         EXPECT_NE(html.find("Getaway"), std::string::npos) << page;
         EXPECT_EQ(otherNamesIn(html), std::vector<std::string>{}) << page;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ConsentLayout : public AppRoad {
+protected:
+    engine::Rect rectOf(const std::string& name) { return object(name)->getComponent<engine::UiRect>()->screenRect(); }
+    /// The parts stay on the screen and apart from each other, at the size buttons grow to.
+    void expectApart(const std::vector<std::string>& parts, engine::Vec2 screen) {
+        std::vector<engine::Rect> rects;
+        for (const std::string& p : parts) rects.push_back(rectOf(p));
+        for (size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_GE(rects[i].min.x, -0.5f) << parts[i];
+            EXPECT_GE(rects[i].min.y, -0.5f) << parts[i];
+            EXPECT_LE(rects[i].max.x, screen.x + 0.5f) << parts[i];
+            EXPECT_LE(rects[i].max.y, screen.y + 0.5f) << parts[i];
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const engine::Rect& a = rects[i];
+                const engine::Rect& b = rects[j];
+                const bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f ||
+                                   a.max.y <= b.min.y + 0.5f || b.max.y <= a.min.y + 0.5f;
+                EXPECT_TRUE(apart) << parts[i] << " overlaps " << parts[j];
+            }
+        }
+    }
+};
+
+TEST_F(ConsentLayout, TheChoicesAndTheSettingsSwitchesStayApartOnAPhoneEitherWayRound) {
+    // On a landscape phone the layout is at its smallest and buttons grow most, to the size a
+    // finger needs: a tap meant for one answer must never land on the other.
+    const engine::Vec2 screens[] = {{540, 960}, {390, 844}, {844, 390}, {375, 667}, {1280, 540}};
+    for (const engine::Vec2 s : screens) {
+        SCOPED_TRACE(testing::Message() << s.x << "x" << s.y);
+        setUpRun();
+        static_cast<engine::HeadlessPlatform&>(rt().platform()).setScreenSize(s);
+        rt().loadSceneNow("GDPR");
+        rt().runFrames(2);
+        expectApart({"CloseButton", "PrivacyLink", "YesButton", "NoButton"}, s);
+
+        rt().loadSceneNow("Menu");
+        rt().runFrames(2);
+        click("SettingsButton");
+        rt().runSeconds(0.6);
+        expectApart({"VolumeLabel", "VolumeDownButton", "VolumeValue", "VolumeUpButton", "MusicButton",
+                     "EffectsButton", "FullscreenButton", "PersonalisedAdsLabel", "PersonalisedAdsButton",
+                     "SettingsCloseButton"},
+                    s);
     }
 }
 
