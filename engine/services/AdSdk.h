@@ -166,7 +166,7 @@ private:
     void deliver(const Queued& q);
     void startInterstitialLoad(double delay);
     void startBannerLoad(double delay);
-    /// The trace's word for the kind of ad the current answer gives.
+    /// The trace's word for an ad's kind.
     static const char* kindOf(bool personalised) { return personalised ? "personalised" : "non-personalised"; }
     void closeInterstitial();
     void traceCall(const char* call, int types, bool result);

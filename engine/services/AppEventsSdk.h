@@ -43,6 +43,7 @@ public:
         std::string name;
         std::optional<float> value;
         EventParameters parameters;
+        /// The service was allowed to link the call to the device's advertising identity.
         bool advertiserId = false;
     };
 
