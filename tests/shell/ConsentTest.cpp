@@ -200,15 +200,15 @@ TEST_F(ConsentLayout, TheChoicesAndTheSettingsSwitchesStayApartOnAPhoneEitherWay
         static_cast<engine::HeadlessPlatform&>(rt().platform()).setScreenSize(s);
         rt().loadSceneNow("GDPR");
         rt().runFrames(2);
-        expectApart({"CloseButton", "PrivacyLink", "YesButton", "NoButton"}, s);
+        expectApart({"CloseButton", "MainText", "PrivacyLink", "YesButton", "NoButton"}, s);
 
         rt().loadSceneNow("Menu");
         rt().runFrames(2);
         click("SettingsButton");
         rt().runSeconds(0.6);
-        expectApart({"VolumeLabel", "VolumeDownButton", "VolumeValue", "VolumeUpButton", "MusicButton",
-                     "EffectsButton", "FullscreenButton", "PersonalisedAdsLabel", "PersonalisedAdsButton",
-                     "SettingsCloseButton"},
+        expectApart({"VolumeLabel", "VolumeDownButton", "VolumeValue", "VolumeUpButton", "MusicLabel", "MusicButton",
+                     "EffectsLabel", "EffectsButton", "FullscreenLabel", "FullscreenButton", "PersonalisedAdsLabel",
+                     "PersonalisedAdsButton", "SettingsCloseButton"},
                     s);
     }
 }
