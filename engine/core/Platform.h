@@ -16,6 +16,10 @@ public:
     /// is reported to the trace ("open_url") before the device sees it; devices implement
     /// `doOpenUrl`.
     void openUrl(const std::string& url);
+    /// The address under which the device's browser finds `page`, a web page shipped in the
+    /// assets folder `assetsDir` ("policy/privacy.html"): a file address on a desktop; a web page
+    /// overrides it with the copy its build stages beside the page.
+    virtual std::string assetPageUrl(const std::string& assetsDir, const std::string& page) const;
     /// Set by the runtime that owns the platform.
     void setTrace(Trace* trace) { trace_ = trace; }
     virtual void setClipboard(const std::string& text) = 0;

@@ -648,6 +648,10 @@ void Renderer::drawUi(Runtime& rt, Vec2 screen) {
     drawAds(rt, screen);
 }
 
+namespace {
+const char* adKind(bool personalised) { return personalised ? "Personalised ad" : "Non-personalised ad"; }
+}  // namespace
+
 void Renderer::drawAds(Runtime& rt, Vec2 screen) {
     AdSdk* ads = rt.findService<AdSdk>();
     if (!ads) return;
@@ -681,6 +685,9 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
         label(bMin, bMax, "Ad", 12 * unit, ink, 1, true);
         label(Vec2(bMax.x + 10 * unit, b.min.y), Vec2(b.max.x - 10 * unit, b.max.y), "Advertisement", 15 * unit, ink, 0,
               true);
+        // Which kind of ad it is follows the player's consent answer, and the player can see it.
+        label(Vec2(b.center().x, b.min.y), Vec2(b.max.x - 10 * unit, b.max.y), adKind(o.bannerPersonalised), 13 * unit,
+              muted, 2, false);
     }
     if (o.interstitial) {
         ui_->rect(Vec2(0.0f), screen, Color(0.05f, 0.07f, 0.12f, 0.72f), 0.0f);
@@ -693,6 +700,8 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
         const Vec2 bMin(artMin.x + 10 * unit, artMin.y + 10 * unit), bMax(bMin.x + 30 * unit, bMin.y + 20 * unit);
         ui_->rect(bMin, bMax, badge, 5 * unit);
         label(bMin, bMax, "Ad", 13 * unit, ink, 1, true);
+        label(Vec2(bMax.x + 8 * unit, bMin.y), Vec2(artMax.x - 10 * unit, bMax.y), adKind(o.interstitialPersonalised),
+              13 * unit, ink, 0, true);
         label(Vec2(c.min.x, artMax.y + 16 * unit), Vec2(c.max.x, artMax.y + 60 * unit), "Your ad could be here", 22 * unit,
               ink, 1, true);
         label(Vec2(c.min.x, artMax.y + 58 * unit), Vec2(c.max.x, artMax.y + 88 * unit), "A simulated interstitial",

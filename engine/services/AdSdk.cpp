@@ -14,6 +14,7 @@ constexpr double kTimeEpsilon = 1e-9;
 
 bool wantsInterstitial(int types) { return (types & AdSdk::kInterstitial) != 0; }
 bool wantsBanner(int types) { return (types & (AdSdk::kBanner | AdSdk::kBannerBottom)) != 0; }
+bool isBannerEvent(int e) { return e >= 7; }  // the banner events follow the interstitial ones
 
 const char* callbackName(int e) {
     static const char* const names[] = {
@@ -61,6 +62,23 @@ void AdSdk::initialize(const std::string& appKey, int adTypes, bool consent) {
     if (wantsBanner(adTypes)) startBannerLoad(options.bannerLoadDelay);
 }
 
+void AdSdk::updateConsent(bool consent) {
+    const bool changed = initialized_ && consent != consent_;
+    if (rt_ && rt_->trace().enabled())
+        rt_->trace().emit("ads", {{"call", "updateConsent"}, {"consent", consent}, {"ignored", !initialized_}});
+    if (!changed) return;
+    consent_ = consent;
+    // What is waiting to be shown was picked under the old answer: it is fetched again. An
+    // interstitial on screen is the player's to close; the next one is of the new kind.
+    if (interstitial_ == Slot::Loading || interstitial_ == Slot::Loaded)
+        startInterstitialLoad(options.interstitialLoadDelay);
+    if (banner_ == Slot::Loading || banner_ == Slot::Loaded) {
+        bannerVisible_ = false;
+        startBannerLoad(options.bannerLoadDelay);
+    }
+    noteOverlayChange();
+}
+
 void AdSdk::setInterstitialListener(InterstitialListener* listener) {
     interstitialListener_ = listener;
     traceCall("setInterstitialListener", kInterstitial, listener != nullptr);
@@ -100,7 +118,11 @@ bool AdSdk::show(int adTypes) {
             queue(Event::BannerShown);
         }
     }
-    traceCall("show", adTypes, taken);
+    if (rt_ && rt_->trace().enabled()) {
+        Json record = {{"call", "show"}, {"types", adTypes}, {"result", taken}};
+        if (taken) record["ad"] = kindOf(wantsInterstitial(adTypes) ? interstitialPersonalised_ : bannerPersonalised_);
+        rt_->trace().emit("ads", record);
+    }
     noteOverlayChange();
     return taken;
 }
@@ -125,6 +147,8 @@ AdSdk::Overlay AdSdk::overlay() const {
     o.interstitial = interstitial_ == Slot::Showing;
     o.closeVisible = o.interstitial && closeVisible_;
     o.banner = bannerVisible_;
+    o.interstitialPersonalised = interstitialPersonalised_;
+    o.bannerPersonalised = bannerPersonalised_;
     return o;
 }
 
@@ -159,12 +183,14 @@ void AdSdk::expireBanner() {
 
 void AdSdk::startInterstitialLoad(double delay) {
     interstitial_ = Slot::Loading;
+    interstitialPersonalised_ = consent_;
     interstitialDueAt_ = now() + delay;
     closeVisible_ = false;
 }
 
 void AdSdk::startBannerLoad(double delay) {
     banner_ = Slot::Loading;
+    bannerPersonalised_ = consent_;
     bannerDueAt_ = now() + delay;
 }
 
@@ -173,7 +199,9 @@ void AdSdk::closeInterstitial() {
     startInterstitialLoad(options.interstitialLoadDelay);
 }
 
-void AdSdk::queue(Event e) { queue_.push_back(e); }
+void AdSdk::queue(Event e) {
+    queue_.push_back({e, isBannerEvent(int(e)) ? bannerPersonalised_ : interstitialPersonalised_});
+}
 
 void AdSdk::deliverDue() {
     if (!rt_) return;
@@ -220,7 +248,7 @@ void AdSdk::deliverDue() {
     noteOverlayChange();
     if (queue_.empty()) return;
     delivering_.swap(queue_);
-    for (Event e : delivering_) deliver(e);
+    for (const Queued& q : delivering_) deliver(q);
     delivering_.clear();
 }
 
@@ -242,8 +270,10 @@ double AdSdk::nextDueAt() const {
     return due;
 }
 
-void AdSdk::deliver(Event e) {
-    if (rt_ && rt_->trace().enabled()) rt_->trace().emit("ads", {{"callback", callbackName(int(e))}});
+void AdSdk::deliver(const Queued& q) {
+    const Event e = q.event;
+    if (rt_ && rt_->trace().enabled())
+        rt_->trace().emit("ads", {{"callback", callbackName(int(e))}, {"ad", kindOf(q.personalised)}});
     InterstitialListener* i = interstitialListener_;
     BannerListener* b = bannerListener_;
     switch (e) {

@@ -13,6 +13,10 @@
 //     refreshed (a new banner-loaded report) every `bannerRefreshInterval`.
 //   - the fill and failure settings make loads fail, shows fail and banners fail, so that every
 //     listener callback can be driven.
+//   - consent: each ad is loaded as personalised when the player agreed to personalised ads and as
+//     non-personalised otherwise; `updateConsent` changes the answer of a started service, and the
+//     ads loaded under the old answer that are not on screen are loaded again. The placeholder and
+//     the trace say which kind each ad is.
 //
 // [SECTION] Delivery
 //   Listener callbacks are queued and delivered on the main thread at the start of a frame (after
@@ -80,11 +84,14 @@ public:
     };
 
     /// What the renderer draws over everything: a full-screen ad panel ("Ad") with a close button
-    /// once `closeVisible`, and a strip at the bottom of the screen while `banner`.
+    /// once `closeVisible`, and a strip at the bottom of the screen while `banner`; each one says
+    /// whether it is a personalised ad.
     struct Overlay {
         bool interstitial = false;
         bool closeVisible = false;
         bool banner = false;
+        bool interstitialPersonalised = false;
+        bool bannerPersonalised = false;
     };
 
     /// Binds the service to a runtime (clock, trace, log); done by `installServices`.
@@ -94,8 +101,15 @@ public:
 
     // --- the service's calls --------------------------------------------------
     /// Starts the service and the loading of `adTypes`; later calls are ignored. A malformed key
-    /// is reported (not its value) and the service stays off.
+    /// is reported (not its value) and the service stays off. `consent`: the player agreed to
+    /// personalised ads; without it every ad is non-personalised. The short form (no `consent`)
+    /// is the service's own, and means consent given.
     void initialize(const std::string& appKey, int adTypes, bool consent = true);
+    /// Starts a started service again with a new consent answer: from now on its ads are of the
+    /// new kind; a loaded ad of the old kind is dropped and loaded again (the listener hears a new
+    /// load), while an interstitial on screen stays until it closes. Ignored (and traced as such)
+    /// before the service has started.
+    void updateConsent(bool consent);
     bool isInitialized() const { return initialized_; }
     /// The listener gets interstitial events from now on; null stops them.
     void setInterstitialListener(InterstitialListener* listener);
@@ -142,11 +156,18 @@ private:
         InterstitialClosed, InterstitialClicked, InterstitialExpired,
         BannerLoaded, BannerFailedToLoad, BannerShown, BannerClicked, BannerExpired
     };
+    /// A callback on its way, with the kind of the ad it is about.
+    struct Queued {
+        Event event;
+        bool personalised;
+    };
     double now() const;
     void queue(Event e);
-    void deliver(Event e);
+    void deliver(const Queued& q);
     void startInterstitialLoad(double delay);
     void startBannerLoad(double delay);
+    /// The trace's word for an ad's kind.
+    static const char* kindOf(bool personalised) { return personalised ? "personalised" : "non-personalised"; }
     void closeInterstitial();
     void traceCall(const char* call, int types, bool result);
 
@@ -159,18 +180,20 @@ private:
     BannerListener* bannerListener_ = nullptr;
 
     Slot interstitial_ = Slot::Idle;
+    bool interstitialPersonalised_ = false;  // the consent the slot's ad was requested under
     double interstitialDueAt_ = 0.0;
     double closeVisibleAt_ = 0.0;
     double shownAt_ = 0.0;
     bool closeVisible_ = false;
 
     Slot banner_ = Slot::Idle;
+    bool bannerPersonalised_ = false;
     double bannerDueAt_ = 0.0;
     double bannerRefreshAt_ = 0.0;
     bool bannerVisible_ = false;
 
-    std::vector<Event> queue_;
-    std::vector<Event> delivering_;
+    std::vector<Queued> queue_;
+    std::vector<Queued> delivering_;
 };
 
 }  // namespace engine

@@ -34,6 +34,13 @@ void AppEventsSdk::logAppEvent(const std::string& name, std::optional<float> val
     record("logAppEvent", name, valueToSum, parameters);
 }
 
+void AppEventsSdk::setAdvertiserIdCollection(bool enabled) {
+    if (enabled == advertiserId_) return;
+    advertiserId_ = enabled;
+    if (rt_ && rt_->trace().enabled())
+        rt_->trace().emit("appevents", {{"call", "setAdvertiserIdCollection"}, {"enabled", enabled}});
+}
+
 void AppEventsSdk::deliverDue() {
     if (!rt_) return;
     if (initializing_ && rt_->time().time + 1e-9 >= readyAt_) {
@@ -71,6 +78,7 @@ void AppEventsSdk::record(const char* call, const std::string& name, std::option
     r.name = name;
     r.value = value;
     r.parameters = params;
+    r.advertiserId = advertiserId_;
     records_.push_back(r);
     if (!rt_) return;
 
@@ -84,12 +92,14 @@ void AppEventsSdk::record(const char* call, const std::string& name, std::option
         const double wall =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         Json line = {{"time", r.time}, {"wallTime", wall}, {"call", call},
-                     {"name", nameJson}, {"value", valueJson}, {"parameters", parameters}};
+                     {"name", nameJson}, {"value", valueJson}, {"parameters", parameters},
+                     {"advertiserId", advertiserId_}};
         const std::string text = toJsonText(line);
         file_.write(text + "\n");
     }
     if (toTrace)
-        rt_->trace().emit("appevents", {{"call", call}, {"name", nameJson}, {"value", valueJson}, {"parameters", parameters}});
+        rt_->trace().emit("appevents", {{"call", call}, {"name", nameJson}, {"value", valueJson}, {"parameters", parameters},
+                                        {"advertiserId", advertiserId_}});
 }
 
 }  // namespace engine

@@ -10,7 +10,11 @@
 //
 // events.jsonl line: {"time": game seconds, "wallTime": seconds since the epoch, "call": "initialize" |
 // "initializeComplete" | "activateApp" | "logAppEvent", "name": event name or null, "value": value to
-// sum or null, "parameters": {key: integer, ...} in insertion order}
+// sum or null, "parameters": {key: integer, ...} in insertion order, "advertiserId": whether the
+// service was allowed to link the call to the device's advertising identity}
+//
+// The stand-in attaches no identity of the device or the player to anything it records; the
+// switch is kept with each call so that what a real service would have linked can be seen.
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -41,6 +45,8 @@ public:
         std::string name;
         std::optional<float> value;
         EventParameters parameters;
+        /// The service was allowed to link the call to the device's advertising identity.
+        bool advertiserId = false;
     };
 
     AppEventsSdk() = default;
@@ -64,6 +70,11 @@ public:
     void activateApp();
     /// Records one event; works whether or not the service is ready.
     void logAppEvent(const std::string& name, std::optional<float> valueToSum, const EventParameters& parameters);
+    /// Whether the service may link what it records to the device's advertising identity: only
+    /// when the player agreed to personalised ads. Off until the game says otherwise; a change is
+    /// reported to the trace and holds for every later call.
+    void setAdvertiserIdCollection(bool enabled);
+    bool advertiserIdCollection() const { return advertiserId_; }
 
     /// Completes a due initialisation and runs waiting callbacks; the services pump calls it at
     /// the start of every frame.
@@ -83,6 +94,7 @@ private:
     RotatingFile file_;
     bool initialized_ = false;
     bool initializing_ = false;
+    bool advertiserId_ = false;
     double readyAt_ = 0.0;
     std::vector<Callback> waiting_;
     std::vector<Callback> kept_;

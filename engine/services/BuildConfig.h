@@ -3,7 +3,8 @@
 // service's application keys and the app's addresses. Read once at start.
 //
 //   {"ANDROID_APP_KEY": 48 lowercase hex, "IOS_APP_KEY": 48 lowercase hex,
-//    "packageId": "com.example.app", "storeUrl": "...", "privacyPolicyUrl": "...",
+//    "packageId": "com.example.app", "storeUrl": "...",
+//    "privacyPolicyUrl": a web address, or a page of the assets folder ("policy/privacy.html"),
 //    "RateURL": "...", "MoreURL": "...", "leaderboardUrl": "http://host:port" (optional)}
 //
 // The keys are settings, not secrets to show: they are never written to the log or the trace.

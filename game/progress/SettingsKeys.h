@@ -7,7 +7,8 @@
 //   "MODE"            string  ""       the current level set, "EASY" or "HARD"
 //   "username"        string  ""       the display name; "" counts as no name
 //   "result_gdpr"     int32   0        the consent question has been answered
-//   "result_gdpr_sdk" int32   —        the consent answer (1 yes, 0 no); stored, never read
+//   "result_gdpr_sdk" int32   0        the answer on personalised ads: 1 yes, anything else no; read by the
+//                                      ad layer and the app-events service, changed in the settings popup
 //   "SESSIONS_COUNT"  int32   0        sessions counted on this device
 //   "USER_GROUP_AD"   int32   -1       never stored; only logged by the ad controller
 //   "HARD_SETS_DONE"  int32   0        "HARD" sets played to their end (each one goes back to "EASY")
@@ -31,6 +32,7 @@ inline constexpr const char* kLeaderboardToken = "LEADERBOARD_TOKEN";
 inline constexpr int32_t kLevelDefault = 0;
 inline constexpr const char* kModeDefault = "";
 inline constexpr int32_t kResultGdprDefault = 0;
+inline constexpr int32_t kResultGdprSdkDefault = 0;
 inline constexpr int32_t kSessionsCountDefault = 0;
 inline constexpr int32_t kUserGroupAdDefault = -1;
 inline constexpr int32_t kHardSetsDoneDefault = 0;

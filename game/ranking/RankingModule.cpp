@@ -33,6 +33,7 @@ void installRanking(engine::Runtime& rt) {
                                         std::pair{"TouchMusic", &SettingsPopup::TouchMusic},
                                         std::pair{"TouchEffects", &SettingsPopup::TouchEffects},
                                         std::pair{"TouchFullscreen", &SettingsPopup::TouchFullscreen},
+                                        std::pair{"TouchPersonalisedAds", &SettingsPopup::TouchPersonalisedAds},
                                         std::pair{"TouchClose", &SettingsPopup::TouchClose}})
         r.handler<SettingsPopup>("SettingsPopup", name, handler);
 

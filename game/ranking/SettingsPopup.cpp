@@ -7,6 +7,7 @@
 #include "engine/core/PlayerSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
+#include "game/services/AdConsent.h"
 
 namespace PS = engine::PlayerSettings;
 
@@ -16,6 +17,7 @@ void SettingsPopup::load(engine::FieldReader& f) {
     f.require("musicText") && f.readComponent("musicText", musicText);
     f.require("effectsText") && f.readComponent("effectsText", effectsText);
     f.require("fullscreenText") && f.readComponent("fullscreenText", fullscreenText);
+    f.readComponent("personalisedAdsText", personalisedAdsText);
 }
 
 void SettingsPopup::onEnable() {
@@ -32,7 +34,8 @@ void SettingsPopup::showSettings() {
     engine::Runtime& rt = runtime();
     const int32_t volume = PS::volume(rt);
     const bool music = !PS::musicMuted(rt), effects = !PS::effectsMuted(rt), full = rt.platform().fullscreen();
-    const int switches = (music ? 1 : 0) | (effects ? 2 : 0) | (full ? 4 : 0);
+    const bool personalised = AdConsent::personalisedAds(rt);
+    const int switches = (music ? 1 : 0) | (effects ? 2 : 0) | (full ? 4 : 0) | (personalised ? 8 : 0);
     if (volume == shownVolume_ && switches == shownSwitches_) return;
     shownVolume_ = volume;
     shownSwitches_ = switches;
@@ -41,6 +44,7 @@ void SettingsPopup::showSettings() {
     if (musicText) musicText->setText(onOff(music));
     if (effectsText) effectsText->setText(onOff(effects));
     if (fullscreenText) fullscreenText->setText(onOff(full));
+    if (personalisedAdsText) personalisedAdsText->setText(onOff(personalised));
 }
 
 void SettingsPopup::TouchVolumeDown() {
@@ -68,6 +72,11 @@ void SettingsPopup::TouchEffects() {
 
 void SettingsPopup::TouchFullscreen() {
     PS::toggleFullscreen(runtime());
+    showSettings();
+}
+
+void SettingsPopup::TouchPersonalisedAds() {
+    AdConsent::setPersonalisedAds(runtime(), !AdConsent::personalisedAds(runtime()));
     showSettings();
 }
 

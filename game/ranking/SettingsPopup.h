@@ -1,8 +1,9 @@
 #pragma once
-// The settings popup of the menu: master volume, music and sound-effect mutes, full screen.
-// Every touch takes effect at once and is kept in the settings store, so the next launch starts
-// as the player left it; the labels follow the store, also when a key (F11) changes full screen
-// while the popup is open.
+// The settings popup of the menu: master volume, music and sound-effect mutes, full screen, and
+// the answer on personalised ads that the consent screen first asked for. Every touch takes
+// effect at once and is kept in the settings store, so the next launch starts as the player left
+// it; the labels follow the store, also when a key (F11) changes full screen while the popup is
+// open.
 #include <cstdint>
 
 #include "game/ranking/PopupBase.h"
@@ -22,6 +23,8 @@ public:
     engine::Handle<engine::Text> musicText;
     engine::Handle<engine::Text> effectsText;
     engine::Handle<engine::Text> fullscreenText;
+    /// Optional: "ON" while the player agrees to personalised ads.
+    engine::Handle<engine::Text> personalisedAdsText;
 
     /// Quieter or louder by one step, within 0..100 %.
     void TouchVolumeDown();
@@ -30,6 +33,9 @@ public:
     void TouchMusic();
     void TouchEffects();
     void TouchFullscreen();
+    /// Gives or withdraws consent to personalised ads: stored under "result_gdpr_sdk", and the
+    /// ad layer is re-initialised with it at once.
+    void TouchPersonalisedAds();
     /// Close (also Esc and a pad's B).
     void TouchClose();
 

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/BuildConfig.h"
 #include "game/progress/SettingsKeys.h"
+#include "game/services/AdConsent.h"
 #include "game/services/AnalyticsController.h"
 
 engine::Handle<AdController> AdController::instance;
@@ -39,7 +40,7 @@ void AdController::start() {
 
     engine::AdSdk& ads = rt.service<engine::AdSdk>();
     if (engine::AdSdk::isWellFormedAppKey(ANDROID_APP_KEY))
-        ads.initialize(ANDROID_APP_KEY, engine::AdSdk::kInterstitialAndBanner);
+        ads.initialize(ANDROID_APP_KEY, engine::AdSdk::kInterstitialAndBanner, AdConsent::personalisedAds(rt));
     else
         rt.log().error("AdController on '" + object().name() +
                        "': the Android application key is not 48 lowercase hexadecimal characters; "

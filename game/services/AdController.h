@@ -1,7 +1,8 @@
 #pragma once
-// The ad controller: one for the whole run. Starts the ad service, keeps a banner at the bottom
-// of the screen, shows an interstitial whenever one is loaded and asked for (game audio paused
-// while it is up), and reports the ad milestones as analytics events.
+// The ad controller: one for the whole run. Starts the ad service with the player's consent
+// answer (AdConsent re-initialises it when the answer changes), keeps a banner at the bottom of
+// the screen, shows an interstitial whenever one is loaded and asked for (game audio paused while
+// it is up), and reports the ad milestones as analytics events.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -23,8 +24,9 @@ public:
 
     void load(engine::FieldReader& f) override;
     /// First-frame step: a later copy removes its own object; the first claims the slot, stays
-    /// across scenes, starts the service once (a malformed key is reported and leaves ads off),
-    /// registers for its callbacks and shows the banner.
+    /// across scenes, starts the service once with the player's stored answer on personalised
+    /// ads (a malformed key is reported and leaves ads off), registers for its callbacks and
+    /// shows the banner.
     void start() override;
     /// Advances the pacing timer.
     void update() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/AppEventsSdk.h"
 #include "game/progress/SettingsKeys.h"
+#include "game/services/AdConsent.h"
 
 engine::Handle<AnalyticsController> AnalyticsController::instance;
 bool AnalyticsController::awakeFlag = false;
@@ -57,6 +58,7 @@ engine::Routine AnalyticsController::sendEventWhenReady(std::string eventName, e
 void AnalyticsController::awake() {
     engine::Runtime& rt = runtime();
     engine::AppEventsSdk& sdk = rt.service<engine::AppEventsSdk>();
+    AdConsent::applyToAppEvents(rt);
     if (sdk.isInitialized()) sdk.activateApp();
     else sdk.initialize([&sdk] { sdk.activateApp(); });
 

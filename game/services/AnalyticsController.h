@@ -25,8 +25,9 @@ public:
     static void sendEvent(const std::string& eventName, engine::EventParameters* parameters = nullptr,
                           const engine::EventParameters* extraParameters = nullptr);
 
-    /// Starts (or activates) the app-events service; the first live sender claims the slot and
-    /// counts a session under "SESSIONS_COUNT".
+    /// Starts (or activates) the app-events service, which may link events to the device's
+    /// advertising identity only when the player agreed to personalised ads; the first live
+    /// sender claims the slot and counts a session under "SESSIONS_COUNT".
     void awake() override;
 
     /// Re-sends a held event once the service reports ready; hosted by the live sender.

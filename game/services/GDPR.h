@@ -1,6 +1,8 @@
 #pragma once
-// The consent screen for personalised advertising. The answer is stored, and only the fact that
-// one was given is read back (by the first scene); the ad service starts with consent either way.
+// The consent screen for personalised advertising. The answer is stored; the first scene reads
+// back that one was given, and the ad layer and the app-events service follow what it was.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -19,6 +21,11 @@ public:
 
     /// The text table's key of the wording shown on the screen.
     static constexpr const char* kConsentText = "consent.text";
+    /// The privacy policy page for a language, from the build settings' "privacyPolicyUrl": a
+    /// web address stays as it is; a page of the assets folder ("policy/privacy.html", the
+    /// English one) has the page of every other language of the text tables beside it, the
+    /// language before the extension ("policy/privacy.de.html").
+    static std::string policyPage(const std::string& setting, const std::string& language);
 
     /// Fills `mainText` with the consent text.
     void start() override;
@@ -26,11 +33,11 @@ public:
     void onNoClick();
     /// Leaves for the splash, answered or not.
     void onCloseClick();
-    /// Opens the ad vendor's privacy policy (an address of the build settings).
+    /// Opens the game's own privacy policy, in the player's language.
     void onPLClick();
 
     void load(engine::FieldReader& f) override;
 
 private:
-    void answer(int personalisedAds, engine::ObjectHandle& confirmation);
+    void answer(bool personalisedAds, engine::ObjectHandle& confirmation);
 };

@@ -2,6 +2,7 @@
 // stored, the choices hold after a restart, and the popup works from the keys and a pad as it
 // does by touch.
 #include "engine/core/PlayerSettings.h"
+#include "engine/services/AdSdk.h"
 #include "engine/ui/UiRect.h"
 #include "tests/shell/AppRoad.h"
 
@@ -95,4 +96,41 @@ TEST_F(SettingsPopupRoad, KeysAndAPadWorkItAndBackClosesIt) {
     EXPECT_TRUE(runUntilHidden("SettingsPopup"));
     EXPECT_EQ(rt().sceneName(), "Menu");
     EXPECT_FALSE(rt().quitRequested()) << "back closes the popup before it leaves the menu";
+}
+
+TEST_F(SettingsPopupRoad, ThePersonalisedAdsSwitchShowsTheAnswerStoresAChangeAndTheAdLayerFollowsAtOnce) {
+    reachMenu();  // agrees on the consent screen
+    openSettings();
+    EXPECT_EQ(textOf("PersonalisedAdsValue"), "ON");
+    ASSERT_TRUE(rt().service<engine::AdSdk>().consent());
+
+    struct Step {
+        const char* shown;
+        int stored;
+        bool personalised;
+    } steps[] = {{"OFF", 0, false}, {"ON", 1, true}, {"OFF", 0, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.shown);
+        click("PersonalisedAdsButton");
+        EXPECT_EQ(textOf("PersonalisedAdsValue"), s.shown);
+        EXPECT_EQ(rt().settings().getInt("result_gdpr_sdk", -7), s.stored);
+        engine::AdSdk& live = rt().service<engine::AdSdk>();
+        EXPECT_EQ(live.consent(), s.personalised) << "the running ad layer, without a restart";
+        EXPECT_EQ(live.initializeCalls(), 1);
+        EXPECT_EQ(rt().service<engine::AppEventsSdk>().advertiserIdCollection(), s.personalised);
+        // The banner behind the popup is fetched again as the new kind.
+        rt().runSeconds(1.2);
+        ASSERT_TRUE(live.overlay().banner);
+        EXPECT_EQ(live.overlay().bannerPersonalised, s.personalised);
+    }
+
+    // The withdrawal holds at the next launch, which does not ask again.
+    launch();
+    rt().runFrames(1);
+    EXPECT_EQ(rt().sceneName(), "AppodealDemo");
+    ASSERT_TRUE(runUntilScene("Menu"));
+    rt().runFrames(1);
+    EXPECT_FALSE(rt().service<engine::AdSdk>().consent());
+    openSettings();
+    EXPECT_EQ(textOf("PersonalisedAdsValue"), "OFF");
 }

@@ -34,16 +34,43 @@ struct AdsRun : GameRun {
 
 }  // namespace
 
-TEST(AdControllerStart, StartsTheServiceWithConsentWhateverTheStoredAnswer) {
-    const int answers[] = {-1, 0, 1};  // -1: never answered
-    for (int answer : answers) {
+TEST(AdControllerStart, StartsTheServiceWithTheStoredAnswerAndItsAdsAreOfThatKind) {
+    struct Case {
+        int stored;  ///< -1: never answered
+        bool personalised;
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "result_gdpr_sdk " << c.stored);
         GameRun run;
-        if (answer >= 0) run.rt->settings().setInt("result_gdpr_sdk", answer);
+        if (c.stored >= 0) run.rt->settings().setInt("result_gdpr_sdk", c.stored);
+        run.readyEvents();
+        run.spawn<AnalyticsController>("Analytics");
         run.spawn<AdController>("Ads");
         run.rt->runFrames(1);
-        EXPECT_TRUE(run.ads().isInitialized()) << answer;
-        EXPECT_TRUE(run.ads().consent()) << answer;
+        EXPECT_TRUE(run.ads().isInitialized());
+        EXPECT_EQ(run.ads().consent(), c.personalised);
         EXPECT_EQ(run.ads().initializedTypes(), 7);
+
+        // The banner it keeps up and the interstitial it shows say which kind they are.
+        for (int i = 0; i < 600 && !AdController::IsInterstitialReady(); ++i) run.rt->runFrames(1);
+        AdController::ShowInterstitial();
+        run.rt->runFrames(1);
+        const AdSdk::Overlay o = run.ads().overlay();
+        ASSERT_TRUE(o.banner && o.interstitial);
+        EXPECT_EQ(o.bannerPersonalised, c.personalised);
+        EXPECT_EQ(o.interstitialPersonalised, c.personalised);
+        const std::string kind = c.personalised ? "personalised" : "non-personalised";
+        int shows = 0, other = 0;
+        for (const auto& r : run.trace) {
+            if (r["kind"] != "ads" || !r.contains("ad")) continue;
+            (r["ad"] == kind ? shows : other) += 1;
+        }
+        EXPECT_GE(shows, 4) << "the shows and their callbacks name the kind";
+        EXPECT_EQ(other, 0);
+        // The ad milestones go to the app-events service, linked to no advertising identity
+        // unless the player agreed.
+        ASSERT_FALSE(run.logged("InterstitialShow").empty());
+        for (const auto& r : run.events().recordsOf("logAppEvent")) EXPECT_EQ(r.advertiserId, c.personalised) << r.name;
     }
 }
 

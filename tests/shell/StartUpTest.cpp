@@ -10,7 +10,7 @@ TEST_F(StartUp, FirstLaunchAsksForConsent) {
     rt().runFrames(2);
     EXPECT_EQ(rt().sceneName(), "GDPR");
     EXPECT_EQ(textOf("MainText"), rt().strings().text(GDPR::kConsentText));
-    EXPECT_EQ(textOf("MainText").rfind("Appodeal Demo personalizes your advertising experience using Appodeal.", 0), 0u);
+    EXPECT_EQ(textOf("MainText").rfind("Getaway is free to play and shows ads from its own ad layer", 0), 0u);
     EXPECT_TRUE(active("MainPanel"));
     EXPECT_FALSE(active("YesPanel"));
     EXPECT_FALSE(active("NoPanel"));
@@ -107,13 +107,21 @@ TEST_F(StartUp, SplashOpensAnAppEventsSessionAndAnotherOnReturningFromTheBackgro
     EXPECT_EQ(sdk.recordsOf("initialize").size(), 1u);
 }
 
-TEST_F(StartUp, PrivacyPolicyLinkOpensTheAddressOfTheBuildSettings) {
-    launch();
-    rt().runFrames(1);
-    click("PrivacyLink");
-    auto* device = dynamic_cast<engine::HeadlessPlatform*>(&rt().platform());
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(device->opened.size(), 1u);
-    EXPECT_EQ(device->opened[0], "https://getaway.example/privacy-policy");
-    EXPECT_EQ(rt().sceneName(), "GDPR");
+TEST_F(StartUp, PrivacyPolicyLinkOpensTheGamesOwnPageInThePlayersLanguage) {
+    for (const char* lang : {"en", "de"}) {
+        SCOPED_TRACE(lang);
+        language = lang;
+        launch();
+        rt().runFrames(1);
+        click("PrivacyLink");
+        auto* device = dynamic_cast<engine::HeadlessPlatform*>(&rt().platform());
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->opened.size(), 1u);
+        const std::string page = std::string("policy/privacy") + (language == "en" ? "" : "." + language) + ".html";
+        const std::string& url = device->opened[0];
+        ASSERT_EQ(url.rfind("file:///", 0), 0u) << url;
+        EXPECT_TRUE(url.ends_with("/" + page)) << url;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(GETAWAY_ASSETS_DIR) / page)) << page;
+        EXPECT_EQ(rt().sceneName(), "GDPR");
+    }
 }

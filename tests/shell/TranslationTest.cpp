@@ -208,7 +208,8 @@ TEST_F(Translation, TheSettingsPopupsControlsAndValueStayApartOnEveryScreenShape
         EXPECT_LE(panel.max.y, s.y);
         const std::vector<std::string> parts = {"VolumeLabel", "VolumeDownButton", "VolumeValue", "VolumeUpButton",
                                                 "MusicLabel",  "MusicButton",      "EffectsLabel", "EffectsButton",
-                                                "FullscreenLabel", "FullscreenButton", "SettingsCloseButton"};
+                                                "FullscreenLabel", "FullscreenButton", "PersonalisedAdsLabel",
+                                                "PersonalisedAdsButton", "SettingsCloseButton"};
         std::vector<engine::Rect> rects;
         for (const std::string& p : parts) rects.push_back(object(p)->getComponent<engine::UiRect>()->screenRect());
         for (size_t i = 0; i < rects.size(); ++i) {

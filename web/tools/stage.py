@@ -22,6 +22,9 @@ from subset_faces import subset_faces
 
 MENU_DATA = ["scenes", "templates", "config", "locale"]
 PLAY_DATA = ["levels", "models"]
+# The game's own web pages (its privacy policy): served beside the game's page, where the game's
+# links open them.
+PAGES_DATA = ["policy"]
 # The faces of the UI: the first two of each chain (see engine/text/FontSet.cpp).
 MENU_FACES = ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]
 COMPRESSED = (".js", ".wasm", ".bundle", ".ttf", ".ttc", ".html", ".json", ".webmanifest", ".css", ".svg")
@@ -126,6 +129,16 @@ def main():
     for n in faces:
         shutil.copy(os.path.join(a.fonts, n), os.path.join(out, "fonts", n))
 
+    pages = []
+    for folder in PAGES_DATA:
+        src = os.path.join(a.data, folder)
+        if not os.path.isdir(src):
+            continue
+        os.makedirs(os.path.join(out, folder))
+        for n in sorted(os.listdir(src)):
+            shutil.copy(os.path.join(src, n), os.path.join(out, folder, n))
+            pages.append(folder + "/" + n)
+
     icons = []
     if a.icons and os.path.isdir(a.icons):
         os.makedirs(os.path.join(out, "icons"))
@@ -136,7 +149,7 @@ def main():
 
     # The build's identity: every byte the page may load.
     digest = hashlib.sha256()
-    built = ["getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + ["fonts/" + n for n in faces] + icons
+    built = ["getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + ["fonts/" + n for n in faces] + icons + pages
     for rel in built:
         with open(os.path.join(out, rel), "rb") as f:
             digest.update(rel.encode() + b"\0" + f.read())
@@ -148,7 +161,7 @@ def main():
     sizes = {rel: os.path.getsize(os.path.join(out, rel)) for rel in built}
     # The service worker keeps what a visit needs to play offline; faces are kept as they arrive.
     precache = ["./", "index.html", "page.js", "manifest.webmanifest", "build.json",
-                "getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + icons
+                "getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + icons + pages
     subst = {
         "@BUILD_HASH@": build_hash,
         "@VERSION@": a.version,
