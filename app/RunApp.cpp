@@ -14,7 +14,7 @@
 #include "engine/core/SceneRegistry.h"
 #include "engine/net/HttpRequests.h"
 #include "engine/platform/WindowedLoop.h"
-#include "engine/platform/ExecutableFolder.h"
+#include "engine/core/BinaryFolder.h"
 
 namespace getaway {
 
@@ -27,7 +27,7 @@ int runApp(int argc, char** argv) {
         return parsed.exitCode;
     }
     const char* env = std::getenv("GETAWAY_ASSETS_DIR");
-    const std::string binary = engine::executableFolder();
+    const std::string binary = engine::binaryFolder();
     const AssetsChoice assets = findAssetsFolder(
         {options.assetsDir, env ? env : "", binary, binary.empty() ? "" : (std::filesystem::path(binary) / "data").string()});
     if (assets.dir.empty()) {

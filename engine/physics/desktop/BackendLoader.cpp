@@ -3,6 +3,8 @@
 // never loads a level neither map nor pay for at start-up.
 #include "engine/physics/BackendLoader.h"
 
+#include "engine/core/BinaryFolder.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -20,17 +22,11 @@ struct Module {
     std::string error;
 };
 
-std::filesystem::path executableFolder() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 /// Beside the executable (the build folder, an unpacked archive's bin/), then where the package
 /// installs it relative to bin/.
 std::vector<std::filesystem::path> candidates() {
     if (const char* only = std::getenv("GETAWAY_PHYSICS_MODULE"); only && *only) return {only};
-    const std::filesystem::path here = executableFolder();
+    const std::filesystem::path here = binaryFolder();
     if (here.empty()) return {};
     return {here / GETAWAY_PHYSICS_MODULE_FILE, here / ".." / GETAWAY_PHYSICS_MODULE_DIR / GETAWAY_PHYSICS_MODULE_FILE};
 }
