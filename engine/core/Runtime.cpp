@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/DataFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -132,18 +134,15 @@ TemplateRef Runtime::loadTemplate(const std::string& file) {
     auto it = templateCache_.find(file);
     if (it != templateCache_.end()) return it->second;
     namespace fs = std::filesystem;
-    const fs::path path = fs::path(assetsDir_) / file;
-    std::ifstream in(path);
-    if (!in) {
-        log_.error(file + ": cannot open the file");
+    fs::path path;
+    std::string why;
+    if (!confinedPath(assetsDir_, file, path, why)) {
+        log_.error(file + ": a template file " + why);
         return nullptr;
     }
     Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        // Syntax errors and numbers no double can hold alike.
-        log_.error(file + ": not valid JSON (" + std::string(e.what()) + ")");
+    if (!readDataJson(path, j, why)) {
+        log_.error(file + ": " + why);
         return nullptr;
     }
     if (!j.is_object()) {
@@ -152,11 +151,18 @@ TemplateRef Runtime::loadTemplate(const std::string& file) {
     }
     auto t = std::make_shared<TemplateData>();
     t->source = file;
-    t->name = j.value("name", file);
-    if (j.contains("templates")) t->localTemplates = j["templates"];
-    if (j.contains("object")) t->object = j["object"];
-    else t->object = j;
-    if (t->object.contains("templates")) t->object.erase("templates");
+    t->name = file;
+    if (const auto n = j.find("name"); n != j.end()) {
+        if (n->is_string()) t->name = n->get<std::string>();
+        else log_.error(file + ": field 'name' must be a string");
+    }
+    if (const auto lt = j.find("templates"); lt != j.end()) {
+        if (lt->is_object()) t->localTemplates = std::move(*lt);
+        else log_.error(file + ": field 'templates' must be an object of named templates");
+    }
+    if (j.contains("object")) t->object = std::move(j["object"]);
+    else t->object = std::move(j);
+    if (t->object.is_object() && t->object.contains("templates")) t->object.erase("templates");
     templateCache_[file] = t;
     return t;
 }
@@ -168,6 +174,11 @@ Object* Runtime::buildFromTemplate(const TemplateRef& t, Object* parent, const V
     }
     LoadContext ctx(*this, t->source, &t->localTemplates, nullptr, t->source + "#" + t->name);
     Object* root = buildObject(ctx, t->object, parent);
+    if (ctx.overBudget()) {
+        for (Object* o : ctx.roots) destroyNow(o);
+        if (root && root->alive()) destroyNow(root);
+        return nullptr;
+    }
     ctx.resolveFixups();
     if (!root) return nullptr;
     if (pos) root->setPosition(*pos);
@@ -380,9 +391,17 @@ bool Runtime::buildScene(const std::string& name) {
             const Json& objs = desc.contains("objects") ? desc["objects"] : Json::array();
             if (!objs.is_array()) ctx.error("scene", "field 'objects' must be a list");
             else
-                for (const Json& od : objs) buildObject(ctx, od, nullptr);
-            ctx.resolveFixups();
-            for (Object* r : ctx.roots) awakeTree(r);
+                for (const Json& od : objs) {
+                    if (ctx.overBudget()) break;
+                    buildObject(ctx, od, nullptr);
+                }
+            if (ctx.overBudget()) {
+                // Nothing of a runaway file is kept: no creation step, no collider, no frame.
+                for (Object* r : ctx.roots) destroyNow(r);
+            } else {
+                ctx.resolveFixups();
+                for (Object* r : ctx.roots) awakeTree(r);
+            }
         }
     } else {
         log_.error("no scene named '" + name + "'");
