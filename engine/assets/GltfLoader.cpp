@@ -1,5 +1,8 @@
 #include "engine/assets/GltfLoader.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
+
 // The library is header-only; its implementation is compiled here, without image decoding (the
 // game's models carry colours, not textures).
 #define TINYGLTF_IMPLEMENTATION
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace engine {
@@ -89,11 +93,17 @@ bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model
 }  // namespace
 
 bool loadGltfModel(const std::string& path, Model& out, std::string& error) {
+    // Only a regular file of a model's size is handed to the glTF reader.
+    std::string bytes;
+    if (!readDataText(path, limits::kMaxModelBytes, bytes, error)) return false;
     tinygltf::TinyGLTF reader;
     tinygltf::Model m;
     std::string warning;
     const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? reader.LoadBinaryFromFile(&m, &error, &warning, path) : reader.LoadASCIIFromFile(&m, &error, &warning, path);
+    const std::string base = std::filesystem::path(path).parent_path().string();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool ok = binary ? reader.LoadBinaryFromMemory(&m, &error, &warning, data, unsigned(bytes.size()), base)
+                           : reader.LoadASCIIFromString(&m, &error, &warning, bytes.data(), unsigned(bytes.size()), base);
     if (!ok) {
         if (error.empty()) error = "cannot read the file";
         return false;

@@ -9,6 +9,8 @@ namespace engine::limits {
 /// Bytes of one JSON data file (scene, level, template, config, text table). The largest shipped
 /// file is under 30 KB.
 constexpr std::size_t kMaxDataFileBytes = 1u << 20;
+/// Bytes of one model file (the largest shipped model is under 50 KB).
+constexpr std::size_t kMaxModelBytes = 8u << 20;
 /// Bytes of one play script.
 constexpr std::size_t kMaxScriptBytes = 1u << 20;
 /// Arrays and objects inside each other in one JSON file. A scene's children nested to the
