@@ -89,8 +89,11 @@ TemplateRef LoadContext::resolveTemplate(const std::string& ref, const std::stri
         error(where, why);
         return nullptr;
     }
-    TemplateRef t = rt_.loadTemplate(ref);
-    if (!t) error(where, "template file '" + ref + "' could not be loaded");
+    std::string unreadable;
+    TemplateRef t = rt_.loadTemplate(ref, &unreadable);
+    // A file that is there but broken has had its own line; one that cannot be opened is this
+    // reference's mistake.
+    if (!t && !unreadable.empty()) error(where, "template file '" + ref + "' " + unreadable);
     return t;
 }
 
@@ -216,7 +219,10 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
     if (ctx.overBudget()) return nullptr;
     // An object that is a whole template placed here, with its own name and transform on top.
     if (const auto tf = desc.find("template"); tf != desc.end()) {
-        const std::string where = "object '" + nameIn(desc, "?") + "', field 'template'";
+        // An object placed from a template without a name of its own is named by its template.
+        const std::string where =
+            "object '" + nameIn(desc, tf->is_string() ? tf->get_ref<const std::string&>().c_str() : "(unnamed)") +
+            "', field 'template'";
         if (!tf->is_string()) {
             ctx.error(where, "must name a template: a file inside the assets folder or \"#name\" of this file");
             return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -130,22 +131,39 @@ void Runtime::objectDeactivated(Object& o) {
     }
 }
 
-TemplateRef Runtime::loadTemplate(const std::string& file) {
+TemplateRef Runtime::loadTemplate(const std::string& file, std::string* unreadable) {
     auto it = templateCache_.find(file);
     if (it != templateCache_.end()) return it->second;
+    if (auto b = brokenTemplates_.find(file); b != brokenTemplates_.end()) {
+        if (unreadable) *unreadable = b->second;
+        else if (!b->second.empty()) log_.error(file + ": " + b->second);
+        return nullptr;
+    }
     namespace fs = std::filesystem;
     fs::path path;
     std::string why;
     if (!confinedPath(assetsDir_, file, path, why)) {
-        log_.error(file + ": a template file " + why);
+        why = "a template file " + why;
+        brokenTemplates_[file] = why;
+        if (unreadable) *unreadable = why;
+        else log_.error(file + ": " + why);
+        return nullptr;
+    }
+    std::string text;
+    if (!readDataText(path, limits::kMaxDataFileBytes, text, why)) {
+        brokenTemplates_[file] = why;
+        if (unreadable) *unreadable = why;
+        else log_.error(file + ": " + why);
         return nullptr;
     }
     Json j;
-    if (!readDataJson(path, j, why)) {
+    if (!parseDataJson(text, j, why)) {
+        brokenTemplates_[file] = "";
         log_.error(file + ": " + why);
         return nullptr;
     }
     if (!j.is_object()) {
+        brokenTemplates_[file] = "";
         log_.error(file + ": a template file must hold a JSON object");
         return nullptr;
     }
@@ -375,9 +393,11 @@ bool Runtime::buildScene(const std::string& name) {
     if (const SceneRegistry::Builder* b = scenes_.builder(name)) {
         (*b)(*this);
     } else if (const std::string* file = scenes_.file(name)) {
-        TemplateRef t = loadTemplate(*file);
+        std::string unreadable;
+        TemplateRef t = loadTemplate(*file, &unreadable);
         if (!t) {
-            log_.error("scene '" + name + "' could not be loaded; the scene is empty");
+            // A broken file has had its line; say why one that cannot be opened is empty.
+            if (!unreadable.empty()) log_.error(*file + ": " + unreadable + "; the scene '" + name + "' is empty");
         } else {
             const Json& desc = t->object;
             LoadContext ctx(*this, t->source, &t->localTemplates);
