@@ -244,7 +244,7 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         for (Object* c : inner.created) ctx.created.push_back(c);
         if (!o) return nullptr;
         bool active = o->activeSelf();
-        readOwnFields(ctx, desc, o, "object '" + (nameIn(desc, "").empty() ? o->name() : nameIn(desc, "")) + "'", active);
+        readOwnFields(ctx, desc, o, "object '" + nameIn(desc, tf->get_ref<const std::string&>().c_str()) + "'", active);
         if (active != o->activeSelf()) o->setActiveBeforeAwake(active);
         // A placed copy at the top of the unit is one of its roots, so it is awoken with them.
         if (!parent) ctx.roots.push_back(o);
@@ -252,7 +252,7 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
     }
 
     const std::string name = nameIn(desc, "Object");
-    const std::string where = "object '" + name + "'";
+    const std::string where = "object '" + nameIn(desc, "(unnamed)") + "'";
     if (ctx.hierarchyDepth() >= LoadContext::kMaxHierarchyDepth) {
         ctx.error(where, "children are nested more than " + std::to_string(LoadContext::kMaxHierarchyDepth) +
                              " deep; this object is not built");

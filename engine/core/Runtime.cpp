@@ -151,6 +151,13 @@ TemplateRef Runtime::loadTemplate(const std::string& file, std::string* unreadab
     }
     std::string text;
     if (!readDataText(path, limits::kMaxDataFileBytes, text, why)) {
+        // A file too large is its own fault; one that is missing, a folder or a device is the
+        // fault of the reference that names it.
+        if (std::error_code ec; fs::is_regular_file(path, ec)) {
+            brokenTemplates_[file] = "";
+            log_.error(file + ": " + why);
+            return nullptr;
+        }
         brokenTemplates_[file] = why;
         if (unreadable) *unreadable = why;
         else log_.error(file + ": " + why);
@@ -170,10 +177,8 @@ TemplateRef Runtime::loadTemplate(const std::string& file, std::string* unreadab
     auto t = std::make_shared<TemplateData>();
     t->source = file;
     t->name = file;
-    if (const auto n = j.find("name"); n != j.end()) {
-        if (n->is_string()) t->name = n->get<std::string>();
-        else log_.error(file + ": field 'name' must be a string");
-    }
+    // A name that is not a string is reported where the object is built.
+    if (const auto n = j.find("name"); n != j.end() && n->is_string()) t->name = n->get<std::string>();
     if (const auto lt = j.find("templates"); lt != j.end()) {
         if (lt->is_object()) t->localTemplates = std::move(*lt);
         else log_.error(file + ": field 'templates' must be an object of named templates");
