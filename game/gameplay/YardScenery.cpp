@@ -152,12 +152,13 @@ void YardScenery::scatter(const engine::Vec3& min, const engine::Vec3& max, floa
     }
     const int x0 = int(std::floor((min.x - outer) / spacing)), x1 = int(std::ceil((max.x + outer) / spacing));
     const int z0 = int(std::floor((min.z - outer) / spacing)), z1 = int(std::ceil((max.z + outer) / spacing));
-    // Only the band around the yard is walked, not the cells inside it.
-    const int inX0 = int(std::floor((min.x - inner) / spacing)) + 1, inX1 = int(std::ceil((max.x + inner) / spacing)) - 1;
-    const int inZ0 = int(std::floor((min.z - inner) / spacing)) + 1, inZ1 = int(std::ceil((max.z + inner) / spacing)) - 1;
+    // Only the band around the yard is walked: a cell wholly inside the yard is nearer than
+    // `inner` whatever its jitter, so each row skips from its first such cell past its last.
+    const int inX0 = int(std::ceil(min.x / spacing)), inX1 = int(std::floor(max.x / spacing)) - 1;
+    const int inZ0 = int(std::ceil(min.z / spacing)), inZ1 = int(std::floor(max.z / spacing)) - 1;
     for (int gz = z0; gz <= z1; ++gz)
         for (int gx = x0; gx <= x1; ++gx) {
-            if (gz > inZ0 && gz < inZ1 && gx > inX0 && gx < inX1) gx = inX1;
+            if (inner > 0.0f && gz >= inZ0 && gz <= inZ1 && gx >= inX0 && gx < inX1) gx = inX1;
             if (placed_ >= kMaxPieces) return;
             const uint32_t h = cellHash(gx, gz, salt);
             if (unit(h, 3) < 0.3f) continue;  // some cells stay open, so the land does not read as a grid
