@@ -101,8 +101,12 @@ public:
     double number(const std::string& what) {
         const Token& t = next();
         if (t.kind != Token::Kind::Number) fail(t, what);
+        // Far past any frame count, time or point a script needs, and safe to turn into any of them.
+        if (!(std::fabs(t.number) <= kMaxNumber))
+            throw Fail{t.column, what + " must be a number from -10000000 to 10000000, not " + t.text};
         return t.number;
     }
+    static constexpr double kMaxNumber = 1e7;
     std::string string(const std::string& what) {
         const Token& t = next();
         if (t.kind != Token::Kind::String) fail(t, what);
