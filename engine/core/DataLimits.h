@@ -23,8 +23,10 @@ constexpr std::size_t kMaxObjectFields = 512;
 constexpr int kMaxHierarchyDepth = 64;
 /// Templates placed inside templates.
 constexpr int kMaxTemplateDepth = 16;
-/// Objects one load may make, templates included. Past it the load is abandoned whole.
-constexpr int kMaxObjects = 10000;
+/// Objects one load may make, templates included (the most in a shipped level or scene is under
+/// 100). Past it the load is abandoned whole. Objects that all overlap cost the physics step in
+/// pairs: 2000 of them still make a frame of well under a tenth of a second.
+constexpr int kMaxObjects = 2000;
 /// Entries of one list field (points, materials, templates).
 constexpr std::size_t kMaxFieldListLength = 4096;
 /// Metres from the origin that any position may lie; the world of a level is a few dozen metres.

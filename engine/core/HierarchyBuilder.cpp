@@ -51,7 +51,8 @@ bool LoadContext::takeObject(const std::string& where) {
     }
     if (!top.budgetReported_) {
         top.budgetReported_ = true;
-        error(where, "the load makes more than " + std::to_string(kMaxObjects) +
+        // The whole load is over budget, so the file that started it is named.
+        top.error(where, "the load makes more than " + std::to_string(kMaxObjects) +
                          " objects; none of it is built");
     }
     return false;

@@ -81,7 +81,7 @@ std::vector<Case> cases() {
         {"a name that is not a string at the level's root", level("", R"(["Fixture"])"),
          {kLevel + ": object '(unnamed)': field 'name' must be a string"}},
         {"20,000 runners", level(runners(20000)),
-         {kLevel + ": object 'Runner': the load makes more than 10000 objects; none of it is built"}},
+         {kLevel + ": object 'Runner': the load makes more than 2000 objects; none of it is built"}},
         {"an object 563,066 m away", level(R"({"name": "Far", "position": [563066, 0, 0]})"),
          {kLevel + ": object 'Far': field 'position' is out of range ([563066,0,0]; each part within 10000 m of the origin)"}},
         {"ground 5 km across under the yard",

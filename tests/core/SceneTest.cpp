@@ -214,7 +214,7 @@ TEST_F(Scenes, HostileDataFilesAreReportedAndNeverCrashOrStallTheLoad) {
              "pong": {"name": "Pong", "children": [{"template": "#ping"}]}})",
          "includes itself"},
         {"children nested past any sane depth", nested(200), "{}", "nested more than"},
-        {"more objects than a load may make", many(LoadContext::kMaxObjects + 500), "{}", "more than 10000 objects"},
+        {"more objects than a load may make", many(LoadContext::kMaxObjects + 500), "{}", "objects; none of it is built"},
     };
     int n = 0;
     for (const Case& c : cases) {
