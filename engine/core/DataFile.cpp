@@ -1,5 +1,6 @@
 #include "engine/core/DataFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -97,8 +98,7 @@ private:
         return true;
     }
     bool open(Json empty) {
-        if (int(frames_.size()) >= limits::kMaxJsonDepth)
-        {
+        if (int(frames_.size()) >= limits::kMaxJsonDepth) {
             // The path down there would be longer than any line; the depth says enough.
             error = "arrays and objects are nested more than " + std::to_string(limits::kMaxJsonDepth) + " deep";
             return false;
