@@ -25,7 +25,7 @@ constexpr int kMaxHierarchyDepth = 64;
 constexpr int kMaxTemplateDepth = 16;
 /// Objects one load may make, templates included (the most in a shipped level or scene is under
 /// 100). Past it the load is abandoned whole. Objects that all overlap cost the physics step in
-/// pairs: 2000 of them still make a frame of well under a tenth of a second.
+/// pairs, so the budget is kept to a few thousand.
 constexpr int kMaxObjects = 2000;
 /// Entries of one list field (points, materials, templates).
 constexpr std::size_t kMaxFieldListLength = 4096;
