@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -93,6 +94,43 @@ CLI::Validator existing(const char* what, bool folder) {
         "");
 }
 
+/// An http or https address with a host: "http://127.0.0.1:8080", "https://board.example/api".
+std::string checkServiceUrl(const std::string& v) {
+    const std::string expected = "needs an http:// or https:// address with a host, such as https://board.example, not '" + v + "'";
+    std::string_view rest = v;
+    if (rest.rfind("http://", 0) == 0) rest.remove_prefix(7);
+    else if (rest.rfind("https://", 0) == 0) rest.remove_prefix(8);
+    else return expected;
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return expected;  // no user names in it
+    std::string_view host = authority, port;
+    if (!host.empty() && host[0] == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return expected;
+        for (const char c : host.substr(1, close - 1))
+            if (!(std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.')) return expected;
+        port = host.substr(close + 1);
+        if (!port.empty() && port[0] != ':') return expected;
+        host = host.substr(0, close + 1);
+    } else {
+        const size_t colon = host.find(':');
+        if (colon != std::string_view::npos) {
+            port = host.substr(colon);
+            host = host.substr(0, colon);
+        }
+        if (host.empty()) return expected;
+        for (const char c : host)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.')) return expected;
+    }
+    if (!port.empty()) {
+        port.remove_prefix(1);
+        if (!allDigits(port, 1, 5) || std::atoi(std::string(port).c_str()) > 65535) return expected;
+    }
+    for (const char c : v)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return expected;
+    return {};
+}
+
 /// CLI11 names an option by all its names ("-h,--help"); the one line names the long one.
 std::string oneLine(const CLI::Error& e) {
     std::string what = e.what();
@@ -106,9 +144,9 @@ const char* buildVersion() { return GETAWAY_VERSION; }
 
 CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& o) {
     CLI::App app("Getaway: draw a path out of the prison yard and send the runners along it.", "getaway");
-    app.set_help_flag("-h,--help", "print this list and exit");
-    // A flag is only named: "--headless=3" is a mistake, not a way of saying yes.
+    // A flag is only named: "--headless=3" (or "--help=x") is a mistake, not a way of saying yes.
     app.option_defaults()->disable_flag_override();
+    app.set_help_flag("-h,--help", "print this list and exit");
     auto* version = app.add_flag("--version")->description("print the version and exit");
 
     // Where things are.
@@ -169,7 +207,8 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& 
         ->check(CLI::Validator([](std::string& v) { return checkSize(v); }, ""));
     app.add_flag("--timings", o.timings, "print when each scene is built and when its first frame ends");
     app.add_option("--leaderboard", o.leaderboard, "the leaderboard service to use (default: the build settings')")
-        ->type_name("URL");
+        ->type_name("URL")
+        ->check(CLI::Validator([](std::string& v) { return checkServiceUrl(v); }, ""));
     app.add_option("--until-scene", o.untilScene, "end the run after the first frame of scene NAME")->type_name("NAME");
 
     CommandLineOutcome out;

@@ -1,6 +1,10 @@
 #include "app/script/Script.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -97,8 +101,12 @@ public:
     double number(const std::string& what) {
         const Token& t = next();
         if (t.kind != Token::Kind::Number) fail(t, what);
+        // Far past any frame count, time or point a script needs, and safe to turn into any of them.
+        if (!(std::fabs(t.number) <= kMaxNumber))
+            throw Fail{t.column, what + " must be a number from -10000000 to 10000000, not " + t.text};
         return t.number;
     }
+    static constexpr double kMaxNumber = 1e7;
     std::string string(const std::string& what) {
         const Token& t = next();
         if (t.kind != Token::Kind::String) fail(t, what);
@@ -354,14 +362,13 @@ bool parse(const std::string& source, const std::string& fileName, Script& out, 
 }
 
 bool parseFile(const std::string& path, Script& out, ParseError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {path, 0, 0, "cannot open the script"};
+    std::string text, why;
+    if (!engine::readDataText(path, engine::limits::kMaxScriptBytes, text, why)) {
+        std::error_code ec;
+        error = {path, 0, 0, std::filesystem::exists(path, ec) ? "the script " + why : "cannot open the script"};
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parse(all.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 }  // namespace getaway::script

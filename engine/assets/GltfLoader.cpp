@@ -1,5 +1,8 @@
 #include "engine/assets/GltfLoader.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
+
 // The library is header-only; its implementation is compiled here, without image decoding (the
 // game's models carry colours, not textures).
 #define TINYGLTF_IMPLEMENTATION
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace engine {
@@ -86,14 +90,59 @@ bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model
     return true;
 }
 
+/// A model's own files (a buffer or an image named by URI) are read only from the model's folder
+/// or below it, only when they are regular files of a model's size; nothing is expanded.
+struct ModelFolderFiles {
+    std::filesystem::path folder;
+
+    static bool inside(const std::filesystem::path& folder, const std::string& file) {
+        std::error_code ec;
+        const auto base = std::filesystem::weakly_canonical(folder, ec);
+        const auto full = std::filesystem::weakly_canonical(file, ec);
+        if (ec) return false;
+        return std::mismatch(base.begin(), base.end(), full.begin(), full.end()).first == base.end();
+    }
+    static bool exists(const std::string& file, void* self) {
+        std::error_code ec;
+        return inside(static_cast<ModelFolderFiles*>(self)->folder, file) && std::filesystem::is_regular_file(file, ec);
+    }
+    static std::string expand(const std::string& file, void*) { return file; }
+    static bool read(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* self) {
+        if (!inside(static_cast<ModelFolderFiles*>(self)->folder, file)) {
+            if (err) *err += "'" + file + "' is outside the model's folder; it is not read\n";
+            return false;
+        }
+        std::string bytes, why;
+        if (!readDataText(file, limits::kMaxModelBytes, bytes, why)) {
+            if (err) *err += "'" + file + "' " + why + "\n";
+            return false;
+        }
+        out->assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    static bool write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+        if (err) *err += "models are never written\n";
+        return false;
+    }
+};
+
 }  // namespace
 
 bool loadGltfModel(const std::string& path, Model& out, std::string& error) {
+    // Only a regular file of a model's size is handed to the glTF reader.
+    std::string bytes;
+    if (!readDataText(path, limits::kMaxModelBytes, bytes, error)) return false;
     tinygltf::TinyGLTF reader;
+    ModelFolderFiles files{std::filesystem::path(path).parent_path()};
+    reader.SetFsCallbacks({&ModelFolderFiles::exists, &ModelFolderFiles::expand, &ModelFolderFiles::read,
+                           &ModelFolderFiles::write, &files});
     tinygltf::Model m;
     std::string warning;
     const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? reader.LoadBinaryFromFile(&m, &error, &warning, path) : reader.LoadASCIIFromFile(&m, &error, &warning, path);
+    const std::string base = std::filesystem::path(path).parent_path().string();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool ok = binary ? reader.LoadBinaryFromMemory(&m, &error, &warning, data, unsigned(bytes.size()), base)
+                           : reader.LoadASCIIFromString(&m, &error, &warning, bytes.data(), unsigned(bytes.size()), base);
     if (!ok) {
         if (error.empty()) error = "cannot read the file";
         return false;

@@ -1,5 +1,9 @@
 #include "engine/assets/ModelRenderer.h"
 
+#include <filesystem>
+
+#include "engine/core/DataFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -38,6 +42,11 @@ void ModelRenderer::load(FieldReader& f) {
     }
     if (!f.require("model") || !f.read("model", file)) return;
     std::string error;
+    std::filesystem::path resolved;
+    if (!confinedPath(runtime().assetsDir(), file, resolved, error)) {
+        f.report("model", error);
+        return;
+    }
     model_ = runtime().service<ModelLibrary>().get(runtime().assetsDir() + "/" + file, error);
     if (!model_) {
         f.report("model", "cannot load '" + file + "': " + error);

@@ -1,5 +1,6 @@
 #include "engine/core/FieldReader.h"
 
+#include "engine/core/DataLimits.h"
 #include "engine/core/HierarchyBuilder.h"
 
 #include <cfloat>
@@ -61,11 +62,30 @@ bool FieldReader::require(std::string_view key) {
     return false;
 }
 
+namespace {
+std::string magnitudeText() {
+    const std::string m = std::to_string(long(limits::kMaxFieldMagnitude));
+    return "a number from -" + m + " to " + m;
+}
+bool withinMagnitude(float f) { return std::fabs(f) <= limits::kMaxFieldMagnitude; }
+}  // namespace
+
 bool FieldReader::read(std::string_view key, float& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_number()) return report(key, "must be a number"), false;
-    if (!jsonFloat(*v, out)) return report(key, "is out of range (" + toJsonText(*v) + ")"), false;
+    float f = 0.0f;
+    if (!jsonFloat(*v, f) || !withinMagnitude(f))
+        return report(key, "is out of range (" + toJsonText(*v) + "; " + magnitudeText() + ")"), false;
+    out = f;
+    return true;
+}
+
+bool FieldReader::readIn(std::string_view key, float& out, float lo, float hi, const std::string& expected) {
+    float f = out;
+    if (!read(key, f)) return false;
+    if (!(f >= lo && f <= hi)) return report(key, "is out of range (" + toJsonText(raw(key)) + "; " + expected + ")"), false;
+    out = f;
     return true;
 }
 
@@ -73,8 +93,10 @@ bool FieldReader::read(std::string_view key, double& out) {
     const Json* v = find(key);
     if (!v) return false;
     if (!v->is_number()) return report(key, "must be a number"), false;
-    if (!std::isfinite(v->get<double>())) return report(key, "is out of range"), false;
-    out = v->get<double>();
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(limits::kMaxFieldMagnitude))
+        return report(key, "is out of range (" + toJsonText(*v) + "; " + magnitudeText() + ")"), false;
+    out = d;
     return true;
 }
 
@@ -109,7 +131,8 @@ bool FieldReader::read(std::string_view key, Vec2& out) {
     Vec2 r;
     if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
         return report(key, "must be [x, y]"), false;
-    if (!jsonFloat((*v)[0], r.x) || !jsonFloat((*v)[1], r.y)) return report(key, "is out of range"), false;
+    if (!jsonFloat((*v)[0], r.x) || !jsonFloat((*v)[1], r.y) || !withinMagnitude(r.x) || !withinMagnitude(r.y))
+        return report(key, "is out of range (" + toJsonText(*v) + "; each part " + magnitudeText() + ")"), false;
     out = r;
     return true;
 }
@@ -121,7 +144,8 @@ bool FieldReader::read(std::string_view key, Vec3& out) {
         return report(key, "must be [x, y, z]"), false;
     Vec3 r;
     for (int i = 0; i < 3; ++i)
-        if (!jsonFloat((*v)[size_t(i)], r[i])) return report(key, "is out of range"), false;
+        if (!jsonFloat((*v)[size_t(i)], r[i]) || !withinMagnitude(r[i]))
+            return report(key, "is out of range (" + toJsonText(*v) + "; each part " + magnitudeText() + ")"), false;
     out = r;
     return true;
 }
@@ -170,7 +194,10 @@ bool FieldReader::read(std::string_view key, std::vector<Vec3>& out) {
             return report(key, "must be a list of [x, y, z]"), false;
         Vec3 p;
         for (int i = 0; i < 3; ++i)
-            if (!jsonFloat(e[size_t(i)], p[i])) return report(key, "is out of range"), false;
+            if (!jsonFloat(e[size_t(i)], p[i]) || std::fabs(p[i]) > limits::kMaxWorldCoordinate)
+                return report(key, "is out of range (" + toJsonText(e) + "; each point within " +
+                                       std::to_string(long(limits::kMaxWorldCoordinate)) + " m of the origin)"),
+                       false;
         r.push_back(p);
     }
     out = std::move(r);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DataLimits.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -24,7 +25,7 @@ bool jsonInt32(const Json& v, int32_t& out);
 
 /// The longest list a data file may give one field (points, materials, templates): far above any
 /// level's need, low enough that a runaway file cannot stall a load.
-constexpr size_t kMaxFieldListLength = 4096;
+constexpr size_t kMaxFieldListLength = limits::kMaxFieldListLength;
 
 class FieldReader {
 public:
@@ -34,6 +35,9 @@ public:
     /// Each `read` leaves `out` as it was when the field is absent; a field of the wrong type is
     /// reported and also leaves `out` unchanged. Returns whether a value was read.
     bool read(std::string_view key, float& out);
+    /// A number from `lo` to `hi`; one outside is reported with `expected` ("degrees from 1 to
+    /// 179") and leaves `out` unchanged.
+    bool readIn(std::string_view key, float& out, float lo, float hi, const std::string& expected);
     bool read(std::string_view key, double& out);
     bool read(std::string_view key, int32_t& out);
     bool read(std::string_view key, bool& out);

@@ -1,6 +1,9 @@
 #include "engine/core/HierarchyBuilder.h"
 
 #include <cmath>
+#include <filesystem>
+
+#include "engine/core/DataFile.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
@@ -48,14 +51,17 @@ bool LoadContext::takeObject(const std::string& where) {
     }
     if (!top.budgetReported_) {
         top.budgetReported_ = true;
-        error(where, "the load makes more than " + std::to_string(kMaxObjects) +
-                         " objects; the rest of the file is not built");
+        // The whole load is over budget, so the file that started it is named.
+        top.error(where, "the load makes more than " + std::to_string(kMaxObjects) +
+                         " objects; none of it is built");
     }
     return false;
 }
 
 void LoadContext::error(const std::string& where, const std::string& message) {
     ++errors_;
+    // Past the budget the load is abandoned: what else its data gets wrong is not news.
+    if (outermost().budgetReported_ && message.find("objects; none of it is built") == std::string::npos) return;
     rt_.log().error(source_ + ": " + where + ": " + message);
 }
 
@@ -78,8 +84,17 @@ TemplateRef LoadContext::resolveTemplate(const std::string& ref, const std::stri
         error(where, "no template named '" + name + "' in this file");
         return nullptr;
     }
-    TemplateRef t = rt_.loadTemplate(ref);
-    if (!t) error(where, "template file '" + ref + "' could not be loaded");
+    std::filesystem::path resolved;
+    std::string why;
+    if (!confinedPath(rt_.assetsDir(), ref, resolved, why)) {
+        error(where, why);
+        return nullptr;
+    }
+    std::string unreadable;
+    TemplateRef t = rt_.loadTemplate(ref, &unreadable);
+    // A file that is there but broken has had its own line; one that cannot be opened is this
+    // reference's mistake.
+    if (!t && !unreadable.empty()) error(where, "template file '" + ref + "' " + unreadable);
     return t;
 }
 
@@ -108,19 +123,90 @@ void LoadContext::resolveFixups() {
 
 namespace {
 
-// A number or [x, y, z]; every component must fit a float.
-bool readVec3(const Json& v, Vec3& out) {
-    float one = 0.0f;
-    if (jsonFloat(v, one)) {
+enum class VecRead { Ok, Shape, Range };
+
+// A number or [x, y, z]; every component finite and within `bound`.
+VecRead readVec3(const Json& v, float bound, Vec3& out) {
+    if (v.is_number()) {
+        float one = 0.0f;
+        if (!jsonFloat(v, one) || std::fabs(one) > bound) return VecRead::Range;
         out = Vec3(one);
-        return true;
+        return VecRead::Ok;
     }
-    if (!v.is_array() || v.size() != 3) return false;
+    if (!v.is_array() || v.size() != 3) return VecRead::Shape;
     Vec3 r;
-    for (int i = 0; i < 3; ++i)
-        if (!jsonFloat(v[size_t(i)], r[i])) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!v[size_t(i)].is_number()) return VecRead::Shape;
+        if (!jsonFloat(v[size_t(i)], r[i]) || std::fabs(r[i]) > bound) return VecRead::Range;
+    }
     out = r;
-    return true;
+    return VecRead::Ok;
+}
+
+std::string boundText(float bound) { return std::to_string(long(bound)); }
+
+/// The name an object description gives itself, for diagnostics: its "name" when that is a
+/// string, else `fallback`.
+std::string nameIn(const Json& desc, const char* fallback) {
+    const auto n = desc.find("name");
+    return n != desc.end() && n->is_string() ? n->get<std::string>() : std::string(fallback);
+}
+
+/// The fields that set up the object itself (not its parts): name, tag, layer, transform and
+/// whether it starts active. Reported against `ctx`, the file that holds `desc`.
+void readOwnFields(LoadContext& ctx, const Json& desc, Object* obj, const std::string& where, bool& active) {
+    if (const auto n = desc.find("name"); n != desc.end()) {
+        if (n->is_string()) obj->setName(n->get<std::string>());
+        else ctx.error(where, "field 'name' must be a string");
+    }
+    if (desc.contains("tag")) {
+        if (desc["tag"].is_string()) obj->setTag(desc["tag"].get<std::string>());
+        else ctx.error(where, "field 'tag' must be a string");
+    }
+    if (desc.contains("layer")) {
+        int32_t layer = 0;
+        if (jsonInt32(desc["layer"], layer) && layer >= 0 && layer < 32) obj->setLayer(layer);
+        else ctx.error(where, "field 'layer' must be an integer from 0 to 31");
+    }
+    struct Vector {
+        const char* field;
+        float bound;
+        const char* shape;
+        const char* range;
+    };
+    static const Vector vectors[] = {
+        {"position", limits::kMaxWorldCoordinate, "must be [x, y, z]", "m of the origin"},
+        {"rotation", limits::kMaxFieldMagnitude, "must be [x, y, z] in degrees", "degrees"},
+        {"scale", limits::kMaxFieldMagnitude, "must be a number or [x, y, z]", "times"},
+    };
+    for (const Vector& f : vectors) {
+        const auto it = desc.find(f.field);
+        if (it == desc.end()) continue;
+        Vec3 v;
+        switch (readVec3(*it, f.bound, v)) {
+            case VecRead::Ok:
+                if (f.field[0] == 'p') obj->setLocalPosition(v);
+                else if (f.field[0] == 'r') obj->setLocalRotation(quatFromEulerDegrees(v));
+                else obj->setLocalScale(v);
+                break;
+            case VecRead::Shape:
+                ctx.error(where, std::string("field '") + f.field + "' " + f.shape);
+                break;
+            case VecRead::Range:
+                ctx.error(where, std::string("field '") + f.field + "' is out of range (" + toJsonText(*it) +
+                                     "; each part within " + boundText(f.bound) + " " + f.range + ")");
+                break;
+        }
+    }
+    if (desc.contains("active")) {
+        if (desc["active"].is_boolean()) active = desc["active"].get<bool>();
+        else ctx.error(where, "field 'active' must be true or false");
+    }
+}
+
+bool isOwnField(const std::string& key) {
+    return key == "name" || key == "tag" || key == "layer" || key == "position" || key == "rotation" ||
+           key == "scale" || key == "active";
 }
 
 }  // namespace
@@ -131,30 +217,43 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         ctx.error("object", "an object description must be a JSON object");
         return nullptr;
     }
+    if (ctx.overBudget()) return nullptr;
     // An object that is a whole template placed here, with its own name and transform on top.
-    if (desc.contains("template") && desc["template"].is_string()) {
-        const std::string where = "object '" + desc.value("name", std::string("?")) + "', field 'template'";
-        TemplateRef t = ctx.resolveTemplate(desc["template"].get<std::string>(), where);
+    if (const auto tf = desc.find("template"); tf != desc.end()) {
+        // An object placed from a template without a name of its own is named by its template.
+        const std::string where =
+            "object '" + nameIn(desc, tf->is_string() ? tf->get_ref<const std::string&>().c_str() : "(unnamed)") +
+            "', field 'template'";
+        if (!tf->is_string()) {
+            ctx.error(where, "must name a template: a file inside the assets folder or \"#name\" of this file");
+            return nullptr;
+        }
+        TemplateRef t = ctx.resolveTemplate(tf->get<std::string>(), where);
         if (!t) return nullptr;
         const std::string identity = t->source + "#" + t->name;
         if (!ctx.mayPlaceTemplate(identity, where)) return nullptr;
+        // Parts given here replace the template's; the object's own fields are read below, in
+        // this file's name, so a mistake in them is blamed on the file that holds it.
         Json merged = t->object;
+        if (!merged.is_object()) merged = Json::object();
         for (auto it = desc.begin(); it != desc.end(); ++it)
-            if (it.key() != "template") merged[it.key()] = it.value();
+            if (it.key() != "template" && !isOwnField(it.key())) merged[it.key()] = it.value();
         LoadContext inner(rt, t->source, &t->localTemplates, &ctx, identity);
         Object* o = buildObject(inner, merged, parent);
         inner.resolveFixups();
         // The placed copy's objects are visible to the outer unit by name too.
         for (Object* c : inner.created) ctx.created.push_back(c);
+        if (!o) return nullptr;
+        bool active = o->activeSelf();
+        readOwnFields(ctx, desc, o, "object '" + nameIn(desc, tf->get_ref<const std::string&>().c_str()) + "'", active);
+        if (active != o->activeSelf()) o->setActiveBeforeAwake(active);
         // A placed copy at the top of the unit is one of its roots, so it is awoken with them.
-        if (o && !parent) ctx.roots.push_back(o);
+        if (!parent) ctx.roots.push_back(o);
         return o;
     }
 
-    const Json* nameField = desc.contains("name") ? &desc["name"] : nullptr;
-    const std::string name = nameField && nameField->is_string() ? nameField->get<std::string>() : "Object";
-    const std::string where = "object '" + name + "'";
-    if (nameField && !nameField->is_string()) ctx.error(where, "field 'name' must be a string");
+    const std::string name = nameIn(desc, "Object");
+    const std::string where = "object '" + nameIn(desc, "(unnamed)") + "'";
     if (ctx.hierarchyDepth() >= LoadContext::kMaxHierarchyDepth) {
         ctx.error(where, "children are nested more than " + std::to_string(LoadContext::kMaxHierarchyDepth) +
                              " deep; this object is not built");
@@ -165,33 +264,8 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
     ctx.created.push_back(obj);
     if (!parent) ctx.roots.push_back(obj);
 
-    if (desc.contains("tag")) {
-        if (desc["tag"].is_string()) obj->setTag(desc["tag"].get<std::string>());
-        else ctx.error(where, "field 'tag' must be a string");
-    }
-    if (desc.contains("layer")) {
-        int32_t layer = 0;
-        if (jsonInt32(desc["layer"], layer) && layer >= 0 && layer < 32) obj->setLayer(layer);
-        else ctx.error(where, "field 'layer' must be an integer from 0 to 31");
-    }
-    Vec3 v;
-    if (desc.contains("position")) {
-        if (readVec3(desc["position"], v)) obj->setLocalPosition(v);
-        else ctx.error(where, "field 'position' must be [x, y, z]");
-    }
-    if (desc.contains("rotation")) {
-        if (readVec3(desc["rotation"], v)) obj->setLocalRotation(quatFromEulerDegrees(v));
-        else ctx.error(where, "field 'rotation' must be [x, y, z] in degrees");
-    }
-    if (desc.contains("scale")) {
-        if (readVec3(desc["scale"], v)) obj->setLocalScale(v);
-        else ctx.error(where, "field 'scale' must be a number or [x, y, z]");
-    }
     bool active = true;
-    if (desc.contains("active")) {
-        if (desc["active"].is_boolean()) active = desc["active"].get<bool>();
-        else ctx.error(where, "field 'active' must be true or false");
-    }
+    readOwnFields(ctx, desc, obj, where, active);
 
     if (desc.contains("components")) {
         const Json& comps = desc["components"];
@@ -211,7 +285,10 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
                 }
                 Component* c = obj->attachUnawoken(std::move(comp));
                 FieldReader reader(ctx, cd, name, type);
-                if (cd.contains("enabled") && cd["enabled"].is_boolean()) c->setEnabled(cd["enabled"].get<bool>());
+                if (cd.contains("enabled")) {
+                    if (cd["enabled"].is_boolean()) c->setEnabled(cd["enabled"].get<bool>());
+                    else reader.report("enabled", "must be true or false");
+                }
                 c->load(reader);
             }
         }
@@ -221,7 +298,10 @@ Object* buildObject(LoadContext& ctx, const Json& desc, Object* parent) {
         if (!kids.is_array()) ctx.error(where, "field 'children' must be a list");
         else {
             ctx.enterChildren();
-            for (const Json& k : kids) buildObject(ctx, k, obj);
+            for (const Json& k : kids) {
+                if (ctx.overBudget()) break;
+                buildObject(ctx, k, obj);
+            }
             ctx.leaveChildren();
         }
     }

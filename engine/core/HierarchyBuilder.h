@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataLimits.h"
 #include "engine/core/Template.h"
 #include "engine/core/Trace.h"
 
@@ -24,15 +25,18 @@ public:
                 std::string identity = "");
 
     /// Limits that keep a broken or hostile data file from crashing or stalling a load.
-    static constexpr int kMaxTemplateDepth = 16;    ///< templates placed inside templates
-    static constexpr int kMaxHierarchyDepth = 64;   ///< children inside children, in one load
-    static constexpr int kMaxObjects = 10000;       ///< objects made by one load, templates included
+    static constexpr int kMaxTemplateDepth = limits::kMaxTemplateDepth;
+    static constexpr int kMaxHierarchyDepth = limits::kMaxHierarchyDepth;
+    static constexpr int kMaxObjects = limits::kMaxObjects;
 
     /// Whether the template `identity` may be placed here: false (reported once) when it is
     /// already being built by an outer unit, or templates nest past `kMaxTemplateDepth`.
     bool mayPlaceTemplate(const std::string& identity, const std::string& where);
     /// Takes one object from the load's budget; false (reported once for the load) when spent.
     bool takeObject(const std::string& where);
+    /// Whether the load went past its object budget: then none of it is kept, so that nothing
+    /// of a runaway file is simulated.
+    bool overBudget() { return outermost().budgetReported_; }
     /// Depth of children at which the next object is made, counted across template units.
     int hierarchyDepth() const { return hierarchyDepth_; }
     void enterChildren() { ++hierarchyDepth_; }

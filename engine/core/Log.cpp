@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -18,7 +19,11 @@ void Log::info(std::string_view line) {
     if (trace_) trace_->emit("log", {{"line", std::string(line)}});
 }
 
-void Log::error(std::string_view line) {
+void Log::error(std::string_view text) {
+    // A report is one line whatever it quotes (a library's several-line message, a name with a
+    // line break in it), so that one fault reads as one line.
+    const std::string flat = oneLine(text);
+    const std::string_view line = flat;
     // With no log file open a report would be lost; the console gets it after all.
     if (console_ || !file_) std::fprintf(stderr, "getaway: %.*s\n", int(line.size()), line.data());
     if (file_) file_->write("error: " + std::string(line) + "\n");

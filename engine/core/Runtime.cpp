@@ -1,5 +1,8 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -134,35 +137,61 @@ void Runtime::objectDeactivated(Object& o) {
     }
 }
 
-TemplateRef Runtime::loadTemplate(const std::string& file) {
+TemplateRef Runtime::loadTemplate(const std::string& file, std::string* unreadable) {
     auto it = templateCache_.find(file);
     if (it != templateCache_.end()) return it->second;
+    if (auto b = brokenTemplates_.find(file); b != brokenTemplates_.end()) {
+        if (unreadable) *unreadable = b->second;
+        else if (!b->second.empty()) log_.error(file + ": " + b->second);
+        return nullptr;
+    }
     namespace fs = std::filesystem;
-    const fs::path path = fs::path(assetsDir_) / file;
-    std::ifstream in(path);
-    if (!in) {
-        log_.error(file + ": cannot open the file");
+    fs::path path;
+    std::string why;
+    if (!confinedPath(assetsDir_, file, path, why)) {
+        why = "a template file " + why;
+        brokenTemplates_[file] = why;
+        if (unreadable) *unreadable = why;
+        else log_.error(file + ": " + why);
+        return nullptr;
+    }
+    std::string text;
+    if (!readDataText(path, limits::kMaxDataFileBytes, text, why)) {
+        // A file too large is its own fault; one that is missing, a folder or a device is the
+        // fault of the reference that names it.
+        if (std::error_code ec; fs::is_regular_file(path, ec)) {
+            brokenTemplates_[file] = "";
+            log_.error(file + ": " + why);
+            return nullptr;
+        }
+        brokenTemplates_[file] = why;
+        if (unreadable) *unreadable = why;
+        else log_.error(file + ": " + why);
         return nullptr;
     }
     Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        // Syntax errors and numbers no double can hold alike.
-        log_.error(file + ": not valid JSON (" + std::string(e.what()) + ")");
+    if (!parseDataJson(text, j, why)) {
+        brokenTemplates_[file] = "";
+        log_.error(file + ": " + why);
         return nullptr;
     }
     if (!j.is_object()) {
+        brokenTemplates_[file] = "";
         log_.error(file + ": a template file must hold a JSON object");
         return nullptr;
     }
     auto t = std::make_shared<TemplateData>();
     t->source = file;
-    t->name = j.value("name", file);
-    if (j.contains("templates")) t->localTemplates = j["templates"];
-    if (j.contains("object")) t->object = j["object"];
-    else t->object = j;
-    if (t->object.contains("templates")) t->object.erase("templates");
+    t->name = file;
+    // A name that is not a string is reported where the object is built.
+    if (const auto n = j.find("name"); n != j.end() && n->is_string()) t->name = n->get<std::string>();
+    if (const auto lt = j.find("templates"); lt != j.end()) {
+        if (lt->is_object()) t->localTemplates = std::move(*lt);
+        else log_.error(file + ": field 'templates' must be an object of named templates");
+    }
+    if (j.contains("object")) t->object = std::move(j["object"]);
+    else t->object = std::move(j);
+    if (t->object.is_object() && t->object.contains("templates")) t->object.erase("templates");
     templateCache_[file] = t;
     return t;
 }
@@ -174,6 +203,11 @@ Object* Runtime::buildFromTemplate(const TemplateRef& t, Object* parent, const V
     }
     LoadContext ctx(*this, t->source, &t->localTemplates, nullptr, t->source + "#" + t->name);
     Object* root = buildObject(ctx, t->object, parent);
+    if (ctx.overBudget()) {
+        for (Object* o : ctx.roots) destroyNow(o);
+        if (root && root->alive()) destroyNow(root);
+        return nullptr;
+    }
     ctx.resolveFixups();
     if (!root) return nullptr;
     if (pos) root->setPosition(*pos);
@@ -370,9 +404,11 @@ bool Runtime::buildScene(const std::string& name) {
     if (const SceneRegistry::Builder* b = scenes_.builder(name)) {
         (*b)(*this);
     } else if (const std::string* file = scenes_.file(name)) {
-        TemplateRef t = loadTemplate(*file);
+        std::string unreadable;
+        TemplateRef t = loadTemplate(*file, &unreadable);
         if (!t) {
-            log_.error("scene '" + name + "' could not be loaded; the scene is empty");
+            // A broken file has had its line; say why one that cannot be opened is empty.
+            if (!unreadable.empty()) log_.error(*file + ": " + unreadable + "; the scene '" + name + "' is empty");
         } else {
             const Json& desc = t->object;
             LoadContext ctx(*this, t->source, &t->localTemplates);
@@ -386,9 +422,17 @@ bool Runtime::buildScene(const std::string& name) {
             const Json& objs = desc.contains("objects") ? desc["objects"] : Json::array();
             if (!objs.is_array()) ctx.error("scene", "field 'objects' must be a list");
             else
-                for (const Json& od : objs) buildObject(ctx, od, nullptr);
-            ctx.resolveFixups();
-            for (Object* r : ctx.roots) awakeTree(r);
+                for (const Json& od : objs) {
+                    if (ctx.overBudget()) break;
+                    buildObject(ctx, od, nullptr);
+                }
+            if (ctx.overBudget()) {
+                // Nothing of a runaway file is kept: no creation step, no collider, no frame.
+                for (Object* r : ctx.roots) destroyNow(r);
+            } else {
+                ctx.resolveFixups();
+                for (Object* r : ctx.roots) awakeTree(r);
+            }
         }
     } else {
         log_.error("no scene named '" + name + "'");

@@ -163,8 +163,10 @@ public:
     Object* instantiate(const TemplateRef& t, Object* parent = nullptr);
     Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
     /// Reads and caches a template file (relative to the assets folder); null with a diagnostic
-    /// naming the file when it cannot be read or parsed.
-    TemplateRef loadTemplate(const std::string& file);
+    /// naming the file when it cannot be read or parsed. With `unreadable`, a file that cannot be
+    /// opened at all (missing, a directory, a device) is not reported but said there, for the
+    /// caller to report against the reference that named it; a broken file is reported once.
+    TemplateRef loadTemplate(const std::string& file, std::string* unreadable = nullptr);
     /// Queues destruction for the end of the frame (children go too).
     void destroy(Object* o);
     void destroy(Component* c);
@@ -260,6 +262,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::map<std::string, TemplateRef> templateCache_;
+    std::map<std::string, std::string> brokenTemplates_;  ///< file -> why it cannot be opened ("": reported)
     std::string assetsDir_;
     std::string dataDir_;
     bool rendering_ = false;

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
+
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -51,6 +54,7 @@ private:
     }
     bool open() {
         if (depth_ == 0 && sawRoot_) return false;
+        if (depth_ >= limits::kMaxJsonDepth) return false;
         sawRoot_ = true;
         nameNext_ = false;
         ++depth_;
@@ -64,17 +68,21 @@ private:
 
 /// A file's scene name, or "" when it is not a scene file.
 std::string sceneName(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::string text, why;
+    if (!readDataText(file, limits::kMaxDataFileBytes, text, why)) return {};
     NameReader reader;
-    const bool whole = Json::sax_parse(in, &reader);
+    const bool whole = Json::sax_parse(text, &reader);
     return whole && reader.found ? reader.name : std::string();
 }
+
+/// More scene files than any app has; a folder flooded with files is cut here.
+constexpr std::size_t kMaxSceneFiles = 1000;
 
 std::vector<std::filesystem::path> sceneFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.path().extension() == ".json") files.push_back(e.path());
+        if (e.path().extension() == ".json" && files.size() < kMaxSceneFiles) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -101,7 +109,9 @@ int SceneRegistry::addFolder(Runtime& rt, const std::string& folder) {
         const std::string name = sceneName(p);
         const std::string rel = (fs::path(folder) / p.filename()).string();
         if (name.empty()) {
-            rt.log().error(rel + ": not a scene file (it must be JSON with a string field 'name')");
+            std::string text, why;
+            if (!readDataText(p, limits::kMaxDataFileBytes, text, why)) rt.log().error(rel + ": " + why);
+            else rt.log().error(rel + ": not a scene file (it must be JSON with a string field 'name')");
             continue;
         }
         addFile(name, rel);

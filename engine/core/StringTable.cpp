@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -17,12 +18,17 @@ namespace fs = std::filesystem;
 
 /// Reads one table into `out`; reports what is wrong with it and keeps its good entries.
 void readTable(const fs::path& file, std::unordered_map<std::string, std::string>& out, Log& log) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
         log.error("no text table '" + file.string() + "'");
         return;
     }
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(in, nullptr, false);
+    Json j;
+    std::string why;
+    if (!readDataJson(file, j, why)) {
+        log.error("text table '" + file.string() + "': " + why);
+        return;
+    }
     if (!j.is_object()) {
         log.error("text table '" + file.string() + "' is not a JSON object of keys and texts");
         return;

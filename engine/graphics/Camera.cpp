@@ -75,13 +75,19 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 }
 
 void Camera::load(FieldReader& f) {
-    f.read("fieldOfView", fieldOfView);
-    f.read("near", nearPlane);
-    f.read("far", farPlane);
+    f.readIn("fieldOfView", fieldOfView, 1.0f, 179.0f, "degrees from 1 to 179");
+    f.readIn("near", nearPlane, 0.001f, 1000.0f, "metres from 0.001 to 1000");
+    f.readIn("far", farPlane, 0.01f, 100000.0f, "metres from 0.01 to 100000");
+    if (!(farPlane > nearPlane)) {
+        f.report("far", "must be farther than 'near'");
+        nearPlane = 0.1f;
+        farPlane = 500.0f;
+    }
     f.readColor("background", background);
     const bool hasMin = f.read("fitMin", fitMin), hasMax = f.read("fitMax", fitMax);
-    if (hasMin != hasMax || (hasMin && !hasFitBox())) {
-        f.report(hasMin ? "fitMax" : "fitMin", "needs both fitMin and fitMax, with fitMin below fitMax on every axis; no fit");
+    const bool flat = hasMin && hasMax && (!(fitMin.x < fitMax.x) || !(fitMin.z < fitMax.z));
+    if (hasMin != hasMax || (hasMin && (!hasFitBox() || flat))) {
+        f.report(hasMin ? "fitMax" : "fitMin", "needs both fitMin and fitMax, with fitMin below fitMax on x and z and not above it on y; no fit");
         fitMin = Vec3(1.0f);
         fitMax = Vec3(-1.0f);
     }

@@ -6,7 +6,7 @@ namespace engine {
 
 void LineRenderer::load(FieldReader& f) {
     f.read("points", points);
-    f.read("width", width);
+    f.readIn("width", width, 0.0f, 100.0f, "metres from 0 to 100");
     f.read("world", useWorldSpace);
     f.read("lift", lift);
     if (f.has("material")) {

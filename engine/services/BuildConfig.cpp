@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/AdSdk.h"
 
@@ -11,16 +12,10 @@ namespace engine {
 bool BuildConfig::load(Runtime& rt, const std::string& file) {
     *this = BuildConfig();
     const std::filesystem::path path = std::filesystem::path(rt.assetsDir()) / file;
-    std::ifstream in(path);
-    if (!in) {
-        rt.log().error(file + ": cannot open the build settings; ads stay off and links are empty");
-        return false;
-    }
     Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        rt.log().error(file + ": not valid JSON (" + std::string(e.what()) + "); ads stay off and links are empty");
+    std::string why;
+    if (!readDataJson(path, j, why)) {
+        rt.log().error(file + ": " + why + "; ads stay off and links are empty");
         return false;
     }
     if (!j.is_object()) {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/DataFile.h"
+
 #include <cstdio>
 #include <system_error>
 
@@ -111,7 +113,7 @@ SqliteFile::Outcome SqliteFile::check(Access access) {
     int rc = stepOnce(db_, "PRAGMA quick_check", &verdict, nullptr);
     if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
     if (verdict != "ok") {
-        Outcome out{StoreTrouble::Damaged, "it fails its integrity check (" + verdict + ")"};
+        Outcome out{StoreTrouble::Damaged, "it fails its integrity check (" + oneLine(verdict) + ")"};
         close();
         return out;
     }

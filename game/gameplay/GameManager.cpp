@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/LevelCompleteness.h"
 #include "game/gameplay/PathCreator.h"
 #include "game/services/AdController.h"
 #include "game/services/AnalyticsController.h"
@@ -95,7 +96,13 @@ void GameManager::start() {
         return;
     }
 
-    rt.instantiate(Levels[size_t(levelIndex_)]);
+    const engine::TemplateRef& level = Levels[size_t(levelIndex_)];
+    if (engine::Object* placed = rt.instantiate(level)) {
+        // The level plays as built all the same; whoever made it learns why it cannot be won.
+        if (const std::string missing = missingForAWin(*placed); !missing.empty())
+            rt.log().error((level ? level->source : std::string("level")) + ": the level cannot be won as built: it has " +
+                           missing);
+    }
 
     if (levelIndex_ == 0) {
         show(Tutorial, true);

@@ -95,6 +95,16 @@ void YardScenery::update() {
     growBounds(*y, any, lo, hi);
     if (!any) return;
     done_ = true;
+    // An object drawn far off under the yard would spread the land over kilometres: a yard wider
+    // than any level's is reported and gets no land (the level itself still plays).
+    if (hi.x - lo.x > kMaxYardSide || hi.z - lo.z > kMaxYardSide) {
+        runtime().log().error("YardScenery: the yard '" + yard + "' spans " + std::to_string(long(hi.x - lo.x)) + " x " +
+                              std::to_string(long(hi.z - lo.z)) + " m, more than " + std::to_string(long(kMaxYardSide)) +
+                              " m a side; no land is laid around it");
+        min_ = engine::Vec3(lo.x, 0.0f, lo.z);
+        max_ = engine::Vec3(hi.x, 1.0f, hi.z);
+        return;
+    }
     min_ = engine::Vec3(lo.x, 0.0f, lo.z);
     max_ = engine::Vec3(hi.x, 1.0f, hi.z);
     if (engine::Camera* cam = engine::Camera::main(runtime())) {
@@ -119,6 +129,7 @@ void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max) {
         for (int side = 0; side < 2; ++side) {
             const float x = side == 0 ? min.x - margin : max.x + margin;
             const float yaw = side == 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+            if (placed_ >= kMaxPieces) return;
             runtime().instantiate(Lamp, engine::Vec3(x, 0.0f, z), glm::angleAxis(yaw, engine::Vec3(0, 1, 0)), &object());
             ++placed_;
         }
@@ -141,8 +152,14 @@ void YardScenery::scatter(const engine::Vec3& min, const engine::Vec3& max, floa
     }
     const int x0 = int(std::floor((min.x - outer) / spacing)), x1 = int(std::ceil((max.x + outer) / spacing));
     const int z0 = int(std::floor((min.z - outer) / spacing)), z1 = int(std::ceil((max.z + outer) / spacing));
+    // Only the band around the yard is walked: a cell wholly inside the yard is nearer than
+    // `inner` whatever its jitter, so each row skips from its first such cell past its last.
+    const int inX0 = int(std::ceil(min.x / spacing)), inX1 = int(std::floor(max.x / spacing)) - 1;
+    const int inZ0 = int(std::ceil(min.z / spacing)), inZ1 = int(std::floor(max.z / spacing)) - 1;
     for (int gz = z0; gz <= z1; ++gz)
         for (int gx = x0; gx <= x1; ++gx) {
+            if (inner > 0.0f && gz >= inZ0 && gz <= inZ1 && gx >= inX0 && gx < inX1) gx = inX1;
+            if (placed_ >= kMaxPieces) return;
             const uint32_t h = cellHash(gx, gz, salt);
             if (unit(h, 3) < 0.3f) continue;  // some cells stay open, so the land does not read as a grid
             const float x = (float(gx) + 0.15f + 0.7f * unit(h, 0)) * spacing;

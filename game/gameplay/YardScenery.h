@@ -16,6 +16,11 @@
 
 class YardScenery : public engine::Component {
 public:
+    /// The widest yard that gets land around it, metres a side (a level's is a few dozen).
+    static constexpr float kMaxYardSide = 400.0f;
+    /// The most props, groves and lamps laid around one yard.
+    static constexpr int kMaxPieces = 4000;
+
     /// Name of the level's yard object.
     std::string yard = "Yard";
     /// Props scattered near the fence, and the groves of the land beyond; picked in turn by hash.

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "common/leaderboard/WireNames.h"
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpRequests.h"
 #include "engine/services/BuildConfig.h"
@@ -28,9 +30,15 @@ engine::HttpRequest request(engine::Runtime& rt, const char* method, const std::
 }
 
 /// The parsed JSON object of an answer; an empty object when it is not one.
+/// The answer is read as a data file is (bounded in size, depth and fields), so that no reply
+/// of a broken or hostile service can stall or crash the game.
 engine::Json objectOf(const engine::HttpReply& reply) {
-    engine::Json j = engine::Json::parse(reply.body, nullptr, false);
-    return j.is_object() ? j : engine::Json::object();
+    engine::Json j;
+    std::string why;
+    if (reply.body.size() > engine::limits::kMaxDataFileBytes || !engine::parseDataJson(reply.body, j, why) ||
+        !j.is_object())
+        return engine::Json::object();
+    return j;
 }
 
 std::optional<RankItemModel> rowOf(const engine::Json& r) {
@@ -57,7 +65,7 @@ std::vector<RankItemModel> rowsOf(const engine::Json& j) {
 void logRefusal(engine::Runtime& rt, const char* what, const engine::HttpReply& reply) {
     const engine::Json j = objectOf(reply);
     rt.log().info(std::string("leaderboard: ") + what + " refused (" + std::to_string(reply.status) + " " +
-                  j.value("error", std::string("?")) + ")");
+                  (j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "?") + ")");
 }
 
 }  // namespace

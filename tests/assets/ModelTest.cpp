@@ -125,6 +125,10 @@ TEST_F(BrokenModels, AreRefusedWithAReason) {
         {"truncated", write("cut.glb", firstBytes(shipped("car.glb"), 200))},
         {"no scene", write("empty.gltf", R"({"asset": {"version": "2.0"}})")},
         {"nothing to draw", write("bare.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Lonely"}]})")},
+        {"a buffer outside the model's folder",
+         write("outside.gltf", R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "../../../../../../etc/hostname", "byteLength": 4}]})")},
+        {"a buffer that is a device", write("device.gltf", R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "/dev/zero", "byteLength": 4}]})")},
+        {"a folder in the model's place", (fs::create_directories(dir / "folder.glb"), (dir / "folder.glb").string())},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -133,6 +137,26 @@ TEST_F(BrokenModels, AreRefusedWithAReason) {
         EXPECT_FALSE(loadGltfModel(k.file, m, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST_F(BrokenModels, ReadTheirBuffersOnlyFromTheirOwnFolder) {
+    // One triangle whose data sits in a file beside the model or one folder up.
+    const float xyz[9] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::string bytes(reinterpret_cast<const char*>(xyz), sizeof xyz);
+    fs::create_directories(dir / "models");
+    write("models/tri.bin", bytes);
+    write("tri.bin", bytes);
+    auto gltf = [](const std::string& uri) {
+        return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+            "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 0}}]}],
+            "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 0, 1]}],
+            "bufferViews": [{"buffer": 0, "byteLength": 36}],
+            "buffers": [{"uri": ")" + uri + R"(", "byteLength": 36}]})";
+    };
+    Model inside, outside;
+    std::string error;
+    EXPECT_TRUE(loadGltfModel(write("models/inside.gltf", gltf("tri.bin")), inside, error)) << error;
+    EXPECT_FALSE(loadGltfModel(write("models/outside.gltf", gltf("../tri.bin")), outside, error));
 }
 
 class ModelRendererTest : public ::testing::Test {

@@ -84,6 +84,15 @@ TEST(CommandLine, EveryMistakeIsOneLineNamingTheOptionAndExitCode2) {
         {"--lang DE", "--lang"},
         {"--lang de_DE", "--lang"},
         {"--lang", "--lang"},
+        {"--help=x", "--help"},
+        {"--leaderboard not-a-url", "--leaderboard"},
+        {"--leaderboard ftp://x", "--leaderboard"},
+        {"--leaderboard http://", "--leaderboard"},
+        {"--leaderboard ''", "--leaderboard"},
+        {"--leaderboard 'javascript:alert(1)'", "--leaderboard"},
+        {"--leaderboard 'http://[::1'", "--leaderboard"},
+        {"--leaderboard 'http://a b'", "--leaderboard"},
+        {"--leaderboard http://host:99999", "--leaderboard"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.args);
@@ -134,6 +143,9 @@ TEST(CommandLine, GoodValuesRunAndHelpAndVersionEndWithZero) {
     const GameRun frames = runGame("--frames 3 --seed 7 --size 600x800");
     EXPECT_EQ(frames.exitCode, 0) << frames.err;
     EXPECT_NE(frames.out.find("after 3 frames"), std::string::npos) << frames.out;
+
+    const GameRun board = runGame("--frames 1 --leaderboard http://127.0.0.1:9/board");
+    EXPECT_EQ(board.exitCode, 0) << board.err;
 
     const GameRun help = runGame("--help");
     EXPECT_EQ(help.exitCode, 0);

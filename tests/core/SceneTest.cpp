@@ -214,7 +214,17 @@ TEST_F(Scenes, HostileDataFilesAreReportedAndNeverCrashOrStallTheLoad) {
              "pong": {"name": "Pong", "children": [{"template": "#ping"}]}})",
          "includes itself"},
         {"children nested past any sane depth", nested(200), "{}", "nested more than"},
-        {"more objects than a load may make", many(LoadContext::kMaxObjects + 500), "{}", "more than 10000 objects"},
+        {"more objects than a load may make", many(LoadContext::kMaxObjects + 500), "{}", "objects; none of it is built"},
+        {"arrays nested 100,000 deep", R"({"name": "D", "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "{}", "nested more than 160 deep"},
+        {"a field given twice", R"({"name": "Twice", "tag": "a", "tag": "b"})", "{}", "objects[0]: field 'tag' is given twice"},
+        {"a template path out of the assets folder", R"({"template": "../../etc/passwd"})", "{}",
+         "must be a path inside the assets folder, without '..'"},
+        {"a template path that is a device", R"({"template": "/dev/zero"})", "{}", "must be a path inside the assets folder"},
+        {"a template that is a folder", R"({"template": "scenes"})", "{}", "is a directory, not a file"},
+        {"a template named by a number", R"({"template": 5})", "{}", "field 'template': must name a template"},
+        {"a name that is not a string on a template reference", R"({"template": "#t", "name": {}})",
+         R"({"t": {"name": "T"}})", "object '#t': field 'name' must be a string"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -152,3 +152,29 @@ TEST_F(Store, DamagedOrForeignFilesAreMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(again.movedAsidePath().empty());
     }
 }
+
+TEST_F(Store, ADamagedPageIsReportedInOneLine) {
+    {
+        SqliteSettings s(path, log);
+        for (int i = 0; i < 400; ++i) s.setString("key" + std::to_string(i), std::string(50, 'x'));
+        s.save();
+    }
+    ASSERT_GT(fs::file_size(path), 3u * 4096u);
+    {
+        // Scrambles the head of the table's third page: SQLite's check then lists several findings,
+        // one per line.
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(2 * 4096 + 8);
+        for (int i = 0; i < 32; ++i) f.put(char(0xff));
+    }
+    const fs::path logFile = dir / "log.txt";
+    log.openFile(logFile.string());
+    log.setConsole(false);
+    SqliteSettings damaged(path, log);
+    EXPECT_FALSE(damaged.movedAsidePath().empty());
+    std::ifstream in(logFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << "one report, one line";
+    EXPECT_NE(lines[0].find("integrity check (*** in database main ***; On tree page"), std::string::npos) << lines[0];
+}

@@ -80,7 +80,7 @@ TEST_F(StringTableTest, BrokenTablesAreReportedAndWhatCouldBeReadStays) {
         const char* play;    ///< what "menu.play" then reads
     } cases[] = {
         {"no file for the language", nullptr, "no text table", "PLAY"},
-        {"not JSON", "{\"menu.play\": ", "not a JSON object", "PLAY"},
+        {"not JSON", "{\"menu.play\": ", "not valid JSON", "PLAY"},
         {"a list, not an object", "[\"SPIELEN\"]", "not a JSON object", "PLAY"},
         {"a number for a text", R"({"menu.play": 5, "menu.share": "TEILEN"})", "'menu.play' is not a text", "PLAY"},
         {"a key English lacks", R"({"menu.play": "SPIELEN", "menu.plya": "X"})", "'menu.plya' has no English text", "SPIELEN"},

@@ -169,6 +169,11 @@ TEST(ScriptParser, ErrorsNameLineAndColumn) {
         {"screenshot \"\"", "t.gscript:1:12: the PNG file to write must not be empty"},
         {"screenshot a.png b.png", "t.gscript:1:18: unexpected 'b.png' at the end of the command"},
         {"closead now", "t.gscript:1:9: unexpected 'now'"},
+        // Found by fuzzing: a number no frame count can hold.
+        {"wait 44444444444444444444444 frames",
+         "t.gscript:1:6: a number of frames or seconds must be a number from -10000000 to 10000000, not 44444444444444444444444"},
+        {"press 1000000000000000000000000000000000000000000 0",
+         "t.gscript:1:7: the x of a screen point must be a number from -10000000 to 10000000, not 1000000000000000000000000000000000000000000"},
     };
     for (const Case& c : cases) {
         Script s;
