@@ -72,6 +72,14 @@ LevelSignature signatureOf(const std::string& levelFile) {
         const std::string name = c.value("name", "");
         if (name == "Start") sig.pad = groundOf(c.value("position", json()));
         if (name.rfind("Bay ", 0) == 0) sig.bays.push_back(groundOf(c.value("position", json())));
+        if (name.rfind("Patrol ", 0) == 0 && name.size() > 6 && name.compare(name.size() - 6, 6, " Route") == 0 &&
+            c.contains("components"))
+            for (const json& comp : c["components"])
+                if (comp.value("type", "") == "WaypointPath" && comp.contains("waypoints") && !comp["waypoints"].empty()) {
+                    engine::Vec2 sum(0.0f);
+                    for (const json& p : comp["waypoints"]) sum += groundOf(p);
+                    sig.movers.push_back(sum / float(comp["waypoints"].size()));
+                }
         if (name == "Hint Route" && c.contains("components"))
             for (const json& comp : c["components"])
                 if (comp.value("type", "") == "HintRoute" && comp.contains("points"))
@@ -88,13 +96,16 @@ double distinctness(const LevelSignature& a, const LevelSignature& b) {
     for (size_t i = 0; i < n; ++i) route += glm::length(a.route[i] - b.route[i]);
     if (n > 0) route /= double(n);
     const double bays = 0.5 * (meanNearest(a.bays, b.bays) + meanNearest(b.bays, a.bays));
+    const double movers = 0.5 * (meanNearest(a.movers, b.movers) + meanNearest(b.movers, a.movers)) +
+                          2.0 * double(a.movers.size() > b.movers.size() ? a.movers.size() - b.movers.size()
+                                                                   : b.movers.size() - a.movers.size());
     std::vector<std::string> both, either;
     std::set_intersection(a.mechanics.begin(), a.mechanics.end(), b.mechanics.begin(), b.mechanics.end(),
                           std::back_inserter(both));
     std::set_union(a.mechanics.begin(), a.mechanics.end(), b.mechanics.begin(), b.mechanics.end(),
                    std::back_inserter(either));
     const double unshared = either.empty() ? 0.0 : 1.0 - double(both.size()) / double(either.size());
-    return route + 0.5 * glm::length(a.pad - b.pad) + 0.25 * bays + 2.0 * unshared;
+    return route + 0.5 * glm::length(a.pad - b.pad) + 0.25 * bays + 0.25 * movers + 2.0 * unshared;
 }
 
 }  // namespace getaway::solver
