@@ -152,6 +152,8 @@ TEST(DifficultyCurve, UnderEveryMemberTheBlocksKeepTheirOrder) {
     EXPECT_EQ(getaway::solver::blockFaults(falling, goal), "");
     EXPECT_EQ(getaway::solver::blockFaults(easier, goal), "");
     const std::vector<double> up{50, 50, 50, 50, 50, 60, 60, 60, 60, 60};
+    const std::vector<double> withinResolution{50, 50, 50, 50, 50, 52, 52, 52, 52, 52};
+    EXPECT_EQ(getaway::solver::blockFaults(withinResolution, goal), "") << "a rise within a figure's resolution";
     EXPECT_NE(getaway::solver::blockFaults(up, goal), "");
 }
 

@@ -53,7 +53,7 @@ std::string blockFaults(const std::vector<double>& rates, const CurveGoal& goal)
         double sum = 0.0;
         for (size_t i = start; i < start + b; ++i) sum += rates[i];
         const double mean = sum / double(b);
-        if (mean > before) {
+        if (mean > before + goal.blockResolution) {
             char buf[160];
             std::snprintf(buf, sizeof buf, "levels %zu-%zu average %.0f%%, easier than the %.0f%% of the block before",
                           start + 1, start + b, mean, before);
@@ -102,8 +102,9 @@ std::string curveTable(const std::vector<CurveRow>& rows, const Provenance& p, c
     std::snprintf(buf, sizeof buf,
                   "curve holds: %s (target %.0f%% to %.0f%% in a straight line; on the family's median each level within "
                   "%.0f points, none more than %.0f points easier than the one before; under every member the blocks "
-                  "of %zu keep their order)\n",
-                  faults.empty() ? "yes" : "no", goal.first, goal.last, goal.tolerance, goal.rise, goal.block);
+                  "of %zu keep their order, to %.0f points)\n",
+                  faults.empty() ? "yes" : "no", goal.first, goal.last, goal.tolerance, goal.rise, goal.block,
+                  goal.blockResolution);
     out += buf;
     if (!faults.empty()) out += "  why not: " + faults + "\n";
     return out;

@@ -37,6 +37,10 @@ struct CurveGoal {
     double tolerance = 7.0;
     double rise = 5.0;
     size_t block = 5;
+    /// A block counts as easier than the one before only by more than this (win-rate points): the
+    /// resolution of one member's figure (its tries give it about this much either way), so that a
+    /// member who wins nearly every try, or nearly none, is not read as reordering the blocks.
+    double blockResolution = 3.0;
     double target(size_t index, size_t count) const {
         return count > 1 ? first + (last - first) * double(index) / double(count - 1) : first;
     }
@@ -46,7 +50,8 @@ struct CurveGoal {
 std::string curveFaults(const std::vector<double>& ratesPercent, const CurveGoal& goal = {});
 
 /// Empty when, for one member's rates (percent, in order of play), the mean of every block of
-/// `goal.block` levels is no higher than the block's before it; else the first block that rises.
+/// `goal.block` levels is no higher than the block's before it (by more than
+/// `goal.blockResolution`); else the first block that rises.
 std::string blockFaults(const std::vector<double>& ratesPercent, const CurveGoal& goal = {});
 
 /// What a table was measured on, printed above it.
