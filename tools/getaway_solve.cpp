@@ -74,7 +74,8 @@ getaway::solver::Provenance provenance(int tries) {
     p.family = getaway::solver::familyFingerprint();
     p.triesPerMember = tries;
     for (const auto& m : getaway::solver::playerFamily())
-        p.memberNames.push_back(std::string(getaway::solver::tapRuleName(m.player.rule)) + " (" + m.player.hand + ")");
+        p.memberNames.push_back(std::string(getaway::solver::tapRuleName(m.player.rule)) + " (" + m.player.hand + ")"),
+            p.memberRules.push_back(getaway::solver::tapRuleName(m.player.rule));
     return p;
 }
 

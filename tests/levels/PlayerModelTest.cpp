@@ -157,4 +157,19 @@ TEST(DifficultyCurve, UnderEveryMemberTheBlocksKeepTheirOrder) {
     EXPECT_NE(getaway::solver::blockFaults(up, goal), "");
 }
 
+TEST(DifficultyCurve, ALevelThatOnlyOneTapRuleWinsBreaksTheCurve) {
+    getaway::solver::Provenance p;
+    p.memberNames = {"a1", "a2", "b1", "b2"};
+    p.memberRules = {"a", "a", "b", "b"};
+    std::vector<getaway::solver::CurveRow> rows(2);
+    rows[0].solved = rows[1].solved = true;
+    rows[0].memberRates = {0.95, 0.95, 0.95, 0.95};
+    rows[1].memberRates = {0.25, 0.25, 0.25, 0.25};
+    EXPECT_NE(getaway::solver::curveTable(rows, p).find("curve holds: yes"), std::string::npos);
+    rows[1].memberRates = {0.25, 0.25, 0.01, 0.0};
+    const std::string table = getaway::solver::curveTable(rows, p);
+    EXPECT_NE(table.find("curve holds: no"), std::string::npos);
+    EXPECT_NE(table.find("level 2 is won by 1 of the 2 tap rules"), std::string::npos) << table;
+}
+
 }  // namespace

@@ -99,10 +99,26 @@ std::string curveTable(const std::vector<CurveRow>& rows, const Provenance& p, c
         const std::string f = blockFaults(member, goal);
         if (!f.empty()) faults += (faults.empty() ? "" : "; ") + p.memberNames[m] + ": " + f;
     }
+    // Every way of tapping wins every level.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::string> rules, winning;
+        for (size_t m = 0; m < p.memberRules.size(); ++m) {
+            const std::string& rule = p.memberRules[m];
+            if (std::find(rules.begin(), rules.end(), rule) == rules.end()) rules.push_back(rule);
+            if (m < rows[i].memberRates.size() && rows[i].memberRates[m] >= goal.ruleWins &&
+                std::find(winning.begin(), winning.end(), rule) == winning.end())
+                winning.push_back(rule);
+        }
+        if (winning.size() < rules.size()) {
+            std::snprintf(buf, sizeof buf, "level %zu is won by %zu of the %zu tap rules", i + 1, winning.size(),
+                          rules.size());
+            faults += (faults.empty() ? "" : "; ") + std::string(buf);
+        }
+    }
     std::snprintf(buf, sizeof buf,
                   "curve holds: %s (target %.0f%% to %.0f%% in a straight line; on the family's median each level within "
                   "%.0f points, none more than %.0f points easier than the one before; under every member the blocks "
-                  "of %zu keep their order, to %.0f points)\n",
+                  "of %zu keep their order, to %.0f points; every tap rule wins every level)\n",
                   faults.empty() ? "yes" : "no", goal.first, goal.last, goal.tolerance, goal.rise, goal.block,
                   goal.blockResolution);
     out += buf;

@@ -41,6 +41,9 @@ struct CurveGoal {
     /// resolution of one member's figure (its tries give it about this much either way), so that a
     /// member who wins nearly every try, or nearly none, is not read as reordering the blocks.
     double blockResolution = 3.0;
+    /// A tap rule wins a level when one of its members wins at least this share of tries; every
+    /// level must be won by every rule (a level only one way of tapping wins is a design fault).
+    double ruleWins = 0.05;
     double target(size_t index, size_t count) const {
         return count > 1 ? first + (last - first) * double(index) / double(count - 1) : first;
     }
@@ -59,6 +62,8 @@ struct Provenance {
     std::string levelData, solver, family;
     int triesPerMember = 0;
     std::vector<std::string> memberNames;
+    /// Each member's tap rule, as a name (members of one rule share it), in the family's order.
+    std::vector<std::string> memberRules;
 };
 
 /// The report: one row per level, then the line "curve holds: yes" or "curve holds: no (...)".
