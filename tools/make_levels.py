@@ -328,7 +328,7 @@ LEVELS = {
                level(1, [bay(0, 5)], [hwall(0, -2, 2)])),
         design("Two runners follow one line through the one gap.", "gaps",
                level(2, [bay(-2.5, 5.5)], [hwall(0.5, -5, 1.5), hwall(0.5, 3.5, 5)])),
-        design("A zigzag of walls, from a pad at the side.", "",
+        design("A zigzag of walls, from a pad at the side.", "side starts",
                level(2, [bay(2.5, 6)], [hwall(-2, -5, 2), hwall(2, -2, 5)], start=(-3.0, -6.0))),
         design("Twist: the bay sits in a pocket that opens at the top: go past it and come back down.", "pockets",
                level(2, [bay(0, 4.4, 3.0, 1.8)], [vwall(-2.4, 3.0, 5.6), vwall(2.4, 3.0, 5.6), hwall(3.0, -2.65, 2.65)])),
