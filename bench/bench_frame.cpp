@@ -44,6 +44,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@
 #include "app/App.h"
 #include "engine/core/Runtime.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/motion/WaypointPath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/GlWindow.h"
@@ -175,6 +177,9 @@ public:
 
     /// Draws frames when a window is given (timed frames only; preparation runs undrawn).
     void drawInto(Drawing* d) { drawing_ = d; }
+    /// Plays the level without its chapter's theme: the yard's floor and the sky as every level
+    /// had them before themes (the paired theme row compares the two).
+    void playPlain(bool plain) { plain_ = plain; }
 
     /// The empty scene, past its start steps.
     bool beginEmpty() {
@@ -298,6 +303,7 @@ private:
         GameManager* gm = GameManager::instance.get();
         if (rt_.sceneName() != "Game" || !gm || gm->levelIndex() != kLevelIndex)
             return fail("the \"Game\" scene did not load hard level " + std::to_string(kLevelIndex + 1));
+        if (plain_) stripTheme();
         if (!dragPixels_.empty()) return true;
         engine::Camera* cam = engine::Camera::main(rt_);
         if (!cam) return fail("the \"Game\" scene has no camera");
@@ -319,6 +325,19 @@ private:
         return fail("no open ground beside the start pad to tap on");
     }
 
+    /// The level's theme undone: the scene's own sky, and the plain yard's floor and road.
+    void stripTheme() {
+        engine::Color sky, floor, road;
+        engine::parseHexColor("#223040", sky);
+        engine::parseHexColor("#6f7681", floor);
+        engine::parseHexColor("#3b3f46", road);
+        if (engine::Camera* cam = engine::Camera::main(rt_)) cam->background = sky;
+        if (Object* yard = rt_.find("Yard"))
+            for (Object* o : yard->children())
+                if (auto* mr = o->getComponent<engine::MeshRenderer>(); mr && (o->name() == "Ground" || o->name() == "Road"))
+                    mr->material().color = o->name() == "Ground" ? floor : road;
+    }
+
     /// The drag so far lies on the ground; a whole one ends where the solver's does.
     bool checkPath(bool whole) {
         PathCreator* builder = PathCreator::instance.get();
@@ -337,6 +356,7 @@ private:
 
     Runtime rt_;
     Drawing* drawing_ = nullptr;
+    bool plain_ = false;
     std::vector<Vec2> dragPixels_;  ///< the solver's drag, frame by frame, on screen
     Vec2 sendPixel_{0.0f};
     size_t next_ = 0;
@@ -439,6 +459,64 @@ void BM_FrameDrawn(benchmark::State& state, Phase phase) {
     d.close(s.rt());
 }
 
+/// Themed against plain, paired: five rounds, each measuring the runners' frames drawn on the
+/// level as shipped (its chapter's theme) and then on the same level with the theme undone, each
+/// in a fresh session and window. Reports the median of the rounds' ratios (themed / plain) and
+/// the median frame time of each; the theme must cost no more than 5%.
+void BM_ThemePair(benchmark::State& state) {
+    static const bool display = engine::displayAvailable();
+    if (!display) {
+        state.SkipWithError("no display: run under xvfb-run -a -s '-screen 0 1080x1920x24' to measure drawing");
+        return;
+    }
+    std::vector<double> ratios, themedMs, plainMs;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            double ms[2] = {0.0, 0.0};
+            // Which goes first changes from round to round, so that neither always comes second.
+            for (int k = 0; k < 2; ++k) {
+                const int plain = (k + round) % 2;
+                Session s;
+                Drawing d;
+                std::string error;
+                if (!d.open(s.rt(), error)) {
+                    state.SkipWithError(("cannot draw: " + error).c_str());
+                    d.close(s.rt());
+                    return;
+                }
+                s.drawInto(&d);
+                s.playPlain(plain == 1);
+                if (!s.beginRun()) {
+                    state.SkipWithError(s.problem().c_str());
+                    d.close(s.rt());
+                    return;
+                }
+                const int n = s.runFrames();
+                for (int i = 0; i < std::min(n, 30); ++i) s.frame();  // first-use work, untimed
+                if (!s.beginRun()) {
+                    state.SkipWithError(s.problem().c_str());
+                    d.close(s.rt());
+                    return;
+                }
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < n; ++i) s.frame();
+                ms[plain] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+                d.close(s.rt());
+            }
+            themedMs.push_back(ms[0]);
+            plainMs.push_back(ms[1]);
+            ratios.push_back(ms[0] / ms[1]);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["medianRatio"] = median(ratios);
+    state.counters["themedMs"] = median(themedMs);
+    state.counters["plainMs"] = median(plainMs);
+}
+
 /// Reporters that give runs their registered names: Google Benchmark appends the kinds of time
 /// a case measures ("/process_time/real_time") to its name, and the tool that reads the results
 /// looks the cases up by the names registered below.
@@ -506,6 +584,7 @@ int main(int argc, char** argv) {
         else
             benchmark::RegisterBenchmark(c.name, BM_FrameHeadless, c.phase)->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("BM_Frame/theme_pair", BM_ThemePair)->Unit(benchmark::kMillisecond)->UseRealTime();
     // The play is worked out before any case makes a runtime of its own.
     const getaway::solver::Outcome& play = solvedPlay();
     if (play.won)

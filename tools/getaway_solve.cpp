@@ -15,10 +15,11 @@
 //   end
 // Frames count from the load of the "Game" scene, at 60 frames a second; world points are metres.
 //
-// --report plays each winning play again as the human-like player model (tools/solver/PlayerModel.h)
-// would, --tries times (default 100), and prints a table: level, solution family, the model's
-// first-try win rate, the narrowest timing window of its taps, and whether the difficulty curve
-// holds over the levels given (in order). --jobs N measures up to N levels at once, each in a
+// --report plays each winning play again as every member of the player family
+// (tools/solver/PlayerModel.h) would, --tries times a member (default 100), and prints a table:
+// level, chapter, what it introduces, solution family, the family's median first-try win rate and
+// its range, the narrowest timing window of the taps, and whether the difficulty curve holds over
+// the levels given (in order), with the fingerprints of the level data, solver and family. --jobs N measures up to N levels at once, each in a
 // child process of its own (a game session is one per process); the figures are the same.
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,8 @@
 
 #include "common/cli/StrictOptions.h"
 #include "tools/solver/Curve.h"
+#include "tools/solver/Fingerprint.h"
+#include "tools/solver/Measure.h"
 #include "tools/solver/PlayerModel.h"
 #include "tools/solver/Solver.h"
 
@@ -51,17 +54,26 @@ void printPlan(const std::string& file, const getaway::solver::Outcome& o) {
 }
 
 getaway::solver::CurveRow measure(const std::string& f, int tries, const getaway::solver::Options& options) {
-    const getaway::solver::Outcome o = getaway::solver::solveLevel(f, options);
-    getaway::solver::CurveRow row;
-    row.level = f;
-    row.family = o.family.empty() ? "?" : o.family;
-    row.solved = o.won;
-    row.runners = o.runners;
-    row.narrowestWindow = INFINITY;
-    for (double w : o.windows) row.narrowestWindow = std::min(row.narrowestWindow, w);
-    if (o.won) row.winRate = getaway::solver::tryAsPlayer(f, o, tries, 14, getaway::solver::kPlayer, options).winRate();
-    std::fprintf(stderr, "%s: %s, model %.0f%%\n", f.c_str(), o.won ? "won" : "lost", row.winRate * 100.0);
+    const getaway::solver::CurveRow row = getaway::solver::measureLevel(f, tries, options);
+    std::string members;
+    for (double r : row.memberRates) members += " " + std::to_string(int(std::lround(r * 100.0)));
+    std::fprintf(stderr, "%s: %s, family median %.0f%%, members%s\n", f.c_str(), row.solved ? "won" : "lost",
+                 row.winRate() * 100.0, members.c_str());
     return row;
+}
+
+/// What the table is measured on: the fingerprints of the level data, the solver and the family.
+getaway::solver::Provenance provenance(int tries) {
+    getaway::solver::Provenance p;
+    const std::string root = getaway::solver::sourceRoot();
+    p.levelData = getaway::solver::levelDataFingerprint(root);
+    p.solver = getaway::solver::solverFingerprint(root);
+    p.family = getaway::solver::familyFingerprint();
+    p.triesPerMember = tries;
+    for (const auto& m : getaway::solver::playerFamily())
+        p.memberNames.push_back(std::string(getaway::solver::tapRuleName(m.player.rule)) + " (" + m.player.hand + ")"),
+            p.memberRules.push_back(getaway::solver::tapRuleName(m.player.rule));
+    return p;
 }
 
 /// The rows of `files`, measured by up to `jobs` child processes at once. A child sends its row
@@ -86,17 +98,11 @@ bool measureInChildren(const std::vector<std::string>& files, int tries, int job
         waitpid(c.pid, &status, 0);
         getaway::solver::CurveRow& row = rows[c.index];
         row.level = files[c.index];
-        int solved = 0, consumed = 0;
-        if (std::sscanf(text.c_str(), "%d %d %lf %lf %n", &solved, &row.runners, &row.winRate, &row.narrowestWindow,
-                        &consumed) < 4 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!getaway::solver::parseRowLine(text, row) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "getaway_solve: the measurement of %s failed\n", row.level.c_str());
             row.family.assign(1, '?');
             ok = false;
-            return;
         }
-        row.solved = solved != 0;
-        const size_t end = text.find('\n', size_t(consumed));
-        row.family.assign(text, size_t(consumed), end == std::string::npos ? std::string::npos : end - size_t(consumed));
     };
     while (next < files.size() || !running.empty()) {
         while (next < files.size() && int(running.size()) < jobs) {
@@ -107,11 +113,13 @@ bool measureInChildren(const std::vector<std::string>& files, int tries, int job
             if (pid < 0) return false;
             if (pid == 0) {
                 close(fds[0]);
-                const getaway::solver::CurveRow row = measure(files[next], tries, options);
-                char line[512];
-                const int n = std::snprintf(line, sizeof line, "%d %d %.6f %.6f %s\n", row.solved ? 1 : 0, row.runners,
-                                            row.winRate, row.narrowestWindow, row.family.c_str());
-                const bool sent = n > 0 && write(fds[1], line, size_t(std::min(n, int(sizeof line) - 1))) > 0;
+                const std::string line = getaway::solver::rowLine(measure(files[next], tries, options));
+                bool sent = true;
+                for (size_t done = 0; sent && done < line.size();) {
+                    const ssize_t n = write(fds[1], line.data() + done, line.size() - done);
+                    sent = n > 0;
+                    if (sent) done += size_t(n);
+                }
                 close(fds[1]);
                 _exit(sent ? 0 : 1);
             }
@@ -153,7 +161,7 @@ int main(int argc, char** argv) {
     std::vector<getaway::solver::CurveRow> rows;
     if (report && jobs > 1) {
         const bool measured = measureInChildren(files, tries, jobs, options, rows);
-        std::fputs(getaway::solver::curveTable(rows, tries).c_str(), stdout);
+        std::fputs(getaway::solver::curveTable(rows, provenance(tries)).c_str(), stdout);
         for (const auto& r : rows) won += r.solved ? 1 : 0;
         return measured && won == int(files.size()) ? 0 : 1;
     }
@@ -180,7 +188,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (report) {
-        std::fputs(getaway::solver::curveTable(rows, tries).c_str(), stdout);
+        std::fputs(getaway::solver::curveTable(rows, provenance(tries)).c_str(), stdout);
     } else if (!plan) {
         if (files.size() > 1) std::printf("%d of %zu levels won\n", won, files.size());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
 """Writes the level pieces it owns (data/templates/: zone, wall, barrier, crate, start, fence) and
-the 40 levels (data/levels/easy|hard/NN.json). The templates that carry models (runners, guards,
+the 40 levels (data/levels/easy|hard/NN.json), each named by its set and place. The templates that carry models (runners, guards,
 cars, tower) are kept by hand beside data/models and never written here.
 
 Run from the repository root: python3 tools/make_levels.py
 The layouts below are the designs; everything else (runner queues, fences, scenery, names) is laid
 out the same way in every level so that the levels read alike. See docs/levels.md.
 """
+import argparse
 import json
 import math
 import os
+import subprocess
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 DATA = os.path.join(ROOT, "data")
+# Each level's winning play, as the solver found it (make_levels.py --bake): the tutorial's route.
+ROUTES = os.path.join(ROOT, "tools", "level_routes.json")
 
 # ---------------------------------------------------------------------------------------------
 # Look
@@ -161,249 +166,40 @@ KIND_NAME = {"wall": "Wall", "barrier": "Barrier", "crate": "Crates"}
 FULL_YARD = (-5.15, 5.15, -8.15, 8.15)
 
 
-def level(runners, bays, blocks=(), patrols=(), start=(0.0, -6.0), arrow=None, tower="left", cars=True,
-          yard=FULL_YARD, queue="down"):
+def convoy(loop, speed, count):
+    """New with chapter 6: a line of `count` carts driving one after another round one closed loop,
+    evenly spaced. Each cart is a mover of its own on the same round, started `1/count` of the way
+    further on; the player times each runner into a gap of the line."""
+    pts = beat_points(loop, True)
+    out = []
+    for k in range(count):
+        shift = round(k * len(pts) / count)
+        out.append({"route": pts[shift:] + pts[:shift], "speed": speed, "end": "loop", "size": (0.9, 0.9),
+                    "look": "cart", "beat": k == 0, "spaced": True})
+    return out
+
+
+def doors(x, z, gap, speed, depth=0.4):
+    """New with chapter 7: double doors. Two barriers slide from the walls on either side of a gap
+    of width `gap` (centred on x, z), meet in its middle and open again, the same rhythm for both:
+    the gap is widest once a round and shut once a round."""
+    w = gap / 2
+    left = [(round(x - gap / 2 - w / 2 + 0.1, 3), z), (round(x - w / 2, 3), z)]
+    right = [(round(x + gap / 2 + w / 2 - 0.1, 3), z), (round(x + w / 2, 3), z)]
+    return [gate(left, speed, w, depth), gate(right, speed, w, depth)]
+
+
+def level(runners, bays, blocks=(), movers=(), start=(0.0, -6.0), tower="left", cars=True, yard=FULL_YARD,
+          queue="down", pace=1.0):
     """yard: the fences' inner edges (x0, x1, z0, z1), inside the playfield's bounds. queue: the side
-    of the start pad the runners wait on ("down", "up", "left" or "right"), away from the way out."""
-    return {"runners": runners, "bays": list(bays), "blocks": list(blocks), "patrols": list(patrols),
-            "start": start, "arrow": arrow, "tower": tower, "cars": cars, "yard": yard, "pace": 1.0, "queue": queue}
-
-
-EASY = [
-    # 1: straight up: learn to draw.
-    level(1, [bay(0, 4, 2.4, 2.4)], arrow=[(0, -4.6), (0, 2.4)]),
-    # 2: one wall in the way.
-    level(1, [bay(0, 5)], [hwall(0, -2, 2)], arrow=[(0, -4.6), (-2.8, -1), (-2.8, 1.5), (0, 3.6)]),
-    # 3: around the long wall on the left.
-    level(2, [bay(-3, 5)], [hwall(1, -2.2, 5), wall(2.5, 4, 3.5, 5, "crate")], arrow=[(0, -4.6), (-3, 0), (-3, 3.6)]),
-    # 4: the open side is on the right.
-    level(2, [bay(3, 5)], [hwall(-1, -5, 2), hwall(3.5, -2, 0.5, "barrier", 0.4)]),
-    # 5: through the gap.
-    level(2, [bay(-2.5, 5.5)], [hwall(0.5, -5, 1.5), hwall(0.5, 3.5, 5)]),
-    # 6: a bay tucked into a pocket, entered from the top.
-    level(3, [bay(0, 4.6, 2, 1.6)], [vwall(-1.5, 3.0, 6.0), vwall(1.5, 3.0, 6.0), hwall(3.0, -1.75, 1.75)]),
-    # 7: zigzag.
-    level(3, [bay(2.5, 6)], [hwall(-2, -5, 2), hwall(2, -2, 5)]),
-    # 8: hazard slalom.
-    level(3, [bay(-3, 6)], [wall(-1.5, -3, 1.5, -2.4, "barrier"), wall(-5, -0.3, -1.2, 0.3, "barrier"),
-                            wall(0.8, -0.3, 5, 0.3, "barrier"), wall(-2.2, 3, 1, 3.6, "barrier")]),
-    # 9: one narrow gap, two bays behind it.
-    level(3, [bay(-3, 5), bay(3, 5)], [hwall(1, -5, -0.8), hwall(1, 0.8, 5), wall(-0.7, 4.2, 0.7, 5.8, "crate")]),
-    # 10: an S bend.
-    level(4, [bay(-3.3, 6)], [hwall(-2.5, -5, 2.2), hwall(1.5, -2.2, 5), wall(-1.2, 4.6, -0.4, 7.2, "crate")]),
-    # 11: a side bay behind walls.
-    level(4, [bay(3.8, 1, 1.6, 2)], [vwall(2.6, -1.2, 3), hwall(-1.2, 2.35, 5), wall(-3, -1, -1.5, 0.5, "crate")]),
-    # 12: the first guard: wait for the gap.
-    level(4, [bay(0, 5)], [], [patrol([(-3.5, 1), (3.5, 1)], 1.5)]),
-    # 13: a guard walks across the gap.
-    level(4, [bay(-3, 5.5)], [hwall(0, -5, -1.1), hwall(0, 1.1, 5)], [patrol([(-2.2, 1.6), (2.2, 1.6)], 1.6)]),
-    # 14: guard by the bays.
-    level(4, [bay(3, 5.5), bay(-3.3, 6.2, 1.6, 1.6)], [hwall(-1, -2, 5), wall(-4.5, 2.5, -3, 3.5, "crate")],
-          [patrol([(-1.5, 2.5), (4.3, 2.5)], 2.0)], start=(-1.0, -6.0)),
-    # 15: out of the corridor, past the guard.
-    level(5, [bay(0, 6.3)], [vwall(-1.1, -3.5, 3), vwall(1.1, -3.5, 3), wall(-4, -2, -2.5, -0.5, "crate")],
-          [patrol([(-3.2, 4.3), (3.2, 4.3)], 2.0)]),
-    # 16: a guard circling the block.
-    level(5, [bay(0, 6.5)], [wall(-1.3, 0, 1.3, 2.2, "wall")],
-          [patrol([(-2.5, -1.4), (-2.5, 3.7), (2.5, 3.7), (2.5, -1.4)], 2.2, "loop")]),
-    # 17: two guards, two rhythms.
-    level(5, [bay(2, 6.5)], [wall(-5, -3, -2.5, -2.4, "barrier"), wall(2.5, 1.4, 5, 2, "barrier")],
-          [patrol([(-3.5, -1.2), (3.5, -1.2)], 1.6), patrol([(-3.5, 3.5), (3.5, 3.5)], 2.4)]),
-    # 18: zigzag with a guard in the middle gap.
-    level(5, [bay(-3, 6.3)], [hwall(-2.5, -5, 1.5), hwall(2.2, -1.5, 5)],
-          [patrol([(2.2, -0.2), (4.4, -0.2), (4.4, 0.8), (-1.0, 0.8)], 1.8, "loop")]),
-    # 19: pocket bay, guards on both sides of the path.
-    level(5, [bay(0, 4.4, 1.8, 1.6)], [vwall(-1.4, 2.9, 5.9), vwall(1.4, 2.9, 5.9), hwall(2.9, -1.65, 1.65)],
-          [patrol([(-4.2, 1.5), (4.2, 1.5)], 2.2), patrol([(-3.8, -2.2), (-3.8, 7.2)], 2.0)]),
-    # 20: narrow gaps and two guards.
-    level(5, [bay(2.5, 6.4, 1.8, 1.8)], [hwall(-2, -5, -0.7), hwall(-2, 1.7, 5), hwall(2.5, -5, 0.6), hwall(2.5, 3.0, 5)],
-          [patrol([(-3.0, 0.3), (3.0, 0.3)], 2.0), patrol([(1.8, 4.2), (4.3, 4.2)], 1.3)]),
-]
-
-HARD = [
-    # 1: a narrow corridor, a guard at each end.
-    level(4, [bay(0, 6.2, 2, 1.6)], [vwall(-0.95, -3.4, 2.6), vwall(0.95, -3.4, 2.6),
-                                     wall(-5, -1, -2.5, -0.4, "barrier"), wall(2.5, -1, 5, -0.4, "barrier")],
-          [patrol([(-3.2, 3.9), (3.2, 3.9)], 2.4), patrol([(-2.8, -3.9), (2.8, -3.9)], 1.8)]),
-    # 2: two corridors; the right one leads to the bay.
-    level(4, [bay(3, 6.4, 1.8, 1.6)], [vwall(-0.4, -3.5, 4.5), vwall(1.9, -3.5, 4.5), vwall(4.2, -3.5, 4.5),
-                                       hwall(-3.8, -0.4, 1.9)],
-          [patrol([(-3.6, 0), (-1.4, 0)], 2.0), patrol([(0.9, 5.5), (-4, 5.5)], 2.4)]),
-    # 3: a long detour to the far corner.
-    level(4, [bay(-3.6, 6.6, 1.6, 1.6)], [hwall(-2.8, -5, 2.6), hwall(1.5, -2.6, 5), vwall(-2.0, 4.2, 8)],
-          [patrol([(-3.6, -1.4), (-3.6, 0.4)], 1.2), patrol([(4.3, -1.6), (4.3, 3.4)], 2.6),
-           patrol([(-3.6, 3.3), (-0.6, 3.3)], 1.7)]),
-    # 4: a guard loop and a corridor.
-    level(5, [bay(0, 7.35, 2, 1.2)], [vwall(-0.95, 3.2, 5.5), vwall(0.95, 3.2, 5.5)],
-          [patrol([(-3, -2.5), (-3, 1.8), (3, 1.8), (3, -2.5)], 2.6, "loop"), patrol([(-0.3, 5.9), (-4.3, 5.9)], 1.0)],
-          start=(0.0, -6.2)),
-    # 5: three gates, one guard each.
-    level(5, [bay(-2.8, 6.9, 1.8, 1.6)], [hwall(-2.6, -5, 0.0), hwall(-2.6, 2.2, 5), hwall(0.8, -5, -2.4),
-                                          hwall(0.8, -0.2, 5), hwall(4.2, -1.0, 5)],
-          [patrol([(1.4, -1.5), (4.3, -1.5)], 1.5), patrol([(-4.3, 2.0), (-0.4, 2.0)], 2.2),
-           patrol([(-4.3, 5.2), (-1.2, 5.2)], 1.3)]),
-    # 6: the maze.
-    level(5, [bay(3.6, 6.7, 1.6, 1.4)], [vwall(-1.6, -4.2, 3.8), vwall(1.6, -2.0, 6.0), hwall(-1.9, 1.6, 4.0),
-                                         hwall(3.9, -5, -1.6)],
-          [patrol([(-0.3, -3.2), (-0.3, 4.6)], 2.5), patrol([(2.5, -3.6), (4.4, -3.6)], 1.2),
-           patrol([(-3.4, 5.4), (0.4, 5.4)], 1.8)]),
-    # 7: twin guards crossing one lane.
-    level(5, [bay(0, 7.0, 2, 1.2)], [vwall(-1.0, -1.2, 4.6), vwall(1.0, -1.2, 4.6)],
-          [patrol([(-3.8, -2.2), (-3.8, 5.6), (3.8, 5.6), (3.8, -2.2)], 2.4, "loop"),
-           patrol([(-3.6, -3.4), (3.6, -3.4)], 1.6)]),
-    # 8: the long zigzag.
-    level(5, [bay(3.4, 6.8, 1.8, 1.2)], [hwall(-3.0, -5, 2.7), hwall(0.2, -2.7, 5), hwall(3.4, -5, 2.3),
-                                         vwall(1.8, 5.6, 8)],
-          [patrol([(-4.2, -1.4), (-4.2, -0.8)], 0.6), patrol([(4.3, 1.2), (1.6, 1.2)], 1.9),
-           patrol([(-4.2, 4.8), (-1.2, 4.8)], 2.3)]),
-    # 9: corridor, then a guard loop around the bay block.
-    level(5, [bay(-3.6, 6.7, 1.5, 1.4)], [vwall(-0.9, -3.5, 1.4), vwall(0.9, -3.5, 1.4), wall(-2.3, 4.2, 1.1, 5.0)],
-          [patrol([(-3.2, 2.6), (2.4, 2.6)], 2.6), patrol([(-4.4, 3.3), (-2.3, 3.3)], 1.1),
-           patrol([(2.6, -3.2), (2.6, 5.6)], 2.0)]),
-    # 10: crossfire at the gap.
-    level(5, [bay(2.8, 6.7, 2, 1.4)], [hwall(0.2, -5, 0.6), hwall(0.2, 2.9, 5)],
-          [patrol([(-4.3, -1.2), (4.3, -1.2)], 2.8), patrol([(1.75, -2.4), (1.75, 3.6)], 1.6),
-           patrol([(-4.2, 4.0), (4.2, 4.0)], 2.2)]),
-    # 11: six prisoners through one lane.
-    level(6, [bay(0, 6.7, 2, 1.4)], [vwall(-1.3, -1.6, 3.4), vwall(1.3, -1.6, 3.4)],
-          [patrol([(-3.2, -2.6), (-3.2, 4.4), (3.2, 4.4), (3.2, -2.6)], 2.4, "loop")]),
-    # 12: side pocket behind two guards.
-    level(5, [bay(3.9, 0.8, 1.4, 2.0)], [vwall(2.7, -1.6, 2.6), hwall(-1.6, 2.45, 5), vwall(-1.0, -3.4, 1.8)],
-          [patrol([(1.8, -2.8), (1.8, 5.8)], 2.4), patrol([(-3.9, 4.4), (4.2, 4.4)], 1.5),
-           patrol([(-0.1, -3.6), (-0.1, 2.6)], 1.2)]),
-    # 13: the narrow dog-leg.
-    level(5, [bay(-3.4, 7.0, 1.8, 1.6)], [vwall(-1.25, -3.8, 1.7), vwall(1.25, -3.8, -0.85), hwall(-0.85, 1.25, 5),
-                                          hwall(1.7, -1.25, 2.8), hwall(4.4, -5, 2.8)],
-          [patrol([(-4.3, 3.05), (4.3, 3.05)], 2.6), patrol([(-4.3, 5.35), (1.0, 5.35)], 1.2),
-           patrol([(-2.6, -3.4), (-2.6, 1.2)], 1.8)]),
-    # 14: four guards, four rhythms.
-    level(5, [bay(0, 6.7, 2.2, 1.4)], [wall(-5, -3.6, -2.2, -3.0, "barrier"), wall(2.2, -3.6, 5, -3.0, "barrier")],
-          [patrol([(-4, -1.6), (4, -1.6)], 1.3), patrol([(4, 0.6), (-4, 0.6)], 2.1),
-           patrol([(-4, 2.8), (4, 2.8)], 2.9), patrol([(-1.8, 4.9), (1.8, 4.9)], 1.1)]),
-    # 15: the long way round.
-    level(6, [bay(-3.6, 6.6, 1.6, 1.6)], [hwall(-2.6, -5, 2.8), vwall(2.8, -2.6, 4.8), hwall(4.8, -0.2, 3.05),
-                                          vwall(-1.8, 2.2, 8)],
-          [patrol([(-4.3, 0.2), (2.2, 0.2)], 1.9), patrol([(1.6, 5.5), (1.6, 7.6)], 1.1)]),
-    # 16: two lanes, two loops.
-    level(6, [bay(-2.5, 6.7, 1.6, 1.4), bay(2.5, 6.7, 1.6, 1.4)], [vwall(0, -2.6, 5.5), hwall(-2.8, -5, -1.4),
-                                                                     hwall(-2.8, 1.4, 5)],
-          [patrol([(-4.3, -1.6), (-4.3, 4.6), (-1.0, 4.6), (-1.0, -1.6)], 2.2, "loop"),
-           patrol([(1.0, -1.6), (1.0, 4.6), (4.3, 4.6), (4.3, -1.6)], 3.0, "loop")]),
-    # 17: the gauntlet: a lane watched from both sides.
-    level(6, [bay(0, 7.45, 2, 1.0)], [vwall(-0.9, -3.2, 5.2), vwall(0.9, -3.2, 5.2)],
-          [patrol([(-0.05, -3.9), (-0.05, 5.7)], 3.2), patrol([(-3.6, 5.9), (3.6, 5.9)], 1.7)]),
-    # 18: closing doors.
-    level(6, [bay(3.6, 6.6, 1.6, 1.6)], [hwall(-2.2, -5, -1.6), hwall(-2.2, 1.6, 5), hwall(1.4, -5, 0.2),
-                                         hwall(1.4, 3.0, 5), vwall(2.3, 4.6, 8)],
-          [patrol([(-1.9, -2.2), (1.9, -2.2)], 1.2), patrol([(-0.1, 1.4), (3.3, 1.4)], 1.0),
-           patrol([(-4.3, 3.4), (4.3, 3.4)], 2.6)]),
-    # 19: the spiral.
-    level(6, [bay(0.4, 2.4, 1.6, 1.4)], [hwall(-3.2, -3.0, 3.6), vwall(3.6, -3.2, 5.2), hwall(5.2, -3.0, 3.6),
-                                         vwall(-3.0, -1.2, 5.2), hwall(-1.2, -3.0, 1.6), vwall(1.6, -1.2, 3.4)],
-          [patrol([(-4.3, -4.0), (-4.3, 6.6)], 2.2), patrol([(4.3, -2.4), (4.3, 6.6)], 1.6),
-           patrol([(-2.2, 4.2), (2.8, 4.2)], 1.4)]),
-    # 20: the last yard.
-    level(6, [bay(3.6, 6.8, 1.6, 1.2)], [vwall(-1.2, -3.6, 3.4), vwall(1.2, -2.0, 5.4), hwall(3.4, -5, -1.2),
-                                         hwall(-2.0, 1.2, 3.6), hwall(5.6, 1.2, 2.6)],
-          [patrol([(-0.0, -3.4), (-0.0, 5.8)], 2.8), patrol([(-3.4, -2.6), (-3.4, 2.6)], 1.3),
-           patrol([(2.0, 0.4), (4.4, 0.4)], 1.1), patrol([(-4.3, 5.0), (-1.6, 5.0)], 2.0)]),
-]
-
-# Later designs: the start pad and the bays elsewhere (the sides, the bottom, several bays), yards
-# of other shapes and sizes, and the other movers (booms turning round a post, traps that rise and
-# sink, gates sliding across a gap).
-MORE = [
-    # 1: the bay at the bottom, the runners sent down the screen round a wall.
-    level(3, [bay(0, -6.4, 2.4, 1.8)], [hwall(0, -3, 3)], [patrol([(-4.2, -3.4), (4.2, -3.4)], 1.6)],
-          start=(0, 5.6), queue="up"),
-    # 2: a pocket in the right-hand fence, a boom turning in front of it.
-    level(4, [bay(4.1, 1.0, 1.6, 2.2)], [hwall(-0.6, 2.6, 5.15), hwall(2.6, 2.6, 5.15)],
-          [sweep((1.0, 1.0), 1.2, 3.2)], start=(-2.5, -5.5)),
-    # 3: two side bays, a trap in the middle.
-    level(4, [bay(-4.1, 3.5, 1.6, 2.0), bay(4.1, 3.5, 1.6, 2.0)], [hwall(1.0, -2.0, 2.0)],
-          [trap(-3.5, 0.5, 3.0, 0.9, 2.4), trap(3.5, 0.5, 3.0, 0.9, 2.8)]),
-    # 4: a small yard, two rows of traps.
-    level(4, [bay(0, 4.7, 2.0, 1.4)], [hwall(-1.0, -3.15, -1.0), hwall(-1.0, 1.0, 3.15), hwall(2.0, -3.15, -1.0),
-                                      hwall(2.0, 1.0, 3.15)],
-          [trap(0, -1.0, 1.9, 0.6, 2.2), trap(0, 2.0, 1.9, 0.6, 2.9)], start=(0, -4.2), yard=(-3.15, 3.15, -6.15, 6.15)),
-    # 5: an L-shaped yard, from the bottom right to the top left.
-    level(4, [bay(-3.6, 6.6, 1.6, 1.6)], [wall(0.6, 0.0, 5.15, 8.15)],
-          [patrol([(-4.3, -1.2), (-0.2, -1.2)], 1.6), sweep((-2.0, 3.2), 1.5, 3.6)], start=(3.0, -5.6)),
-    # 6: from the left edge straight across to the right, through two lanes of guards.
-    level(5, [bay(4.1, 0.0, 1.6, 2.6)], [],
-          [patrol([(-1.0, -7.6), (-1.0, 7.6)], 2.6), patrol([(1.6, 7.6), (1.6, -7.6)], 2.0)],
-          start=(-3.2, 0.0), queue="left"),
-    # 7: from the top left down to the bottom right, a trap and a guard on the way.
-    level(4, [bay(3.4, -6.6, 2.0, 1.6)], [hwall(3.0, -5.15, 2.2), hwall(-1.5, -1.6, 5.15)],
-          [trap(-3.35, -1.5, 3.4, 0.8, 3.0, 0.5), patrol([(0.6, -4.2), (4.4, -4.2)], 1.4)], start=(-2.6, 5.6),
-          queue="up"),
-    # 8: one boom in the open, a bay in each top corner.
-    level(4, [bay(-3.8, 6.2, 1.6, 1.6), bay(3.8, 6.2, 1.6, 1.6)], [hwall(0.5, -5.15, -3.4), hwall(0.5, 3.4, 5.15)],
-          [sweep((0.0, 0.5), 3.0, 4.0)]),
-    # 9: two booms turning against each other.
-    level(5, [bay(0, 6.4, 2.2, 1.4)], [hwall(-1.5, -5.15, -1.4), hwall(-1.5, 1.4, 5.15), hwall(2.5, -5.15, -1.4),
-                                      hwall(2.5, 1.4, 5.15)],
-          [sweep((-1.4, -1.5), 2.2, 3.0), sweep((1.4, 2.5), 2.2, 3.0, True)]),
-    # 10: a corridor of traps, each with its own rhythm.
-    level(5, [bay(0, 6.3, 2.0, 1.4)], [vwall(-1.1, -3.2, 4.4), vwall(1.1, -3.2, 4.4), hwall(-3.2, -5.15, -0.85),
-                                      hwall(-3.2, 0.85, 5.15)],
-          [trap(0, -0.6, 1.7, 0.7, 3.0, 0.4), trap(0, 2.4, 1.7, 0.7, 3.0, 0.4)]),
-    # 11: the bay behind the start: down round a wall, under a guard's beat.
-    level(4, [bay(0, -6.9, 2.6, 1.4)], [hwall(-3.6, -2.4, 2.4)], [patrol([(-4.3, -5.3), (4.3, -5.3)], 1.8)],
-          start=(0, -1.4), queue="up"),
-    # 12: a narrow yard, a gate sliding across the only way through.
-    level(4, [bay(2.4, 3.9, 2.0, 1.4)], [hwall(0.0, -4.15, -2.2), hwall(0.0, 2.2, 4.15)],
-          [gate([(-1.1, 0.0), (1.1, 0.0)], 1.6, 2.2, 0.5)], start=(-1.6, -5.2), yard=(-4.15, 4.15, -7.15, 5.15)),
-    # 13: from the right edge to a bay on the left, past a trap and a guard.
-    level(5, [bay(-4.1, 4.0, 1.6, 2.2)], [vwall(0.0, -8.15, 1.2), vwall(0.0, 3.4, 8.15)],
-          [trap(0.0, 2.3, 0.9, 2.2, 2.6), patrol([(-2.4, -4.0), (-2.4, 7.6)], 1.4)], start=(3.0, -3.0), queue="right"),
-    # 14: a T-shaped yard: up the stem, a guard and a boom in the bar.
-    level(4, [bay(-3.8, 6.3, 1.6, 1.6), bay(3.8, 6.3, 1.6, 1.6)], [wall(-5.15, -8.15, -2.6, -3.0),
-                                                                 wall(2.6, -8.15, 5.15, -3.0)],
-          [patrol([(-4.3, -1.0), (4.3, -1.0)], 1.8), sweep((0.0, 3.0), 1.8, 3.6)], start=(0, -6.0)),
-]
-
-MORE_FAMILIES = [
-    "down to a bay at the bottom", "boom before a side pocket", "choose a side bay past traps", "rows of traps",
-    "round the corner of an L", "across the guards' lanes", "diagonal past a trap and a guard", "round a turning boom",
-    "between two booms", "a corridor of traps", "back down past a guard", "wait for the sliding gate",
-    "right to left past a trap", "up the T, then a side",
-]
-
-
-# The way of solving each level (what it teaches or tests), in the order above; the solver's report
-# prints it beside the level's measured difficulty.
-EASY_FAMILIES = [
-    "straight line", "around a wall", "around a wall", "around a wall", "through a gap", "into a pocket",
-    "zigzag", "slalom", "through a gap", "zigzag", "side bay", "wait for a crossing guard", "gap with a guard",
-    "wait for a crossing guard", "corridor, then a guard", "round a circling guard", "two rhythms",
-    "zigzag with a guard", "pocket between guards", "two rhythms",
-]
-HARD_FAMILIES = [
-    "corridor, then a guard", "choose the corridor", "long detour past guards", "round a circling guard",
-    "gates in turn", "maze", "round a circling guard", "zigzag with a guard", "corridor, then a guard",
-    "crossfire", "one lane, many runners", "side bay", "maze", "many rhythms", "long detour past guards",
-    "choose the corridor", "gauntlet", "gates in turn", "spiral", "maze",
-]
-
-
-# The order of play: each set's levels as (design, movers' pace, runners or None for the design's),
-# chosen with tools/tune_levels.py so that the win rates that `getaway_solve --report` measures with
-# its player model fall from about 95% at the first easy level to about 25% at the last hard one.
-# The first five teach drawing alone (without movers the number of runners changes nothing: they
-# all follow one path); from the sixth on something moves and each runner is timed.
-EASY_ORDER = [
-    ("E01", 1.0, 1), ("E02", 1.0, 1), ("E08", 1.0, 2), ("E05", 1.0, 2), ("E06", 1.0, 2),
-    ("H09", 1.0, 3), ("E16", 0.9, 3), ("E12", 1.45, 3), ("E13", 0.8, 3), ("E18", 1.0, 3),
-    ("N09", 1.15, 4), ("N08", 1.4, 4), ("E17", 1.2, 4), ("E14", 0.95, 4), ("E15", 1.0, 4),
-    ("N06", 0.85, 5), ("N02", 1.0, 5), ("E19", 0.5, 5), ("N01", 0.5, 5), ("N11", 0.9, 5),
-]
-HARD_ORDER = [
-    ("H20", 0.8, 5), ("H07", 0.8, 4), ("H18", 0.8, 4), ("N13", 0.65, 5), ("H16", 1.0, 6),
-    ("H04", 1.2, 5), ("N12", 0.7, 4), ("N03", 0.85, 4), ("N04", 0.9, 4), ("H02", 1.0, 4),
-    ("H06", 0.6, 4), ("E20", 0.5, 5), ("H12", 1.0, 5), ("H13", 0.95, 5), ("H01", 1.0, 4),
-    ("N14", 0.85, 4), ("N07", 0.7, 4), ("N10", 0.65, 5), ("N05", 0.85, 4), ("H08", 1.0, 5),
-]
+    of the start pad the runners wait on ("down", "up", "left" or "right"), away from the way out.
+    movers: patrols, gates, booms and traps, or lists of them (a convoy, a pair of doors). pace
+    multiplies the speed of every mover."""
+    flat = []
+    for m in movers:
+        flat.extend(m if isinstance(m, list) else [m])
+    return {"runners": runners, "bays": list(bays), "blocks": list(blocks), "patrols": flat, "start": start,
+            "tower": tower, "cars": cars, "yard": yard, "pace": pace, "queue": queue}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -472,33 +268,336 @@ def check_guards_clear_of_bays(name, spec):
                 assert gap >= BAY_CLEARANCE, "%s: a mover comes %.2f from bay (%g, %g)" % (name, gap, x, z)
 
 
-def build_level(label, index, spec):
-    check_guards_clear_of_bays("%s%02d" % (label, index + 1), spec)
+# ---------------------------------------------------------------------------------------------
+# Chapter themes: the look of a chapter, as data. Each level takes its chapter's theme; the HARD
+# chapters are darker and rougher than the EASY ones (night, snow, fog, storm).
+#   ground, groundTexture: the yard's floor; road: the getaway road; beat: the painted rounds of the
+#   movers; cart: the convoy's carts; sky: the background and the fog far off (Camera background).
+# ---------------------------------------------------------------------------------------------
+THEMES = {
+    "day": {"ground": "#6f7681", "groundTexture": "checker", "road": "#3b3f46", "beat": "#ffe14a55",
+            "cart": "#f2c230", "sky": "#8fc8ee", "fence": "templates/fence.json"},
+    "afternoon": {"ground": "#7d7a6e", "groundTexture": "checker", "road": "#403c36", "beat": "#ffd84a60",
+                  "cart": "#f2c230", "sky": "#a9cde0", "fence": "templates/fence.json"},
+    "dusk": {"ground": "#76665f", "groundTexture": "checker", "road": "#3a3033", "beat": "#ffc05a66",
+             "cart": "#f2c230", "sky": "#d9906a", "fence": "templates/fence.json"},
+    "rain": {"ground": "#525c66", "groundTexture": "stripes", "road": "#2c3238", "beat": "#c8f0ff66",
+             "cart": "#f2c230", "sky": "#6f7f8c", "fence": "templates/fence.json"},
+    "night": {"ground": "#3c4452", "groundTexture": "checker", "road": "#1f232b", "beat": "#7fe3ff77",
+              "cart": "#f2c230", "sky": "#141c2c", "fence": "templates/fence.json"},
+    "snow": {"ground": "#c9d2da", "groundTexture": "dots", "road": "#5c6670", "beat": "#3a7fff88",
+             "cart": "#e0452f", "sky": "#b9c6d2", "fence": "templates/fence.json"},
+    "fog": {"ground": "#5f6a66", "groundTexture": "checker", "road": "#333a38", "beat": "#ffe14a77",
+            "cart": "#f2c230", "sky": "#9aa5a3", "fence": "templates/fence.json"},
+    "storm": {"ground": "#3a3338", "groundTexture": "stripes", "road": "#1d1a1e", "beat": "#ff5a4a88",
+              "cart": "#f2c230", "sky": "#2a2230", "fence": "templates/fence.json"},
+}
+
+
+def theme_object(theme):
+    """The level's theme object: the chapter's sky, set on the scene's camera by ChapterTheme."""
+    return obj("Theme", [0, 0, 0], [{"type": "ChapterTheme", "sky": theme["sky"]}])
+
+# ---------------------------------------------------------------------------------------------
+# The forty levels, by set and place, in eight chapters of five (see docs/levels.md, Design).
+# Each: what it means to teach (intent), the mechanic it brings in first (introduces, or "" where it
+# practises, combines or twists), and its layout.
+# ---------------------------------------------------------------------------------------------
+def design(intent, introduces, spec):
+    return dict(spec, intent=intent, introduces=introduces)
+
+
+CHAPTERS = [
+    # set, first place, name, theme
+    ("easy", 1, "The yard", "day"),
+    ("easy", 6, "Guards", "afternoon"),
+    ("easy", 11, "Booms", "dusk"),
+    ("easy", 16, "Traps and gates", "rain"),
+    ("hard", 1, "Choices and shapes", "night"),
+    ("hard", 6, "The convoy", "snow"),
+    ("hard", 11, "Double doors", "fog"),
+    ("hard", 16, "The last yards", "storm"),
+]
+
+LEVELS = {
+    "easy": [
+        # Chapter 1, the yard: drawing alone, nothing moves.
+        design("Press on the pad and drag straight up into the bay.", "drawing",
+               level(1, [bay(0, 4, 2.4, 2.4)])),
+        design("A wall stands in the way: draw round it.", "walls",
+               level(1, [bay(0, 5)], [hwall(0, -2, 2)])),
+        design("Two runners follow one line through the one gap.", "gaps",
+               level(2, [bay(-2.5, 5.5)], [hwall(0.5, -5, 1.5), hwall(0.5, 3.5, 5)])),
+        design("A zigzag of walls, from a pad at the side.", "side starts",
+               level(2, [bay(2.5, 6)], [hwall(-2, -5, 2), hwall(2, -2, 5)], start=(-3.0, -6.0))),
+        design("Twist: the bay sits in a pocket that opens at the top: go past it and come back down.", "pockets",
+               level(2, [bay(0, 4.4, 3.0, 1.8)], [vwall(-2.4, 3.0, 5.6), vwall(2.4, 3.0, 5.6), hwall(3.0, -2.65, 2.65)])),
+        # Chapter 2, guards.
+        design("The first guard walks across the open yard: wait until it has passed.", "guards",
+               level(3, [bay(0, 5)], [], [patrol([(-3.5, 1), (3.5, 1)], 1.5)])),
+        design("A guard circles the block in the middle: slip through behind it.", "guard loops",
+               level(3, [bay(0, 6.5)], [wall(-1.3, 0, 1.3, 2.2, "wall")],
+                     [patrol([(-2.5, -1.4), (-2.5, 3.7), (2.5, 3.7), (2.5, -1.4)], 2.2, "loop")])),
+        design("A guard paces in front of the one gap.", "",
+               level(3, [bay(-3, 5.5)], [hwall(0, -5, -1.1), hwall(0, 1.1, 5)], [patrol([(-2.2, 1.6), (2.2, 1.6)], 1.6)])),
+        design("Two guards keep two rhythms: each runner needs both out of the way.", "",
+               level(3, [bay(2, 6.5)], [wall(-5, -3, -2.5, -2.4, "barrier"), wall(2.5, 1.4, 5, 2, "barrier")],
+                     [patrol([(-3.5, -1.2), (3.5, -1.2)], 1.6), patrol([(-3.5, 3.5), (3.5, 3.5)], 2.4)])),
+        design("Twist: the guard walks the middle gap of a zigzag.", "",
+               level(3, [bay(-3, 6.3)], [hwall(-2.5, -5, 1.5), hwall(2.2, -1.5, 5)],
+                     [patrol([(2.2, -0.2), (4.4, -0.2), (4.4, 0.8), (-1.0, 0.8)], 1.8, "loop")])),
+        # Chapter 3, booms.
+        design("One boom turns in the open: send each runner as the bar swings away.", "booms",
+               level(3, [bay(-3.8, 6.2, 1.6, 1.6), bay(3.8, 6.2, 1.6, 1.6)], [hwall(0.5, -5.15, -3.4), hwall(0.5, 3.4, 5.15)],
+                     [sweep((0.0, 0.5), 3.0, 4.0)])),
+        design("Two booms turn against each other, one behind the other.", "",
+               level(4, [bay(0, 6.4, 2.2, 1.4)], [hwall(-1.5, -5.15, -1.4), hwall(-1.5, 1.4, 5.15), hwall(2.5, -5.15, -1.4),
+                                                  hwall(2.5, 1.4, 5.15)],
+                     [sweep((-1.4, -1.5), 2.2, 3.0), sweep((1.4, 2.5), 2.2, 3.0, True)])),
+        design("A boom turns in front of a pocket in the fence.", "",
+               level(3, [bay(4.1, 1.0, 1.6, 2.2)], [hwall(-0.6, 2.6, 5.15), hwall(2.6, 2.6, 5.15)],
+                     [sweep((1.0, 1.0), 1.2, 3.2)], start=(-2.5, -5.5))),
+        design("An L-shaped yard: a guard on the way in, a boom at the corner.", "shaped yards",
+               level(4, [bay(-3.6, 6.6, 1.6, 1.6)], [wall(0.6, 0.0, 5.15, 8.15)],
+                     [patrol([(-4.3, -1.2), (-0.2, -1.2)], 1.6), sweep((-2.0, 3.2), 1.5, 5.0)], start=(3.0, -5.6))),
+        design("Twist: a T-shaped yard, a guard across the stem and a boom in the bar, a bay each side.", "",
+               level(4, [bay(-3.8, 6.3, 1.6, 1.6), bay(3.8, 6.3, 1.6, 1.6)], [wall(-5.15, -8.15, -2.6, -3.0),
+                                                                             wall(2.6, -8.15, 5.15, -3.0)],
+                     [patrol([(-4.3, -1.0), (4.3, -1.0)], 1.8), sweep((0.0, 3.0), 1.8, 3.6)])),
+        # Chapter 4, traps and gates.
+        design("A trap rises in the one gap and sinks again: send each runner while it is down.", "traps",
+               level(4, [bay(0, 5.2, 2.2, 1.6)], [hwall(0.5, -5.15, -1.0), hwall(0.5, 1.0, 5.15)],
+                     [trap(0, 0.5, 1.9, 0.6, 2.6)])),
+        design("A small yard and two rows of traps, each with its own rhythm.", "",
+               level(4, [bay(0, 4.7, 2.0, 1.4)], [hwall(-1.0, -3.15, -1.0), hwall(-1.0, 1.0, 3.15),
+                                                  hwall(2.0, -3.15, -1.0), hwall(2.0, 1.0, 3.15)],
+                     [trap(0, -1.0, 1.9, 0.6, 2.2), trap(0, 2.0, 1.9, 0.6, 2.9)], start=(0, -4.2),
+                     yard=(-3.15, 3.15, -6.15, 6.15))),
+        design("A gate slides across the only way through a narrow yard.", "gates",
+               level(4, [bay(2.4, 3.9, 2.0, 1.4)], [hwall(0.0, -4.15, -2.2), hwall(0.0, 2.2, 4.15)],
+                     [gate([(-1.1, 0.0), (1.1, 0.0)], 1.6, 2.2, 0.5)], start=(-1.6, -5.2),
+                     yard=(-4.15, 4.15, -7.15, 5.15))),
+        design("A corridor of traps, one after the other, out of step.", "",
+               level(5, [bay(0, 6.3, 2.4, 1.4)], [vwall(-1.4, -3.2, 4.4), vwall(1.4, -3.2, 4.4),
+                                                  hwall(-3.2, -5.15, -1.15), hwall(-3.2, 1.15, 5.15)],
+                     [trap(0, -0.6, 2.3, 0.7, 3.0, 0.3), trap(0, 2.4, 2.3, 0.7, 3.4, 0.3)])),
+        design("Twist: from the top left down the screen, a trap row, then a guard by the bay.", "",
+               level(5, [bay(3.4, -6.7, 2.4, 1.6)], [hwall(3.0, -5.15, 0.6), hwall(-1.5, -0.6, 5.15)],
+                     [trap(-2.875, -1.5, 4.45, 0.8, 3.6, 0.35), patrol([(1.2, -4.2), (4.4, -4.2)], 0.8)],
+                     start=(-2.6, 5.6), queue="up")),
+    ],
+    "hard": [
+        # Chapter 5, choices and shapes: where the pad and the bays stand.
+        design("Two bays at the sides, a trap before each: pick the side that is clear.", "two-bay choices",
+               level(4, [bay(-4.1, 3.5, 1.6, 2.0), bay(4.1, 3.5, 1.6, 2.0)], [hwall(1.0, -2.0, 2.0)],
+                     [trap(-3.5, 0.5, 3.0, 0.9, 2.4), trap(3.5, 0.5, 3.0, 0.9, 2.8)])),
+        design("The bay is at the bottom: send the runners down the screen, round a wall.", "bays below",
+               level(4, [bay(0, -6.4, 2.4, 1.8)], [hwall(0, -3, 3)], [patrol([(-4.2, -3.4), (4.2, -3.4)], 1.6)],
+                     start=(0, 5.6), queue="up")),
+        design("From the left edge straight across, through two lanes of guards.", "side starts",
+               level(5, [bay(4.1, 0.0, 1.6, 2.6)], [],
+                     [patrol([(-1.0, -7.6), (-1.0, 7.6)], 2.6), patrol([(1.6, 7.6), (1.6, -7.6)], 2.0)],
+                     start=(-3.2, 0.0), queue="left")),
+        design("Two lanes, a guard looping round each: take the lane whose guard is away.", "",
+               level(5, [bay(-2.5, 6.7, 1.6, 1.4), bay(2.5, 6.7, 1.6, 1.4)], [vwall(0, -1.6, 5.5), hwall(-2.8, -5, -2.0),
+                                                                            hwall(-2.8, 2.0, 5)],
+                     [patrol([(-4.3, -1.6), (-4.3, 4.6), (-1.0, 4.6), (-1.0, -1.6)], 2.2, "loop"),
+                      patrol([(1.0, -1.6), (1.0, 4.6), (4.3, 4.6), (4.3, -1.6)], 3.0, "loop")])),
+        design("Twist: the bay lies behind the pad, under a guard's beat.", "",
+               level(5, [bay(0, -6.9, 2.6, 1.4)], [hwall(-3.6, -2.4, 2.4)], [patrol([(-4.3, -5.3), (4.3, -5.3)], 1.8)],
+                     start=(0, -1.4), queue="up")),
+        # Chapter 6, the convoy (new).
+        design("A convoy of carts drives round the yard: send each runner into a gap of the line.", "convoys",
+               level(4, [bay(0, 5.5, 2.4, 1.6)], [],
+                     [convoy([(-4.3, -0.6), (4.3, -0.6), (4.3, 0.6), (-4.3, 0.6)], 2.0, 3)])),
+        design("The convoy passes the mouth of a corridor.", "",
+               level(4, [bay(2.8, 6.0, 2.0, 1.6)], [vwall(-1.1, -4.4, -1.8), vwall(1.1, -4.4, -1.8), hwall(2.8, -5.15, 1.0)],
+                     [convoy([(-4.3, -0.9), (4.3, -0.9), (4.3, 0.5), (-4.3, 0.5)], 2.0, 4)])),
+        design("A guard on its beat, then the convoy: two clocks to read.", "",
+               level(4, [bay(-3.0, 6.3, 2.0, 1.6)], [wall(2.0, -3.6, 5.15, -3.0, "barrier")],
+                     [patrol([(-4.2, -1.6), (4.2, -1.6)], 1.6),
+                      convoy([(-4.3, 2.4), (4.3, 2.4), (4.3, 3.6), (-4.3, 3.6)], 2.2, 3)], start=(1.5, -6.0))),
+        design("Two convoys driving opposite ways.", "",
+               level(5, [bay(0, 6.3, 2.4, 1.4)], [],
+                     [convoy([(-4.3, -2.4), (4.3, -2.4), (4.3, -1.4), (-4.3, -1.4)], 1.5, 2),
+                      convoy([(4.3, 2.0), (-4.3, 2.0), (-4.3, 3.0), (4.3, 3.0)], 1.8, 2)])),
+        design("Twist: the convoy rings the bay; come in from the side.", "",
+               level(5, [bay(0, 2.6, 2.0, 1.6)], [hwall(-3.2, -5.15, -1.2), hwall(-3.2, 1.2, 5.15)],
+                     [convoy([(-3.0, -0.4), (3.0, -0.4), (3.0, 5.6), (-3.0, 5.6)], 2.2, 4)], start=(2.8, -6.0))),
+        # Chapter 7, double doors (new).
+        design("Double doors slide shut across the gap and open again: go while they are open.", "double doors",
+               level(4, [bay(0, 5.2, 2.2, 1.6)], [hwall(1.0, -5.15, -1.2), hwall(1.0, 1.2, 5.15)],
+                     [doors(0.0, 1.0, 2.4, 0.9)])),
+        design("A guard paces before the doors.", "",
+               level(5, [bay(-2.6, 6.2, 2.0, 1.6)], [hwall(2.0, -5.15, -1.2), hwall(2.0, 1.2, 5.15)],
+                     [patrol([(-4.2, -1.2), (4.2, -1.2)], 1.5), doors(0.0, 2.0, 2.4, 0.9)], start=(2.0, -6.0))),
+        design("Two pairs of doors, one behind the other, out of step.", "",
+               level(5, [bay(0, 6.4, 2.2, 1.4)], [hwall(-1.0, -5.15, -1.2), hwall(-1.0, 1.2, 5.15),
+                                                  hwall(3.0, -5.15, -1.2), hwall(3.0, 1.2, 5.15)],
+                     [doors(0.0, -1.0, 2.4, 0.9), doors(0.0, 3.0, 2.4, 0.7)])),
+        design("Doors first, then a boom between two bays.", "",
+               level(5, [bay(-3.8, 6.3, 1.6, 1.6), bay(3.8, 6.3, 1.6, 1.6)], [hwall(-0.5, -5.15, -1.2), hwall(-0.5, 1.2, 5.15)],
+                     [doors(0.0, -0.5, 2.4, 0.9), sweep((0.0, 3.4), 1.8, 3.6)])),
+        design("Twist: the convoy drives past the doors.", "",
+               level(5, [bay(2.8, 6.2, 2.0, 1.6)], [hwall(3.0, -5.15, -1.2), hwall(3.0, 1.2, 5.15)],
+                     [convoy([(-4.3, -3.0), (4.3, -3.0), (4.3, -2.0), (-4.3, -2.0)], 1.2, 2), doors(0.0, 3.0, 2.4, 0.5)],
+                     start=(-2.0, -6.2))),
+        # Chapter 8, the last yards: everything together.
+        design("Three guards, three rhythms, one open yard.", "",
+               level(5, [bay(0, 6.7, 2.2, 1.4)], [wall(-5, -3.6, -2.2, -3.0, "barrier"), wall(2.2, -3.6, 5, -3.0, "barrier")],
+                     [patrol([(-4, -1.6), (4, -1.6)], 1.3), patrol([(4, 0.6), (-4, 0.6)], 2.1),
+                      patrol([(-1.8, 4.9), (1.8, 4.9)], 1.1)])),
+        design("The narrow dog-leg, watched at every turn.", "",
+               level(5, [bay(-3.4, 7.0, 1.8, 1.6)], [vwall(-1.25, -3.8, 1.7), vwall(1.25, -3.8, -0.85), hwall(-0.85, 1.25, 5),
+                                                     hwall(1.7, -1.25, 2.8), hwall(4.4, -5, 2.8)],
+                     [patrol([(-4.3, 3.05), (4.3, 3.05)], 2.6), patrol([(-4.3, 5.35), (1.0, 5.35)], 1.2),
+                      patrol([(-2.6, -3.4), (-2.6, 1.2)], 1.8)])),
+        design("A narrow corridor with a guard at each end.", "",
+               level(4, [bay(0, 6.2, 2, 1.6)], [vwall(-0.95, -3.4, 2.6), vwall(0.95, -3.4, 2.6),
+                                                wall(-5, -1, -2.5, -0.4, "barrier"), wall(2.5, -1, 5, -0.4, "barrier")],
+                     [patrol([(-3.2, 3.9), (3.2, 3.9)], 2.4), patrol([(-2.8, -3.9), (2.8, -3.9)], 1.8)])),
+        design("From the right edge to the left: a trap in the wall's gap and a guard beyond.", "",
+               level(5, [bay(-4.1, 4.0, 1.6, 2.2)], [vwall(0.0, -8.15, 1.2), vwall(0.0, 3.4, 8.15)],
+                     [trap(0.0, 2.3, 0.9, 2.2, 2.6), patrol([(-2.4, -4.0), (-2.4, 7.6)], 1.4)], start=(3.0, -3.0),
+                     queue="right")),
+        design("The last yard: a maze of lanes with a guard in each.", "",
+               level(5, [bay(3.6, 6.8, 1.6, 1.2)], [vwall(-1.2, -3.6, 3.4), vwall(1.2, -2.0, 5.4), hwall(3.4, -5, -1.2),
+                                                    hwall(-2.0, 1.2, 3.6), hwall(5.6, 1.2, 2.6)],
+                     [patrol([(-0.0, -3.4), (-0.0, 5.8)], 2.8), patrol([(-3.4, -2.6), (-3.4, 2.6)], 1.3),
+                      patrol([(2.0, 0.4), (4.4, 0.4)], 1.1), patrol([(-4.3, 5.0), (-1.6, 5.0)], 2.0)])),
+    ],
+}
+
+
+
+# The movers' pace of each level (multiplying every mover's speed) and, where given, its number of
+# runners instead of the design's: the one knob the difficulty curve is tuned with, by
+# tools/tune_levels.py against the player family. The family is never changed to fit.
+PACE = {
+    "easy/01": 1.0,
+    "easy/02": 1.0,
+    "easy/03": 1.0,
+    "easy/04": 1.0,
+    "easy/05": 1.0,
+    "easy/06": 1.35,
+    "easy/07": 1.8,
+    "easy/08": 0.3,
+    "easy/09": 1.25,
+    "easy/10": 0.3,
+    "easy/11": 1.42,
+    "easy/12": 1.12,
+    "easy/13": 0.85,
+    "easy/14": 0.45,
+    "easy/15": 0.65,
+    "easy/16": 0.65,
+    "easy/17": 0.61,
+    "easy/18": 0.42,
+    "easy/19": 0.85,
+    "easy/20": 0.45,
+    "hard/01": 0.63,
+    "hard/02": 0.5,
+    "hard/03": 0.79,
+    "hard/04": 1.35,
+    "hard/05": 0.755,
+    "hard/06": 0.41,
+    "hard/07": 0.6,
+    "hard/08": 0.39,
+    "hard/09": 1.07,
+    "hard/10": 0.78,
+    "hard/11": 0.66,
+    "hard/12": 0.57,
+    "hard/13": 0.55,
+    "hard/14": 0.5,
+    "hard/15": 1.23,
+    "hard/16": 0.9,
+    "hard/17": 0.95,
+    "hard/18": 0.7,
+    "hard/19": 0.61,
+    "hard/20": 0.9,
+}
+RUNNERS = {"easy/12": 3, "easy/13": 3, "easy/14": 3, "easy/19": 4, "easy/20": 4, "hard/04": 4, "hard/09": 4, "hard/15": 4, "hard/16": 4, "hard/18": 5}
+
+
+class LevelError(Exception):
+    """A design that cannot be played: the message names the level and what is wrong, on one line."""
+
+
+def check_playable(name, spec):
+    """Refuses a level nobody can win: without a start pad, a runner or a bay there is nothing to do."""
+    if not spec.get("start") or len(spec["start"]) != 2:
+        raise LevelError("%s: no start pad (a level needs one place to draw from)" % name)
+    if not isinstance(spec.get("runners"), int) or spec["runners"] < 1:
+        raise LevelError("%s: no runner (a level needs at least one to send)" % name)
+    if not spec.get("bays"):
+        raise LevelError("%s: no parking bay (a runner needs somewhere to park)" % name)
+
+
+def mechanics_of(spec):
+    """What the level is made of, in words that the design and the distinctness measure use."""
+    out = set()
+    if spec["blocks"]:
+        out.add("walls")
+    for p in spec["patrols"]:
+        out.add({"guard": "guards", "boom": "booms", "trap": "traps", "cart": "convoys"}.get(p["look"], "gates"))
+    if sum(1 for p in spec["patrols"] if p["look"] == "gate") >= 2:
+        out.discard("gates")
+        out.add("double doors")
+    sx, sz = spec["start"]
+    if abs(sx) > 1.0 or sz > -5.0:
+        out.add("side starts")
+    if any(z < sz - 1.0 for (_, z, _, _) in spec["bays"]):
+        out.add("bays below")
+    if len(spec["bays"]) > 1:
+        out.add("two-bay choices")
+    if spec["yard"] != FULL_YARD or any(b["w"] > 2.5 and b["d"] > 2.5 for b in spec["blocks"]):
+        out.add("shaped yards")
+    return sorted(out)
+
+
+def hint_route(plan):
+    """The tutorial's route, from the solver's winning play: each point the finger moves to, with the
+    frame it gets there, the release and the taps, so that the hint shows the drag that wins and
+    the play can be made again exactly."""
+    points, frames = [], []
+    for frame, point in plan["drag"]:
+        if not points or point != points[-1]:
+            points.append(point)
+            frames.append(frame)
+    return obj("Hint Route", [0, 0, 0], [{"type": "HintRoute", "points": points, "frames": frames,
+                                          "release": plan["release"], "taps": plan["taps"]}])
+
+
+def build_level(set_name, place, spec, plan=None):
+    label = set_name[0].upper()
+    name = "%s/%02d" % (set_name, place)
+    check_playable(name, spec)
+    check_guards_clear_of_bays(name, spec)
+    index = place - 1
+    theme = THEMES[spec["theme"]]
     sx, sz = spec["start"]
     children = []
     children.append(obj("Yard", [0, 0, 0], [{"type": "GroundCollider"}], [
-        obj("Ground", [0, 0, 0.5], [mesh("plane", YARD, texture="checker", textureScale=[6, 10])],
+        obj("Ground", [0, 0, 0.5], [mesh("plane", theme["ground"], texture=theme["groundTexture"], textureScale=[6, 10])],
             scale=[1.2, 1, 1.8]),
-        obj("Road", [0, 0.005, 8.7], [mesh("box", "#3b3f46", texture="stripes", textureScale=[8, 1])],
+        obj("Road", [0, 0.005, 8.7], [mesh("box", theme["road"], texture="stripes", textureScale=[8, 1])],
             scale=[12, 0.01, 1.4]),
     ]))
     # The yard is closed: a fence (an obstacle) along every edge, so a path dragged out of the yard
     # runs into one and the runner that follows it is caught.
     x0, x1, z0, z1 = spec["yard"]
     mx, mz, long_x, long_z = (x0 + x1) / 2, (z0 + z1) / 2, round(x1 - x0 + 0.6, 3), round(z1 - z0 + 0.6, 3)
-    children.append(placed("templates/fence.json", "Fence Left", [x0 - 0.15, 0, mz], scale=[0.3, 1, long_z]))
-    children.append(placed("templates/fence.json", "Fence Right", [x1 + 0.15, 0, mz], scale=[0.3, 1, long_z]))
-    children.append(placed("templates/fence.json", "Fence Top", [mx, 0, z1 + 0.15], rotation=[0, 90, 0],
-                           scale=[0.3, 1, long_x]))
-    children.append(placed("templates/fence.json", "Fence Bottom", [mx, 0, z0 - 0.15], rotation=[0, 90, 0],
-                           scale=[0.3, 1, long_x]))
+    fence = theme["fence"]
+    children.append(placed(fence, "Fence Left", [x0 - 0.15, 0, mz], scale=[0.3, 1, long_z]))
+    children.append(placed(fence, "Fence Right", [x1 + 0.15, 0, mz], scale=[0.3, 1, long_z]))
+    children.append(placed(fence, "Fence Top", [mx, 0, z1 + 0.15], rotation=[0, 90, 0], scale=[0.3, 1, long_x]))
+    children.append(placed(fence, "Fence Bottom", [mx, 0, z0 - 0.15], rotation=[0, 90, 0], scale=[0.3, 1, long_x]))
     children.append(placed("templates/start.json", "Start", [sx, 0, sz]))
 
     runners = []
     for i, (x, z) in enumerate(queue_positions(spec["runners"], sx, sz, spec["queue"])):
         # A waiting runner that touches a fence is caught before it is sent.
-        assert x0 + 0.6 <= x <= x1 - 0.6 and z0 + 0.6 <= z <= z1 - 0.6, \
-            "%s%02d: runner %d waits at (%g, %g), too near the fence" % (label, index + 1, i + 1, x, z)
+        if not (x0 + 0.6 <= x <= x1 - 0.6 and z0 + 0.6 <= z <= z1 - 0.6):
+            raise LevelError("%s: runner %d waits at (%g, %g), too near the fence" % (name, i + 1, x, z))
         t = "templates/runner_lead.json" if i == 0 else "templates/runner.json"
         runners.append(placed(t, "Prisoner %d" % (i + 1), [x, 0, z]))
     children.append(obj("Prisoners", [0, 0, 0], [{"type": "PrisonerControl"}], runners))
@@ -516,7 +615,7 @@ def build_level(label, index, spec):
 
     for i, p in enumerate(spec["patrols"]):
         route_name = "Patrol %d Route" % (i + 1)
-        p = dict(p, route=beat_points(p["route"], p["end"] == "loop"))
+        p = dict(p, route=p["route"] if p.get("spaced") else beat_points(p["route"], p["end"] == "loop"))
         route3 = [q if len(q) == 3 else (q[0], 0, q[1]) for q in p["route"]]
         children.append(obj(route_name, [0, 0, 0], [
             {"type": "WaypointPath", "waypoints": [[x, y, z] for (x, y, z) in route3]}]))
@@ -533,6 +632,10 @@ def build_level(label, index, spec):
         elif p["look"] == "trap":
             look = [obj("Block", [0, 0.6, 0], [mesh("box", "#d83a2a", texture="hazard", textureScale=[2, 1])],
                         scale=[w, 1.2, d])]
+        elif p["look"] == "cart":
+            look = [obj("Cart", [0, 0.45, 0], [mesh("box", theme["cart"], texture="hazard", textureScale=[1, 1])],
+                        scale=[w, 0.9, d]),
+                    obj("Lamp", [0, 0.95, 0], [mesh("box", "#fff6c0", unlit=True, emission=1)], scale=[0.3, 0.1, 0.3])]
         else:
             look = [obj("Gate", [0, 0.5, 0], [mesh("box", "#e63b2e", texture="hazard",
                                                    textureScale=[max(1, round(w + d)), 1])], scale=[w, 1.0, d])]
@@ -541,6 +644,8 @@ def build_level(label, index, spec):
             {"type": "SplineMover", "speed": round(p["speed"] * spec["pace"], 3), "face": p["look"] == "boom",
              "end": p["end"], "path": route_name},
         ], look, tag="Obstacle"))
+        if p["look"] == "cart" and not p.get("beat"):
+            continue  # the convoy's round is painted once
         # What the mover sweeps, faintly painted on the ground, so the player can read its round:
         # a guard's beat, the circle a boom turns through, the square a trap rises from.
         if p["look"] == "boom":
@@ -561,16 +666,8 @@ def build_level(label, index, spec):
                 pts.append(pts[0])
         children.append(obj("Patrol %d Beat" % (i + 1), [0, 0, 0], [
             {"type": "LineRenderer", "points": pts, "width": 0.25, "world": True,
-             "material": {"color": "#ffe14a55", "texture": "stripes", "unlit": True}}]))
+             "material": {"color": theme["beat"], "texture": "stripes", "unlit": True}}]))
 
-    if spec["arrow"]:
-        pts = [[x, 0, z] for (x, z) in spec["arrow"]]
-        length = sum(math.dist(a, b) for a, b in zip(pts, pts[1:]))
-        children.append(obj("Hint Line", [0, 0, 0], [
-            {"type": "LineRenderer", "points": pts, "width": 0.45, "world": True,
-             "material": {"color": "#ffffffaa", "texture": "arrow", "unlit": True}},
-            {"type": "LineMaker", "newPosition": [round(length / 1.2, 2), 0]},
-            {"type": "HideWhenPathReady"}]))
     # The getaway road at the top: a flowing arrow line and the waiting cars.
     children.append(obj("Getaway Line", [0, 0, 0], [
         {"type": "LineRenderer", "points": [[-6, 0.02, 8.7], [6, 0.02, 8.7]], "width": 0.35, "world": True,
@@ -582,33 +679,138 @@ def build_level(label, index, spec):
                                    rotation=[0, 90, 0]))
     tx = -5.9 if spec["tower"] == "left" or index % 2 == 0 else 5.9
     children.append(placed("templates/tower.json", "Guard Tower", [tx, 0, 7.6]))
+    children.append(theme_object(theme))
+    if plan:
+        children.append(hint_route(plan))
 
-    return obj("Level %s%02d" % (label, index + 1), [0, 0, 0], children=children, idea=spec["family"])
+    out = obj("Level %s%02d" % (label, place), [0, 0, 0], children=children, idea=spec["intent"],
+              chapter=spec["chapter"], introduces=spec["introduces"], mechanics=mechanics_of(spec),
+              theme=spec["theme"])
+    return out
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
+def shipped():
+    """The forty designs as (set, place, spec), in order of play, each with its chapter and theme."""
+    out = []
+    for set_name in ("easy", "hard"):
+        designs = LEVELS[set_name]
+        if len(designs) != 20:
+            raise LevelError("%s: %d levels, a set has 20" % (set_name, len(designs)))
+        for i, spec in enumerate(designs):
+            place = i + 1
+            chapter = max((c for c in CHAPTERS if c[0] == set_name and c[1] <= place), key=lambda c: c[1])
+            key = "%s/%02d" % (set_name, place)
+            out.append((set_name, place, dict(spec, chapter=chapter[2], theme=chapter[3], pace=PACE.get(key, 1.0),
+                                              runners=RUNNERS.get(key, spec["runners"]))))
+    return out
+
+
+def level_path(set_name, place):
+    return os.path.join(DATA, "levels", set_name, "%02d.json" % place)
+
+
+def text_of(data):
+    return json.dumps(data, indent=1) + "\n"
+
+
+def load_routes():
+    if not os.path.exists(ROUTES):
+        return {}
+    with open(ROUTES) as f:
+        return json.load(f)
+
+
+def all_files(routes):
+    """Every file this tool owns, as {path: text}."""
+    files = {}
+    for name, t in templates().items():
+        files[os.path.join(DATA, "templates", name)] = text_of(t)
+    for set_name, place, spec in shipped():
+        key = "%s/%02d" % (set_name, place)
+        files[level_path(set_name, place)] = text_of(build_level(set_name, place, spec, routes.get(key)))
+    return files
+
+
+def read_plans(output):
+    """The solver's --plan lines, as {level file: {"drag": [(frame, [x, y, z])], "release", "taps"}}."""
+    plans, cur = {}, None
+    for line in output.splitlines():
+        w = line.split()
+        if not w:
+            continue
+        if w[0] == "level":
+            cur = plans.setdefault(w[1], {"won": w[2] == "won", "drag": [], "release": 0, "taps": []})
+        elif w[0] in ("press", "move"):
+            cur["drag"].append((int(w[1]), [float(w[2]), float(w[3]), float(w[4])]))
+        elif w[0] == "release":
+            cur["release"] = int(w[1])
+        elif w[0] == "tap":
+            cur["taps"].append(int(w[1]))
+    return plans
+
+
+def bake(solver):
+    """Writes the levels, asks the solver for each one's winning play and keeps it as the level's
+    hint route (tools/level_routes.json), then writes the levels again with their routes."""
+    write_all(load_routes())
+    files = [level_path(s, p) for (s, p, _) in shipped()]
+    r = subprocess.run([solver, "--plan"] + files, capture_output=True, text=True,
+                       env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+    plans = read_plans(r.stdout)
+    routes = {}
+    lost = []
+    for (s, p, _), f in zip(shipped(), files):
+        plan = plans.get(f)
+        if not plan or not plan["won"]:
+            lost.append("%s/%02d" % (s, p))
+            continue
+        routes["%s/%02d" % (s, p)] = {"drag": plan["drag"], "release": plan["release"], "taps": plan["taps"]}
+    with open(ROUTES, "w") as f:
+        json.dump(routes, f, indent=0, sort_keys=True)
         f.write("\n")
+    write_all(routes)
+    return lost
+
+
+def write_all(routes):
+    for path, text in all_files(routes).items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
 
 
 def main():
-    for name, t in templates().items():
-        write(os.path.join(DATA, "templates", name), t)
-    designs = {}
-    for label, specs, families in (("E", EASY, EASY_FAMILIES), ("H", HARD, HARD_FAMILIES), ("N", MORE, MORE_FAMILIES)):
-        assert len(specs) == len(families), label
-        for i, spec in enumerate(specs):
-            designs["%s%02d" % (label, i + 1)] = dict(spec, family=families[i])
-    for label, folder, order in (("E", "easy", EASY_ORDER), ("H", "hard", HARD_ORDER)):
-        assert len(order) == 20, folder
-        for i, (design, pace, runners) in enumerate(order):
-            spec = dict(designs.pop(design), pace=pace)
-            if runners:
-                spec["runners"] = runners
-            write(os.path.join(DATA, "levels", folder, "%02d.json" % (i + 1)), build_level(label, i, spec))
+    ap = argparse.ArgumentParser(description="Writes the level templates and the forty levels.")
+    ap.add_argument("--check", action="store_true", help="write nothing; list the files that differ and exit 1 if any")
+    ap.add_argument("--bake", metavar="SOLVER", help="bake each level's winning route with this getaway_solve")
+    a = ap.parse_args()
+    try:
+        if a.bake:
+            lost = bake(a.bake)
+            if lost:
+                print("make_levels: not won by the solver, no hint route: " + " ".join(lost), file=sys.stderr)
+                return 1
+            return 0
+        files = all_files(load_routes())
+    except LevelError as e:
+        print("make_levels: %s" % e, file=sys.stderr)
+        return 1
+    if a.check:
+        differ = []
+        for path, text in files.items():
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                differ.append(os.path.relpath(path, ROOT))
+        for d in differ:
+            print("make_levels: %s differs from what the tool makes" % d, file=sys.stderr)
+        return 1 if differ else 0
+    write_all(load_routes())
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

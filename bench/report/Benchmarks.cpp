@@ -115,6 +115,25 @@ void frameCostRows(const CaseResults& frame, std::vector<Row>& rows) {
     }
 }
 
+void themeRow(const CaseResults& frame, std::vector<Row>& rows) {
+    Row row;
+    row.figure = "Chapter theme: \"Game\" frame, runners moving, drawn, themed vs plain (paired, median of 5)";
+    const CaseResult* r = get(frame, "BM_Frame/theme_pair");
+    const auto counter = [&](const char* key) {
+        if (!r) return -1.0;
+        const auto it = r->counters.find(key);
+        return it != r->counters.end() ? it->second : -1.0;
+    };
+    const double ratio = counter("medianRatio"), themed = counter("themedMs"), plain = counter("plainMs");
+    row.measured = themed > 0 ? msText(themed) : missing(frame, "BM_Frame/theme_pair");
+    row.floor = "the same level unthemed " + (plain > 0 ? msText(plain) : std::string("?"));
+    if (ratio > 0) row.ratio = fixed(ratio, 3);
+    row.goal = "median ratio <= 1.05";
+    if (ratio > 0) row.verdict = ratio <= 1.05 ? "met" : "MISSED";
+    row.note = "hard level 20, storm theme; five rounds, each a fresh window for both";
+    rows.push_back(row);
+}
+
 void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows) {
     const CaseResult* emptyFrame = get(frame, "BM_Frame/empty_headless");
     // A stress row: the case's CPU time beside its own floor case, or an empty scene's frame

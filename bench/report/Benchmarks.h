@@ -25,6 +25,8 @@ CaseResults runBenchmarkProgram(const Context& ctx, const std::string& program,
                                 const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
 
 void frameCostRows(const CaseResults& frame, std::vector<Row>& rows);
+/// The paired row: a themed level's frame against the same level unthemed.
+void themeRow(const CaseResults& frame, std::vector<Row>& rows);
 void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector<Row>& rows);
 void storeRows(const CaseResults& store, std::vector<Row>& rows);
 /// 100 leaderboard rows of names in mixed scripts, first and steady frames, beside ASCII names.

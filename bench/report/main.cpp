@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     bench::measureBattery(ctx, rows);
     bench::measureSceneLoads(ctx, rows);
     bench::frameCostRows(frame, rows);
+    bench::themeRow(frame, rows);
     std::fprintf(stderr, "getaway_bench: the models against the game before them...\n");
     bench::modelCostRows(ctx, frame, rows);
     std::fprintf(stderr, "getaway_bench: stress...\n");

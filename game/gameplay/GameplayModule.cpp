@@ -2,8 +2,10 @@
 
 #include "engine/core/Runtime.h"
 #include "game/gameplay/ChangeMaterial.h"
+#include "game/gameplay/ChapterTheme.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HideWhenPathReady.h"
+#include "game/gameplay/HintRoute.h"
 #include "game/gameplay/LineMaker.h"
 #include "game/gameplay/LookAtOther.h"
 #include "game/gameplay/PathCreator.h"
@@ -26,6 +28,8 @@ void installGameplay(engine::Runtime& rt) {
     r.add<HideWhenPathReady>("HideWhenPathReady");
     r.add<TutorialHint>("TutorialHint");
     r.add<YardScenery>("YardScenery");
+    r.add<HintRoute>("HintRoute");
+    r.add<ChapterTheme>("ChapterTheme");
     r.handler<GameManager>("GameManager", "RetryLevel", &GameManager::RetryLevel);
     r.handler<GameManager>("GameManager", "LoadMenu", &GameManager::LoadMenu);
 }

@@ -10,6 +10,7 @@
 #include "engine/graphics/LineRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
+#include "game/gameplay/HintRoute.h"
 #include "game/gameplay/PathCreator.h"
 
 namespace {
@@ -20,6 +21,33 @@ constexpr float kTrailLift = 0.03f;
 constexpr float kTrailInset = 0.6f;
 
 float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+float pathLength(const std::vector<engine::Vec3>& points) {
+    float sum = 0.0f;
+    for (size_t k = 1; k < points.size(); ++k) sum += glm::length(points[k] - points[k - 1]);
+    return sum;
+}
+
+/// The polyline with `inset` of its length cut off at each end.
+std::vector<engine::Vec3> trimmed(const std::vector<engine::Vec3>& points, float inset) {
+    auto cutFront = [](std::vector<engine::Vec3> p, float cut) {
+        while (p.size() > 2 && cut > 0.0f) {
+            const float leg = glm::length(p[1] - p[0]);
+            if (leg > cut) break;
+            cut -= leg;
+            p.erase(p.begin());
+        }
+        const float leg = glm::length(p[1] - p[0]);
+        if (leg > 0.0f) p[0] += (p[1] - p[0]) * std::min(1.0f, cut / leg);
+        return p;
+    };
+    if (points.size() < 2) return points;
+    std::vector<engine::Vec3> out = cutFront(points, inset);
+    std::reverse(out.begin(), out.end());
+    out = cutFront(out, inset);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
 
 }  // namespace
 
@@ -38,30 +66,52 @@ bool TutorialHint::endpoints(engine::Vec3& pad, engine::Vec3& bay) const {
 
 void TutorialHint::findEndpoints() {
     engine::Runtime& rt = runtime();
-    engine::Object* start = rt.findWithTag("Stay");
-    if (!start) return;
-    pad_ = start->position();
-    float best = std::numeric_limits<float>::max();
-    for (engine::Object* bay : rt.findAllWithTag("park")) {
-        const float d = glm::length(bay->position() - pad_);
-        if (bay->activeInHierarchy() && d < best) {
-            best = d;
-            bay_ = bay->position();
+    route_.clear();
+    // The level's own winning route, when it carries one.
+    if (const HintRoute* baked = rt.findComponent<HintRoute>(); baked && baked->points.size() >= 2) {
+        route_ = baked->points;
+    } else {
+        engine::Object* start = rt.findWithTag("Stay");
+        if (!start) return;
+        const engine::Vec3 pad = start->position();
+        float best = std::numeric_limits<float>::max();
+        engine::Vec3 nearest(0.0f);
+        for (engine::Object* bay : rt.findAllWithTag("park")) {
+            const float d = glm::length(bay->position() - pad);
+            if (bay->activeInHierarchy() && d < best) {
+                best = d;
+                nearest = bay->position();
+            }
         }
+        if (best == std::numeric_limits<float>::max()) return;
+        route_ = {pad, nearest};
     }
-    found_ = best < std::numeric_limits<float>::max();
-    if (!found_) return;
+    found_ = true;
+    pad_ = route_.front();
+    bay_ = route_.back();
     if (engine::Object* t = Trail.get())
         if (auto* line = t->getComponent<engine::LineRenderer>()) {
-            const engine::Vec3 a(pad_.x, kTrailLift, pad_.z), b(bay_.x, kTrailLift, bay_.z);
-            const float length = glm::length(b - a);
-            const engine::Vec3 dir = length > 0.0f ? (b - a) / length : engine::Vec3(0, 0, 1);
+            std::vector<engine::Vec3> strip;
+            for (const engine::Vec3& p : route_) strip.emplace_back(p.x, kTrailLift, p.z);
+            const float length = pathLength(strip);
+            // The strip leaves the pad and the bay free at its ends.
             const float inset = std::min(kTrailInset, length * 0.25f);
             line->useWorldSpace = true;
-            line->points = {a + dir * inset, b - dir * inset};
+            line->points = trimmed(strip, inset);
             // One arrow a metre.
             line->material().setTextureScale("_MainTex", engine::Vec2(std::max(1.0f, std::round(length - 2 * inset)), 1.0f));
         }
+}
+
+engine::Vec3 TutorialHint::pointAlong(float fraction) const {
+    if (route_.empty()) return pad_;
+    float left = std::clamp(fraction, 0.0f, 1.0f) * pathLength(route_);
+    for (size_t k = 1; k < route_.size(); ++k) {
+        const float leg = glm::length(route_[k] - route_[k - 1]);
+        if (left <= leg && leg > 0.0f) return route_[k - 1] + (route_[k] - route_[k - 1]) * (left / leg);
+        left -= leg;
+    }
+    return route_.back();
 }
 
 void TutorialHint::onEnable() {
@@ -99,7 +149,7 @@ void TutorialHint::place() {
     // Press on the pad, slide to the bay, lift, and start again after a short rest.
     const float period = std::max(0.2f, strokeTime) * 1.4f;
     const float t = std::min(1.0f, std::fmod(clock_, period) / std::max(0.2f, strokeTime));
-    const engine::Vec3 world = pad_ + (bay_ - pad_) * smooth(t);
+    const engine::Vec3 world = pointAlong(smooth(t));
     const engine::Vec3 screen = camera->worldToScreenPoint(world);
     // The finger's parent fills the canvas, so canvas units count from the canvas's corner.
     finger->anchor = engine::Vec2(0.0f);

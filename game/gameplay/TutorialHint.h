@@ -1,9 +1,12 @@
 #pragma once
 // The first level's drag hint, placed where the player sees the yard: a finger that moves from the
-// start pad to the nearest parking bay, over an arrow strip laid on the ground between the two.
-// Both are found through the level's tags ("Stay", "park") and placed through the main camera,
-// so the hint points at the pad and the bay on any screen shape. Once a path exists, or while one
+// start pad into a parking bay along the level's winning route (its HintRoute, baked from the
+// solver's plan), over an arrow strip laid on the ground along the same route. A level without a
+// route gets a straight stroke from the pad (tag "Stay") to the nearest bay (tag "park"). Both
+// are placed through the main camera, so the hint points at the pad and the bay on any screen shape. Once a path exists, or while one
 // is being drawn, the hint steps aside so that it never covers the player's own line.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -24,6 +27,10 @@ public:
 
     /// The pad and bay centres (world) the hint points at; false until both are known.
     bool endpoints(engine::Vec3& pad, engine::Vec3& bay) const;
+    /// The ground route the finger follows, from the pad to the bay (two points without a HintRoute).
+    const std::vector<engine::Vec3>& route() const { return route_; }
+    /// Where the finger is on the ground at `fraction` (0..1) of the route's length.
+    engine::Vec3 pointAlong(float fraction) const;
 
     void load(engine::FieldReader& f) override;
     void onEnable() override;
@@ -35,5 +42,6 @@ private:
     void place();
     bool found_ = false;
     engine::Vec3 pad_{0.0f}, bay_{0.0f};
+    std::vector<engine::Vec3> route_;
     float clock_ = 0.0f;
 };

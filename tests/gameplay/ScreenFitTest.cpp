@@ -103,3 +103,51 @@ TEST_F(ScreenFit, TheTutorialStepsAsideOnceAPathIsDrawn) {
 
 }  // namespace
 }  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+/// A level whose baked route goes round: up the left side, across the top, into the bay.
+LevelPlan routedLevel() {
+    LevelPlan plan;
+    plan.extra.push_back(Json{{"name", "Hint Route"},
+                              {"components",
+                               {{{"type", "HintRoute"},
+                                 {"points", {{0, 0.1, -6}, {-3, 0, -3}, {-3, 0, 3}, {0, 0.2, 4}}}}}}});
+    return plan;
+}
+
+TEST_F(ScreenFit, TheTutorialFollowsTheLevelsBakedRouteNotAStraightLine) {
+    useLevel(routedLevel());
+    startGame("EASY");
+    rt.runFrames(2);
+    const engine::Object* trail = rt.findIncludingInactive("TutorialTrail");
+    ASSERT_NE(trail, nullptr);
+    const auto& strip = trail->getComponent<engine::LineRenderer>()->points;
+    ASSERT_EQ(strip.size(), 4u) << "the strip is laid along every leg of the route";
+    EXPECT_NEAR(strip[1].x, -3.0f, 1e-4f);
+    EXPECT_NEAR(strip[2].z, 3.0f, 1e-4f);
+    const auto* hint = rt.findComponent<TutorialHint>();
+    ASSERT_NE(hint, nullptr);
+    // Halfway along the route's length the finger is on its long left leg, far off the straight line.
+    const Vec3 half = hint->pointAlong(0.5f);
+    EXPECT_NEAR(half.x, -3.0f, 1e-3f);
+    EXPECT_GT(half.z, -3.0f);
+    EXPECT_LT(half.z, 3.0f);
+    EXPECT_NEAR(hint->pointAlong(1.0f).z, 4.0f, 1e-4f);
+}
+
+TEST_F(ScreenFit, AChaptersThemeSetsTheSkyBehindTheYard) {
+    LevelPlan plan;
+    plan.extra.push_back(Json{{"name", "Theme"}, {"components", {{{"type", "ChapterTheme"}, {"sky", "#102030"}}}}});
+    useLevel(plan);
+    startGame("EASY");
+    rt.runFrames(2);
+    const engine::Camera* cam = engine::Camera::main(rt);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NEAR(cam->background.r, float(0x10) / 255.0f, 1e-3f);
+    EXPECT_NEAR(cam->background.b, float(0x30) / 255.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace gameplay_test

@@ -146,8 +146,8 @@ TEST(SolverFamily, IsReadOffTheLevelAndItsWinningPlay) {
         int number;
         const char* family;
     };
-    for (const Case& c : {Case{"easy", 1, "straight up"}, Case{"easy", 12, "one bend up, one bay of 2, past booms"},
-                          Case{"hard", 9, "straight up, past traps"}}) {
+    for (const Case& c : {Case{"easy", 1, "straight up"}, Case{"easy", 11, "one bend up, one bay of 2, past booms"},
+                          Case{"easy", 16, "straight up, past traps"}, Case{"hard", 15, "one bend up, past convoys and doors"}}) {
         const Outcome o = getaway::solver::solveLevel(levelFile(c.set, c.number));
         ASSERT_TRUE(o.won) << c.set << " " << c.number << ": " << o.detail;
         EXPECT_EQ(o.family, c.family) << c.set << " " << c.number;

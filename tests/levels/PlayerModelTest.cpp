@@ -1,6 +1,7 @@
 // The human-like player that measures how hard a level is, and the difficulty curve it is held to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -82,6 +83,93 @@ TEST(DifficultyCurve, HoldsOnlyWithinTheToleranceAndWithoutAnEasierStep) {
     for (const Case& c : cases)
         EXPECT_EQ(getaway::solver::curveFaults(c.rates, goal).empty(), c.holds) << c.what << ": "
                                                                                  << getaway::solver::curveFaults(c.rates, goal);
+}
+
+TEST(PlayerFamily, CoversThreeTapRulesOverTheRangesOfAFingerWithSeveralSeedsEach) {
+    const auto& family = getaway::solver::playerFamily();
+    for (auto rule : {getaway::solver::TapRule::SolverMoment, getaway::solver::TapRule::AimInWindow,
+                      getaway::solver::TapRule::AfterRunnerAhead}) {
+        double dragLo = 9, dragHi = 0, spreadLo = 9, spreadHi = 0, gapLo = 9, gapHi = 0, reactLo = 9, reactHi = 0;
+        for (const auto& m : family) {
+            if (m.player.rule != rule) continue;
+            EXPECT_GE(m.seeds.size(), 3u);
+            dragLo = std::min(dragLo, m.player.dragError), dragHi = std::max(dragHi, m.player.dragError);
+            spreadLo = std::min(spreadLo, m.player.tapSpreadSeconds), spreadHi = std::max(spreadHi, m.player.tapSpreadSeconds);
+            gapLo = std::min(gapLo, m.player.minTapGapSeconds), gapHi = std::max(gapHi, m.player.minTapGapSeconds);
+            reactLo = std::min(reactLo, m.player.reactionSeconds), reactHi = std::max(reactHi, m.player.reactionSeconds);
+        }
+        SCOPED_TRACE(getaway::solver::tapRuleName(rule));
+        EXPECT_DOUBLE_EQ(dragLo, 0.2);
+        EXPECT_DOUBLE_EQ(dragHi, 0.4);
+        EXPECT_DOUBLE_EQ(spreadLo, 0.1);
+        EXPECT_DOUBLE_EQ(spreadHi, 0.2);
+        EXPECT_DOUBLE_EQ(gapLo, 0.15);
+        EXPECT_DOUBLE_EQ(gapHi, 0.25);
+        EXPECT_DOUBLE_EQ(reactLo, 0.2);
+        EXPECT_DOUBLE_EQ(reactHi, 0.5);
+    }
+}
+
+/// A timed play: presses at 100, 160 and 220, each with a window from 10 frames before to 50 after.
+Outcome timedPlay() {
+    Outcome o = machinePlay();
+    o.presses = {100, 160, 220};
+    o.earliest = {90, 150, 210};
+    o.latest = {150, 210, 270};
+    o.windows.assign(3, 1.0);
+    return o;
+}
+
+TEST(PlayerFamily, EachTapRuleChoosesItsOwnMoment) {
+    using getaway::solver::TapRule;
+    const Outcome solution = timedPlay();
+    auto meanOffset = [&](TapRule rule, size_t k, long from) {
+        getaway::solver::PlayerModel p;
+        p.rule = rule;
+        double sum = 0.0;
+        for (int i = 0; i < 400; ++i) sum += double(getaway::solver::noisyPlay(solution, 11, i, p).taps[k] - from);
+        return sum / 400.0;
+    };
+    // About the solver's own press; two spreads (18 frames) inside the window's opening.
+    EXPECT_NEAR(meanOffset(TapRule::SolverMoment, 1, 160), 0.0, 2.0);
+    EXPECT_NEAR(meanOffset(TapRule::AimInWindow, 1, 150), 18.0, 2.0);
+    // A reaction (18 frames) after the way opens, since the runner ahead left before that.
+    EXPECT_NEAR(meanOffset(TapRule::AfterRunnerAhead, 1, 150), 18.0, 3.0);
+    // Without movers, a reaction after the runner ahead's own tap.
+    Outcome open = machinePlay();
+    getaway::solver::PlayerModel p;
+    p.rule = TapRule::AfterRunnerAhead;
+    p.tapSpreadSeconds = 0.0;
+    const auto r = getaway::solver::noisyPlay(open, 3, 0, p);
+    EXPECT_EQ(r.taps[1] - r.taps[0], 18);
+}
+
+TEST(DifficultyCurve, UnderEveryMemberTheBlocksKeepTheirOrder) {
+    const CurveGoal goal;  // blocks of five
+    const std::vector<double> falling{90, 95, 80, 85, 90, 70, 85, 80, 75, 60};  // block means 88, 74
+    std::vector<double> easier = falling;
+    easier[9] = 100;  // block means 88, then 82: still in order
+    EXPECT_EQ(getaway::solver::blockFaults(falling, goal), "");
+    EXPECT_EQ(getaway::solver::blockFaults(easier, goal), "");
+    const std::vector<double> up{50, 50, 50, 50, 50, 60, 60, 60, 60, 60};
+    const std::vector<double> withinResolution{50, 50, 50, 50, 50, 52, 52, 52, 52, 52};
+    EXPECT_EQ(getaway::solver::blockFaults(withinResolution, goal), "") << "a rise within a figure's resolution";
+    EXPECT_NE(getaway::solver::blockFaults(up, goal), "");
+}
+
+TEST(DifficultyCurve, ALevelThatOnlyOneTapRuleWinsBreaksTheCurve) {
+    getaway::solver::Provenance p;
+    p.memberNames = {"a1", "a2", "b1", "b2"};
+    p.memberRules = {"a", "a", "b", "b"};
+    std::vector<getaway::solver::CurveRow> rows(2);
+    rows[0].solved = rows[1].solved = true;
+    rows[0].memberRates = {0.95, 0.95, 0.95, 0.95};
+    rows[1].memberRates = {0.25, 0.25, 0.25, 0.25};
+    EXPECT_NE(getaway::solver::curveTable(rows, p).find("curve holds: yes"), std::string::npos);
+    rows[1].memberRates = {0.25, 0.25, 0.01, 0.0};
+    const std::string table = getaway::solver::curveTable(rows, p);
+    EXPECT_NE(table.find("curve holds: no"), std::string::npos);
+    EXPECT_NE(table.find("level 2 is won by 1 of the 2 tap rules"), std::string::npos) << table;
 }
 
 }  // namespace

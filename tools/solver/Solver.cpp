@@ -1035,8 +1035,25 @@ std::string familyOf(const Scene& sc, const Plan& plan) {
     }
     if (sc.bays.size() > 1) out += ", one bay of " + std::to_string(sc.bays.size());
     std::vector<std::string> kinds;
-    for (const auto& g : sc.guards) {
-        const std::string k = moverKind(g);
+    // Several patrols going round one loop (the same waypoints, started at different ones) are a
+    // convoy; two or more gates are double doors.
+    auto roundOf = [](const Guard& g) {
+        std::vector<std::pair<float, float>> pts;
+        if (const engine::SplineMover* m = g.mover.get(); m && m->path())
+            for (const Vec3& q : m->path()->points()) pts.emplace_back(q.x, q.z);
+        std::sort(pts.begin(), pts.end());
+        return pts;
+    };
+    int gates = 0;
+    for (const auto& g : sc.guards) gates += std::string(moverKind(g)) == "gates";
+    for (size_t i = 0; i < sc.guards.size(); ++i) {
+        std::string k = moverKind(sc.guards[i]);
+        if (k == "gates" && gates >= 2) k = "doors";
+        if (k == "patrols") {
+            const auto mine = roundOf(sc.guards[i]);
+            for (size_t j = 0; j < sc.guards.size(); ++j)
+                if (j != i && mine.size() > 2 && roundOf(sc.guards[j]) == mine) k = "convoys";
+        }
         if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
     }
     std::sort(kinds.begin(), kinds.end());
