@@ -10,8 +10,10 @@
 #include "engine/core/FrameDemand.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/WindowInput.h"
+#include "engine/platform/web/AccessibleTree.h"
 #include "engine/platform/web/BrowserStorage.h"
 #include "engine/platform/web/PageBridge.h"
 #include "engine/platform/web/PageHooks.h"
@@ -31,6 +33,15 @@ EM_JS(void, getaway_canvas_css_size, (int* out), {
 });
 // clang-format on
 
+/// The accessible tree is rebuilt at most this often while the screen keeps changing.
+constexpr double kTreeSeconds = 0.25;
+
+/// Drawable pixels to the page's CSS pixels.
+float cssPerPixel() {
+    const double r = emscripten_get_device_pixel_ratio();
+    return r > 0.0 ? float(1.0 / r) : 1.0f;
+}
+
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
 struct BrowserRun {
@@ -48,6 +59,12 @@ struct BrowserRun {
     double holdSince = -1.0;
     // For the page's benchmark: frames drawn and the milliseconds spent in them.
     double drawnFrames = 0.0, drawnMs = 0.0;
+    // The page's accessible mirror of the UI, rebuilt when the screen has changed (at most every
+    // kTreeSeconds while it keeps changing, and once more when it settles).
+    AccessibleTree tree;
+    unsigned long treeAtChanges = ~0ul;
+    double treeBuiltAt = -1.0;
+    std::string treeScene;
 
     BrowserRun(Runtime& r, const WindowOptions& o) : rt(r), options(o) {}
 
@@ -58,6 +75,24 @@ struct BrowserRun {
     }
 
     void frame() {
+        step();
+        mirrorUi();
+    }
+
+    void mirrorUi() {
+        const unsigned long changes = ScreenChanges::count();
+        if (changes == treeAtChanges && treeScene == shownScene) return;
+        const double now = nowSeconds();
+        if (treeScene == shownScene && treeBuiltAt >= 0.0 && now - treeBuiltAt < kTreeSeconds) return;
+        treeAtChanges = changes;
+        treeBuiltAt = now;
+        treeScene = shownScene;
+        const unsigned long before = tree.version();
+        tree.build(rt, cssPerPixel());
+        if (tree.version() != before) page::call("uiTree", tree.json());
+    }
+
+    void step() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             input->handle(e);
@@ -155,6 +190,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void getaway_page_leaving() {
     // The page goes away (closed, reloaded, put into the back-forward cache): as a pause, and
     // the store copied out now; the browser lets the copy finish.
     if (current) current->pause(true);
+}
+
+/// A press on the page's mirror of button (or text field) `id` of the UI tree `version`; false
+/// when the tree has changed since (the page then has the new one).
+extern "C" EMSCRIPTEN_KEEPALIVE int getaway_press_mirrored(double version, int id) {
+    if (!current) return 0;
+    const bool done = current->tree.press(current->rt, static_cast<unsigned long>(version), id);
+    if (done) current->redraw = true;
+    return done ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void getaway_page_back() {
