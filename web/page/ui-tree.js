@@ -42,6 +42,7 @@
     if (el.textContent !== text) el.textContent = text;
     el.dataset.id = String(item.id);
     el.dataset.role = item.role;
+    el.dataset.object = item.object;
     if (item.role !== "text") {
       el.disabled = !!item.disabled;
       if (item.role === "field") el.setAttribute("aria-haspopup", "dialog");
@@ -93,10 +94,10 @@
 
   /// For tests: the mirrored items as a reader meets them, in order.
   page.readTree = () =>
-    Array.from(root.children).map((el) => ({ role: el.dataset.role, text: el.textContent, disabled: !!el.disabled }));
-  /// For tests: presses the first mirrored button whose text is `text`; false when there is none.
-  page.pressInTree = function (text) {
-    const el = Array.from(root.querySelectorAll("button")).find((b) => b.textContent === text && !b.disabled);
+    Array.from(root.children).map((el) => ({ role: el.dataset.role, object: el.dataset.object, text: el.textContent, disabled: !!el.disabled }));
+  /// For tests: clicks the mirrored button of the game's object `name`; false when there is none.
+  page.pressInTree = function (name) {
+    const el = Array.from(root.querySelectorAll("button")).find((b) => b.dataset.object === name && !b.disabled);
     if (!el) return false;
     el.click();
     return true;

@@ -70,7 +70,10 @@ struct Walk {
             if (visible) {
                 std::string label;
                 textsUnder(o, label);
-                add(o, shown, "button", label.empty() ? labelFromObjectName(o.name()) : label, {}, !b->interactable);
+                // A lone symbol ("X", "+") says little read aloud: the object's name says more.
+                if (label.empty() || label == "X" || (label.size() <= 3 && !std::isalnum(static_cast<unsigned char>(label[0]))))
+                    label = labelFromObjectName(o.name());
+                add(o, shown, "button", label, {}, !b->interactable);
             }
             return;  // its texts are its label
         }
@@ -138,6 +141,7 @@ void AccessibleTree::build(Runtime& rt, float cssPerPixel) {
         Json item{{"id", int(i)},
                   {"key", static_cast<double>(reinterpret_cast<uintptr_t>(walk.objects[i].get()))},
                   {"role", walk.roles[i]},
+                  {"object", walk.objects[i].get()->name()},
                   {"name", walk.names[i]},
                   {"rect", {css(r.min.x), css(r.min.y), css(r.width()), css(r.height())}}};
         if (walk.roles[i] == "field") item["value"] = walk.values[i];

@@ -16,9 +16,9 @@ public:
     /// Walks the live canvases; what lies under a panel that covers the whole screen and blocks
     /// touches (a popup's backdrop) is left out, as it cannot be pressed either.
     void build(Runtime& rt, float cssPerPixel);
-    /// The tree as JSON: {"version": n, "scene": "...", "items": [{"id", "key", "role", "name",
+    /// The tree as JSON: {"version": n, "scene": "...", "items": [{"id", "key", "role", "object", "name",
     /// "rect": [x, y, w, h][, "value", "disabled"]}]}: `id` is an index for `press`, valid while
-    /// `version` is; `key` stays with the object from tree to tree; `rect` is where it shows, in
+    /// `version` is; `key` stays with the object from tree to tree; `object` is its name (for tests); `rect` is where it shows, in
     /// CSS pixels (`cssPerPixel` of the window's pixels).
     const std::string& json() const { return json_; }
     unsigned long version() const { return version_; }
