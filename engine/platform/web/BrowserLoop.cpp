@@ -19,6 +19,7 @@
 #include "engine/platform/web/PageHooks.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -66,7 +67,12 @@ struct BrowserRun {
     double treeBuiltAt = -1.0;
     std::string treeScene;
 
+    int startPhase = 0;
+
     BrowserRun(Runtime& r, const WindowOptions& o) : rt(r), options(o) {}
+
+    /// One phase of the start after the window is open; each schedules the next.
+    void start();
 
     void pause(bool paused) {
         rt.setAppPaused(paused);  // a pause commits what the store holds
@@ -109,10 +115,13 @@ struct BrowserRun {
             // A still screen is the time for the 3D part of the renderer: compiling its shaders
             // takes a software WebGL long enough to hold up the screens before the first one
             // still, so it is not made sooner (a frame with a camera makes it at the latest).
+            // One program per browser frame, so that the page never stops answering for long.
             if (!renderer->sceneReady() && !sceneTried) {
-                sceneTried = true;
                 std::string error;
-                if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+                if (renderer->prepareSceneStep(error)) {
+                    sceneTried = true;
+                    if (!renderer->sceneReady() && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+                }
             }
             return;
         }
@@ -168,6 +177,7 @@ struct BrowserRun {
 BrowserRun* current = nullptr;
 
 void frameCallback(void* run) { static_cast<BrowserRun*>(run)->frame(); }
+void startStep(void* run) { static_cast<BrowserRun*>(run)->start(); }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* run) {
     static_cast<BrowserRun*>(run)->pause(e->hidden != 0);
@@ -222,6 +232,8 @@ bool runInBrowser(Runtime& rt, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 
     auto* run = new BrowserRun(rt, options);  // lives as long as the page
+    current = run;
+    page::attach(rt);
     int css[2] = {options.width, options.height};
     getaway_canvas_css_size(css);
     GlWindowOptions wo;
@@ -234,27 +246,43 @@ bool runInBrowser(Runtime& rt, const WindowOptions& options) {
     }
     SDL_StopTextInput();
     rt.setPlatform(std::make_unique<WebPlatform>(run->window.handle()));
-
-    run->renderer = rt.addSystem(std::make_unique<Renderer>());
-    run->rendererOptions.msaaSamples = options.msaaSamples;
-    run->rendererOptions.fallbackClear = options.fallbackClear;
-    if (!run->renderer->init(run->rendererOptions, error)) {
-        rt.log().error("cannot draw in this WebGL context (" + run->window.description() + "): " + error);
-        return false;
-    }
-    rt.setRendering(true);
-    run->options.pauseWhenUnfocused = false;  // a visible page plays on without the focus
-    run->input = std::make_unique<WindowInput>(rt, run->window, run->options);
-    run->input->startPads();
-    current = run;
-    page::attach(rt);
-
-    rt.settings().setAfterCommit([] { BrowserStorage::instance().requestSync(); });
-    emscripten_set_visibilitychange_callback(run, EM_FALSE, onVisibility);
-    emscripten_set_webglcontextlost_callback("#canvas", run, EM_FALSE, onContextLost);
-    emscripten_set_webglcontextrestored_callback("#canvas", run, EM_FALSE, onContextRestored);
-    emscripten_set_main_loop_arg(frameCallback, run, 0, 0);
+    // The rest of the start follows in tasks of its own: the page answers in between.
+    emscripten_async_call(startStep, run, 0);
     return true;
+}
+
+void BrowserRun::start() {
+    switch (startPhase++) {
+    case 0: {
+        renderer = rt.addSystem(std::make_unique<Renderer>());
+        rendererOptions.msaaSamples = options.msaaSamples;
+        rendererOptions.fallbackClear = options.fallbackClear;
+        std::string error;
+        if (!renderer->init(rendererOptions, error)) {
+            rt.log().error("cannot draw in this WebGL context (" + window.description() + "): " + error);
+            return;
+        }
+        break;
+    }
+    case 1:
+        rt.setRendering(true);
+        options.pauseWhenUnfocused = false;  // a visible page plays on without the focus
+        input = std::make_unique<WindowInput>(rt, window, options);
+        input->startPads();
+        rt.settings().setAfterCommit([] { BrowserStorage::instance().requestSync(); });
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+        emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, onContextLost);
+        emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, onContextRestored);
+        break;
+    case 2:
+        // The faces are opened before the first frame shapes its texts.
+        if (auto* ui = rt.system<UiSystem>()) ui->textEngine();
+        break;
+    default:
+        emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
+        return;
+    }
+    emscripten_async_call(startStep, this, 0);
 }
 
 }  // namespace engine
