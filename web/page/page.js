@@ -104,9 +104,25 @@
     fail("This browser cannot run the game (it needs WebAssembly and WebGL2).");
     return;
   }
-  // The page paints its splash first; the game's downloads begin after that paint, so that
-  // nothing of theirs stands between the page and its first picture.
-  requestAnimationFrame(() => setTimeout(start, 0));
+  // The page paints its splash first; the game's downloads begin once the browser reports that
+  // paint on screen, so that nothing of theirs stands between the page and its first picture
+  // (a browser that reports no paints starts them a moment later).
+  let started = false;
+  const startOnce = () => {
+    if (started) return;
+    started = true;
+    start();
+  };
+  try {
+    new PerformanceObserver((list, observer) => {
+      if (!list.getEntries().length) return;
+      observer.disconnect();
+      setTimeout(startOnce, 0);
+    }).observe({ type: "largest-contentful-paint", buffered: true });
+  } catch (e) {
+    // no paint timing here
+  }
+  setTimeout(startOnce, 300);
   // The sizes are only for the progress bar: the downloads do not wait a round trip for them.
   fetch("build.json", { cache: "no-cache" })
     .then((r) => r.json())
