@@ -132,7 +132,13 @@
     })
     .catch((e) => console.warn("getaway: no build sizes for the progress bar (" + e.message + ")"));
 
-  if ("serviceWorker" in navigator && window.isSecureContext && !query.has("nosw")) {
+  // The offline copy is made once the game is up: its files are in the browser's cache by then,
+  // so the service worker's copy takes them from there instead of downloading them again, and
+  // the first visit's own downloads do not go through a worker that is still starting.
+  let workerAsked = false;
+  function keepOffline() {
+    if (workerAsked || !("serviceWorker" in navigator) || !window.isSecureContext || query.has("nosw")) return;
+    workerAsked = true;
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("getaway: no offline copy (" + e + ")"));
   }
 
@@ -157,7 +163,10 @@
 
   page.sceneShown = function (name) {
     page.scenes.push({ name: name, at: performance.now() });
-    if (page.scenes.length === 1) page.firstFrameAt = performance.now();
+    if (page.scenes.length === 1) {
+      page.firstFrameAt = performance.now();
+      keepOffline();
+    }
     // The page's splash stays until the game draws its own (the boot screen before it is blank).
     if (name !== "Boot" && !loading.classList.contains("gone")) {
       loading.classList.add("gone");
