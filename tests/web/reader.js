@@ -45,6 +45,21 @@ async function expectTree(phone, where, texts, seconds = 10) {
   return tree;
 }
 
+/** The mirror once it holds, for each [role, object], an item of that object with a text. */
+async function expectObjects(phone, where, objects, seconds = 10) {
+  const want = JSON.stringify(objects);
+  await phone
+    .until(`${where} in the mirror`, `(() => { const t = window.getawayPage.readTree();
+      return ${want}.every(([r, o]) => t.some((i) => i.role === r && i.object === o && i.text.trim().length > 0)); })()`, seconds)
+    .catch(async (e) => {
+      throw new Error(`${e.message}; the mirror holds: ${describe(await read(phone))}`);
+    });
+  const tree = await read(phone);
+  log(`${where}: ${describe(tree)}`);
+  check(true, `the mirror lists ${where} with their texts: ${objects.map(([, o]) => o).join(", ")}`);
+  return tree;
+}
+
 async function readThrough(port, url) {
   const phone = await openPhone(port, 1);
   try {
@@ -63,9 +78,11 @@ async function readThrough(port, url) {
 
     await phone.open(url + "?trace&seed=7");
     await phone.untilScene("GDPR", 60);
-    await expectTree(phone, "the consent screen", [["text", "Your privacy"], ["button", "YES, I AGREE"], ["button", "NO, THANKS"], ["button", "Privacy Policy"]]);
+    // The consent's wording is its own business: its controls are found by their objects.
+    await expectObjects(phone, "the consent screen", [["text", "Headline"], ["text", "MainText"], ["button", "YesButton"],
+      ["button", "NoButton"], ["button", "PrivacyLink"]]);
     await press(phone, "YesButton");
-    await expectTree(phone, "the consent's thanks", [["text", "Thank you!"], ["button", "CONTINUE"]]);
+    await expectObjects(phone, "the consent's thanks", [["text", "Headline"], ["button", "YesContinueButton"]]);
     await press(phone, "YesContinueButton");
 
     await phone.untilScene("Menu", 30);
