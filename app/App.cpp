@@ -67,7 +67,7 @@ std::string chooseLanguage(const std::string& assetsDir, const std::string& aske
     return "";
 }
 
-void setUpRuntime(engine::Runtime& rt, const Options& options) {
+void setUpStore(engine::Runtime& rt, const Options& options) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) rt.setAssetsDir(options.assetsDir);
     if (!options.language.empty()) rt.setLanguage(options.language);
@@ -83,13 +83,20 @@ void setUpRuntime(engine::Runtime& rt, const Options& options) {
     rt.log().info("random seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     rt.trace().emit("seed", {{"seed", seed}});
     rt.setSettings(std::make_unique<engine::SqliteSettings>((fs::path(dataDir) / "settings.db").string(), rt.log()));
+}
 
+void setUpModules(engine::Runtime& rt, const Options& options) {
     installModules(rt);
     // The faces travel with the data (an installed game, an unpacked archive); a build's own run
     // takes the copies beside its binary.
     if (auto* ui = rt.system<engine::UiSystem>()) ui->setFontFolder(findFontsFolder(rt.assetsDir()));
     if (!options.leaderboard.empty()) rt.service<engine::BuildConfig>().leaderboardUrl = options.leaderboard;
     rt.scenes().addFolder(rt, "scenes");
+}
+
+void setUpRuntime(engine::Runtime& rt, const Options& options) {
+    setUpStore(rt, options);
+    setUpModules(rt, options);
 }
 
 }  // namespace getaway

@@ -47,6 +47,10 @@ void installModules(engine::Runtime& rt);
 /// store, log and services in `dataDir`. The assets folder is the one `options` names, else the
 /// runtime's own.
 void setUpRuntime(engine::Runtime& rt, const Options& options);
+/// setUpRuntime in two halves, for a start cut into tasks: the folders, log, random seed and
+/// settings store; then the modules and the scene list.
+void setUpStore(engine::Runtime& rt, const Options& options);
+void setUpModules(engine::Runtime& rt, const Options& options);
 
 /// The texts' language: `asked` when the assets folder has its table (else "" and `error` says
 /// why), otherwise the system's first preferred language that has one, else English.

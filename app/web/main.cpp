@@ -1,6 +1,13 @@
 // The game in a web page: the page (web/index.html) has mounted the player's data folder and put
 // the menu's files in place before this runs; frames then come from the browser, and the runtime
-// lives as long as the page.
+// lives as long as the page. The start is cut into tasks of its own (the store, the modules,
+// the first scene, the window, then the renderer's, see BrowserLoop.h), so that the page keeps
+// answering while the game starts.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "app/App.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/web/BrowserLoop.h"
@@ -11,20 +18,49 @@ namespace {
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kAssetsFolder = "/assets";
 
+struct Start {
+    engine::Runtime* rt = nullptr;
+    getaway::Options options;
+    int phase = 0;
+};
+
+void nextPhase(void* start) {
+    auto* s = static_cast<Start*>(start);
+    engine::Runtime& rt = *s->rt;
+    switch (s->phase++) {
+    case 0:
+        getaway::setUpModules(rt, s->options);
+        break;
+    case 1:
+        rt.loadSceneNow(getaway::kFirstScene);
+        break;
+    default: {
+        engine::WindowOptions window;
+        engine::runInBrowser(rt, window);  // a failure is logged, and the page shows it
+        delete s;
+        return;
+    }
+    }
+    emscripten_async_call(nextPhase, s, 0);
+}
+
 }  // namespace
 
-int main() {
-    getaway::Options options;
+int main(int argc, char** argv) {
+    auto* start = new Start;
+    getaway::Options& options = start->options;
+    // The page passes ?seed=N on as --seed N (digits only, checked by the page).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--seed") == 0) options.seed = std::strtoull(argv[i + 1], nullptr, 10);
     options.dataDir = kDataFolder;
     options.assetsDir = kAssetsFolder;
     // The browser's own languages, as the desktop's are read from its settings.
     std::string unused;
     options.language = getaway::chooseLanguage(options.assetsDir, "", unused);
-    auto* rt = new engine::Runtime;
+    start->rt = new engine::Runtime;
     // The console is the page's: game diagnostics stay in the log file, as in a desktop window.
-    rt->log().setConsole(false);
-    getaway::setUpRuntime(*rt, options);
-    rt->loadSceneNow(getaway::kFirstScene);
-    engine::WindowOptions window;
-    return engine::runInBrowser(*rt, window) ? 0 : 1;
+    start->rt->log().setConsole(false);
+    getaway::setUpStore(*start->rt, options);
+    emscripten_async_call(nextPhase, start, 0);
+    return 0;
 }

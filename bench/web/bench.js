@@ -4,6 +4,8 @@
 //    SDL2 + WebGL2 page built the same way (bench/web/floor_empty_page.cpp);
 //  - navigation to the first frame of "Menu", against the empty page's first frame (a second
 //    visit, consent answered, nothing cached: every byte comes over the wire again);
+//  - the first contentful paint, the game's first frame and the longest main-thread task, against
+//    the empty page's;
 //  - wall time per drawn "Game" frame, a drag being drawn and runners on their way, against the
 //    display's frame interval (the native rows of the table above are the other floor), with the
 //    game's own main-thread share beside it.
@@ -41,13 +43,20 @@ async function visit(port, url, ready, counted) {
     const name = u.replace(/^https?:\/\/[^/]+\//, "").split("?")[0] || "index.html";
     files[name] = (files[name] || 0) + e.encodedDataLength;
   });
+  // Every main-thread task over 50 ms from the navigation on, as the browser reports them.
+  await phone.c.Page.addScriptToEvaluateOnNewDocument({ source: `window.benchLongTasks = [];
+    new PerformanceObserver((l) => { for (const e of l.getEntries()) window.benchLongTasks.push(e.duration); })
+      .observe({ type: "longtask", buffered: true });` });
   await Network.enable();
   await Network.setCacheDisabled({ cacheDisabled: true });
   await Network.setBypassServiceWorker({ bypass: true });
   await phone.open(url);
   const ms = await phone.until("the first frame", ready, 60);
   done = true;
-  return { phone, ms, bytes, files };
+  const page = await phone.eval(`(() => { const p = performance.getEntriesByName("first-contentful-paint")[0];
+    return { fcp: p ? p.startTime : NaN, longest: Math.max(0, ...(window.benchLongTasks || [])),
+             firstFrame: window.getawayPage ? window.getawayPage.firstFrameAt : window.firstFrameAt }; })()`);
+  return { phone, ms, bytes, files, ...page };
 }
 
 async function main() {
@@ -101,6 +110,19 @@ async function main() {
       `empty page's first frame ${floorMs.toFixed(0)} ms`, (gameMs / floorMs).toFixed(2) + "x",
       `<= floor + 0.5 s + splash's 0.1 s (${goal.toFixed(0)} ms)`, gameMs <= goal ? "met" : "MISSED",
       `second visit, consent answered, nothing cached; median of ${repeats}`]);
+
+    const fcp = [median(game.map((v) => v.fcp)), median(floor.map((v) => v.fcp))];
+    rows.push(["Navigation to the first contentful paint", fcp[0].toFixed(0) + " ms", `empty page ${fcp[1].toFixed(0)} ms`,
+      (fcp[0] / fcp[1]).toFixed(2) + "x", "at once (the page's own splash, before any script)", fcp[0] <= fcp[1] + 100 ? "met" : "MISSED",
+      `median of ${repeats}`]);
+    const frame = [median(game.map((v) => v.firstFrame)), median(floor.map((v) => v.firstFrame))];
+    rows.push(["Navigation to the game's first frame", frame[0].toFixed(0) + " ms", `empty page's first frame ${frame[1].toFixed(0)} ms`,
+      (frame[0] / frame[1]).toFixed(2) + "x", "-", "-", `the boot screen; median of ${repeats}`]);
+    const longest = [median(game.map((v) => v.longest)), median(floor.map((v) => v.longest))];
+    rows.push(["Longest main-thread task, navigation to \"Menu\"", longest[0].toFixed(0) + " ms",
+      `empty page ${longest[1].toFixed(0)} ms (its WebGL2 context)`, longest[1] ? (longest[0] / longest[1]).toFixed(2) + "x" : "-",
+      "< 50 ms beyond the floor's", longest[0] <= longest[1] + 50 ? "met" : "MISSED",
+      `tasks over 50 ms as the browser reports them (0: none); median of ${repeats}`]);
 
     // Frame time: the last visit's tab plays the first level.
     const phone = game[game.length - 1].phone;

@@ -57,26 +57,47 @@ bool Renderer::init(const RendererOptions& options, std::string& error) {
 }
 
 bool Renderer::prepareScene(std::string& error) {
-    if (sceneReady_ || sceneFailed_ || !ready_) return sceneReady_;
-    ui_->buildRemainingKinds();
-    bool lit = true;
-    for (int v = 0; v < kLitVariants && lit; ++v) {
+    while (!prepareSceneStep(error)) {
+    }
+    return sceneReady_;
+}
+
+bool Renderer::prepareSceneStep(std::string& error) {
+    if (sceneReady_ || sceneFailed_ || !ready_) return true;
+    // One program per step: compiling and linking is the slow part (in a software WebGL above all).
+    const int step = sceneStep_++;
+    if (step == 0) {
+        ui_->buildRemainingKinds();
+        return false;
+    }
+    unsigned* built = nullptr;
+    if (step <= kLitVariants) {
+        const int v = step - 1;
         const std::string fragment = gl::withDefines(shaders::kLitFragment,
                                                      std::string(v & kTextured ? "#define TEXTURED\n" : "") +
                                                          (v & kUnlit ? "#define UNLIT\n" : "") +
                                                          (v & kShadowed ? "#define SHADOWED\n" : ""));
         litPrograms_[v] = gl::buildProgram("lit", shaders::kLitVertex, fragment.c_str(), error);
-        lit = litPrograms_[v] != 0;
-    }
-    if (lit) shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
-    if (shadowProgram_) skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (skyProgram_)
+        built = &litPrograms_[v];
+    } else if (step == kLitVariants + 1) {
+        shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+        built = &shadowProgram_;
+    } else if (step == kLitVariants + 2) {
+        skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
+        built = &skyProgram_;
+    } else if (step == kLitVariants + 3) {
         particleProgram_ = gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error);
-    if (!particleProgram_) {
-        sceneFailed_ = true;
-        return false;
+        built = &particleProgram_;
     }
+    if (built) {
+        if (*built == 0) sceneFailed_ = true;
+        return sceneFailed_;
+    }
+    finishScene();
+    return true;
+}
 
+void Renderer::finishScene() {
     for (int v = 0; v < kLitVariants; ++v) {
         const GLuint p = litPrograms_[v];
         auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
@@ -125,7 +146,6 @@ bool Renderer::prepareScene(std::string& error) {
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     sceneReady_ = true;
-    return true;
 }
 
 void Renderer::createMeshes() {
@@ -302,6 +322,7 @@ void Renderer::shutdown() {
     shadowFbo_ = shadowTexture_ = 0;
     releaseTarget();
     ready_ = sceneReady_ = sceneFailed_ = false;
+    sceneStep_ = 0;
 }
 
 // --- the anti-aliased target ---------------------------------------------------

@@ -62,6 +62,9 @@ public:
     /// target follows in the next frame drawn); done at the latest by the first frame with a
     /// camera. True once made; false with `error` when the context cannot.
     bool prepareScene(std::string& error);
+    /// The same in steps that each take one program's compile: true once there is nothing more
+    /// to do (made, or failed with `error`), for a loop that must not hold its thread that long.
+    bool prepareSceneStep(std::string& error);
     bool sceneReady() const { return sceneReady_; }
     /// Frees every GPU object; call while the context is still current. Drawing stops.
     void shutdown();
@@ -128,11 +131,14 @@ private:
     void drawLines(Runtime& rt);
     void drawParticles(const Mat4& view);
     void drawUi(Runtime& rt, Vec2 screen);
+    /// The last step of prepareSceneStep: uniforms, meshes, buffers, the shadow map.
+    void finishScene();
     void drawAds(Runtime& rt, Vec2 screen);
 
     bool ready_ = false;
     bool sceneReady_ = false;
     bool sceneFailed_ = false;  ///< the 3D part could not be made; frames show their UI only
+    int sceneStep_ = 0;         ///< the next step of prepareSceneStep
     RendererOptions options_;
     int samples_ = 0;
     int maxSamples_ = 0;

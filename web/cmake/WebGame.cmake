@@ -25,6 +25,7 @@ target_link_options(getaway PRIVATE
   -sFETCH=1
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  --emit-symbol-map                   # index:name of each function, for web/tools/wasm_sizes.py
   -sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8]
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
 set_property(TARGET getaway APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)

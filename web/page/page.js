@@ -9,6 +9,7 @@
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const fill = document.getElementById("fill");
+  const bar = document.getElementById("bar");
   const problem = document.getElementById("problem");
   const entry = document.getElementById("text-entry");
   const safeArea = document.getElementById("safe-area");
@@ -33,7 +34,12 @@
 
   // --- loading -----------------------------------------------------------------------------
 
-  const progress = { total: 0, done: 0 };
+  const progress = { total: 0, done: 0, shown: -1 };
+  function showProgress(percent) {
+    fill.style.width = percent + "%";
+    const whole = Math.floor(percent / 10) * 10;  // a reader hears the bar move in tens
+    if (whole !== progress.shown) bar.setAttribute("aria-valuenow", String((progress.shown = whole)));
+  }
   function counted(response, name) {
     if (!response.ok) throw new Error(name + ": HTTP " + response.status);
     if (!response.body || !window.ReadableStream) return response;
@@ -43,7 +49,7 @@
         return reader.read().then(({ done, value }) => {
           if (done) return controller.close();
           progress.done += value.byteLength;
-          if (progress.total) fill.style.width = Math.min(100, (100 * progress.done) / progress.total) + "%";
+          if (progress.total) showProgress(Math.min(100, (100 * progress.done) / progress.total));
           controller.enqueue(value);
         });
       },
@@ -98,7 +104,25 @@
     fail("This browser cannot run the game (it needs WebAssembly and WebGL2).");
     return;
   }
-  start();
+  // The page paints its splash first; the game's downloads begin once the browser reports that
+  // paint on screen, so that nothing of theirs stands between the page and its first picture
+  // (a browser that reports no paints starts them a moment later).
+  let started = false;
+  const startOnce = () => {
+    if (started) return;
+    started = true;
+    start();
+  };
+  try {
+    new PerformanceObserver((list, observer) => {
+      if (!list.getEntries().length) return;
+      observer.disconnect();
+      setTimeout(startOnce, 0);
+    }).observe({ type: "largest-contentful-paint", buffered: true });
+  } catch (e) {
+    // no paint timing here
+  }
+  setTimeout(startOnce, 300);
   // The sizes are only for the progress bar: the downloads do not wait a round trip for them.
   fetch("build.json", { cache: "no-cache" })
     .then((r) => r.json())
@@ -108,7 +132,13 @@
     })
     .catch((e) => console.warn("getaway: no build sizes for the progress bar (" + e.message + ")"));
 
-  if ("serviceWorker" in navigator && window.isSecureContext && !query.has("nosw")) {
+  // The offline copy is made once the game is up: its files are in the browser's cache by then,
+  // so the service worker's copy takes them from there instead of downloading them again, and
+  // the first visit's own downloads do not go through a worker that is still starting.
+  let workerAsked = false;
+  function keepOffline() {
+    if (workerAsked || !("serviceWorker" in navigator) || !window.isSecureContext || query.has("nosw")) return;
+    workerAsked = true;
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("getaway: no offline copy (" + e + ")"));
   }
 
@@ -134,8 +164,14 @@
   page.sceneShown = function (name) {
     page.scenes.push({ name: name, at: performance.now() });
     if (page.scenes.length === 1) {
-      loading.classList.add("gone");
       page.firstFrameAt = performance.now();
+      keepOffline();
+    }
+    // The page's splash stays until the game draws its own (the boot screen before it is blank).
+    if (name !== "Boot" && !loading.classList.contains("gone")) {
+      loading.classList.add("gone");
+      loading.setAttribute("aria-hidden", "true");
+      page.canvasShownAt = performance.now();
     }
     // The levels and models come once the menu is up: nothing before it waits for them.
     if (name === "Menu" && !page.playRequested) {

@@ -160,7 +160,7 @@ def main():
 
     sizes = {rel: os.path.getsize(os.path.join(out, rel)) for rel in built}
     # The service worker keeps what a visit needs to play offline; faces are kept as they arrive.
-    precache = ["./", "index.html", "page.js", "manifest.webmanifest", "build.json",
+    precache = ["./", "index.html", "page.js", "ui-tree.js", "manifest.webmanifest", "build.json",
                 "getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + icons + pages
     subst = {
         "@BUILD_HASH@": build_hash,

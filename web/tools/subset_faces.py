@@ -6,6 +6,10 @@ game's own texts, and every character no later face of the chain has (so a name 
 only these faces cover is drawn as on the desktop); anything else falls through to the later
 faces, which the page fetches when a text first needs them. Cut with Debian's hb-subset; when
 it is missing the faces go whole, saying so.
+
+The copies leave out the faces' hinting programs (a sixth of DejaVu Sans, compressed): the
+engine asks FreeType for light hinting, which then comes from its auto-hinter; on a phone's
+dense screen the two are hard to tell apart.
 """
 import hashlib
 import os
@@ -108,11 +112,12 @@ def subset_faces(fonts, faces, others, data_root, text_folders, out, cache):
         own = code_points(src)
         keep = sorted(own & (wanted | (own - later)))
         spec = ",".join("%X" % p for p in keep)
+        options = ["--no-hinting"]
         with open(src, "rb") as f:
-            key = hashlib.sha256(f.read() + spec.encode()).hexdigest()
+            key = hashlib.sha256(f.read() + spec.encode() + " ".join(options).encode()).hexdigest()
         cached = os.path.join(cache, key + ".subset")
         if not os.path.exists(cached):
-            subprocess.run([tool, "--unicodes=" + spec, "--output-file=" + cached + ".part", src], check=True)
+            subprocess.run([tool, "--unicodes=" + spec, *options, "--output-file=" + cached + ".part", src], check=True)
             os.replace(cached + ".part", cached)
         shutil.copy(cached, dest)
     return paths

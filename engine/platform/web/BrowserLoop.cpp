@@ -10,13 +10,16 @@
 #include "engine/core/FrameDemand.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/WindowInput.h"
+#include "engine/platform/web/AccessibleTree.h"
 #include "engine/platform/web/BrowserStorage.h"
 #include "engine/platform/web/PageBridge.h"
 #include "engine/platform/web/PageHooks.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -30,6 +33,15 @@ EM_JS(void, getaway_canvas_css_size, (int* out), {
     HEAP32[(out >> 2) + 1] = Math.max(1, Math.round(r.height));
 });
 // clang-format on
+
+/// The accessible tree is rebuilt at most this often while the screen keeps changing.
+constexpr double kTreeSeconds = 0.25;
+
+/// Drawable pixels to the page's CSS pixels.
+float cssPerPixel() {
+    const double r = emscripten_get_device_pixel_ratio();
+    return r > 0.0 ? float(1.0 / r) : 1.0f;
+}
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
@@ -48,8 +60,19 @@ struct BrowserRun {
     double holdSince = -1.0;
     // For the page's benchmark: frames drawn and the milliseconds spent in them.
     double drawnFrames = 0.0, drawnMs = 0.0;
+    // The page's accessible mirror of the UI, rebuilt when the screen has changed (at most every
+    // kTreeSeconds while it keeps changing, and once more when it settles).
+    AccessibleTree tree;
+    unsigned long treeAtChanges = ~0ul;
+    double treeBuiltAt = -1.0;
+    std::string treeScene;
+
+    int startPhase = 0;
 
     BrowserRun(Runtime& r, const WindowOptions& o) : rt(r), options(o) {}
+
+    /// One phase of the start after the window is open; each schedules the next.
+    void start();
 
     void pause(bool paused) {
         rt.setAppPaused(paused);  // a pause commits what the store holds
@@ -58,6 +81,24 @@ struct BrowserRun {
     }
 
     void frame() {
+        step();
+        mirrorUi();
+    }
+
+    void mirrorUi() {
+        const unsigned long changes = ScreenChanges::count();
+        if (changes == treeAtChanges && treeScene == shownScene) return;
+        const double now = nowSeconds();
+        if (treeScene == shownScene && treeBuiltAt >= 0.0 && now - treeBuiltAt < kTreeSeconds) return;
+        treeAtChanges = changes;
+        treeBuiltAt = now;
+        treeScene = shownScene;
+        const unsigned long before = tree.version();
+        tree.build(rt, cssPerPixel());
+        if (tree.version() != before) page::call("uiTree", tree.json());
+    }
+
+    void step() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             input->handle(e);
@@ -74,10 +115,13 @@ struct BrowserRun {
             // A still screen is the time for the 3D part of the renderer: compiling its shaders
             // takes a software WebGL long enough to hold up the screens before the first one
             // still, so it is not made sooner (a frame with a camera makes it at the latest).
+            // One program per browser frame, so that the page never stops answering for long.
             if (!renderer->sceneReady() && !sceneTried) {
-                sceneTried = true;
                 std::string error;
-                if (!renderer->prepareScene(error) && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+                if (renderer->prepareSceneStep(error)) {
+                    sceneTried = true;
+                    if (!renderer->sceneReady() && !error.empty()) rt.log().error("cannot draw the 3D scene: " + error);
+                }
             }
             return;
         }
@@ -133,6 +177,7 @@ struct BrowserRun {
 BrowserRun* current = nullptr;
 
 void frameCallback(void* run) { static_cast<BrowserRun*>(run)->frame(); }
+void startStep(void* run) { static_cast<BrowserRun*>(run)->start(); }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* run) {
     static_cast<BrowserRun*>(run)->pause(e->hidden != 0);
@@ -157,6 +202,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void getaway_page_leaving() {
     if (current) current->pause(true);
 }
 
+/// A press on the page's mirror of button (or text field) `id` of the UI tree `version`; false
+/// when the tree has changed since (the page then has the new one).
+extern "C" EMSCRIPTEN_KEEPALIVE int getaway_press_mirrored(double version, int id) {
+    if (!current) return 0;
+    const bool done = current->tree.press(current->rt, static_cast<unsigned long>(version), id);
+    if (done) current->redraw = true;
+    return done ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void getaway_page_back() {
     if (current) current->pause(false);
 }
@@ -178,6 +232,8 @@ bool runInBrowser(Runtime& rt, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 
     auto* run = new BrowserRun(rt, options);  // lives as long as the page
+    current = run;
+    page::attach(rt);
     int css[2] = {options.width, options.height};
     getaway_canvas_css_size(css);
     GlWindowOptions wo;
@@ -190,27 +246,43 @@ bool runInBrowser(Runtime& rt, const WindowOptions& options) {
     }
     SDL_StopTextInput();
     rt.setPlatform(std::make_unique<WebPlatform>(run->window.handle()));
-
-    run->renderer = rt.addSystem(std::make_unique<Renderer>());
-    run->rendererOptions.msaaSamples = options.msaaSamples;
-    run->rendererOptions.fallbackClear = options.fallbackClear;
-    if (!run->renderer->init(run->rendererOptions, error)) {
-        rt.log().error("cannot draw in this WebGL context (" + run->window.description() + "): " + error);
-        return false;
-    }
-    rt.setRendering(true);
-    run->options.pauseWhenUnfocused = false;  // a visible page plays on without the focus
-    run->input = std::make_unique<WindowInput>(rt, run->window, run->options);
-    run->input->startPads();
-    current = run;
-    page::attach(rt);
-
-    rt.settings().setAfterCommit([] { BrowserStorage::instance().requestSync(); });
-    emscripten_set_visibilitychange_callback(run, EM_FALSE, onVisibility);
-    emscripten_set_webglcontextlost_callback("#canvas", run, EM_FALSE, onContextLost);
-    emscripten_set_webglcontextrestored_callback("#canvas", run, EM_FALSE, onContextRestored);
-    emscripten_set_main_loop_arg(frameCallback, run, 0, 0);
+    // The rest of the start follows in tasks of its own: the page answers in between.
+    emscripten_async_call(startStep, run, 0);
     return true;
+}
+
+void BrowserRun::start() {
+    switch (startPhase++) {
+    case 0: {
+        renderer = rt.addSystem(std::make_unique<Renderer>());
+        rendererOptions.msaaSamples = options.msaaSamples;
+        rendererOptions.fallbackClear = options.fallbackClear;
+        std::string error;
+        if (!renderer->init(rendererOptions, error)) {
+            rt.log().error("cannot draw in this WebGL context (" + window.description() + "): " + error);
+            return;
+        }
+        break;
+    }
+    case 1:
+        rt.setRendering(true);
+        options.pauseWhenUnfocused = false;  // a visible page plays on without the focus
+        input = std::make_unique<WindowInput>(rt, window, options);
+        input->startPads();
+        rt.settings().setAfterCommit([] { BrowserStorage::instance().requestSync(); });
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+        emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, onContextLost);
+        emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, onContextRestored);
+        break;
+    case 2:
+        // The faces are opened before the first frame shapes its texts.
+        if (auto* ui = rt.system<UiSystem>()) ui->textEngine();
+        break;
+    default:
+        emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
+        return;
+    }
+    emscripten_async_call(startStep, this, 0);
 }
 
 }  // namespace engine

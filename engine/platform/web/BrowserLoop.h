@@ -17,8 +17,10 @@ class Runtime;
 /// Longest a new screen's first picture waits for the save before it, seconds.
 inline constexpr double kSaveHoldSeconds = 1.0;
 
-/// Opens the canvas, sets the web platform on the runtime, adds the renderer and hands frames
-/// to the browser; returns at once (false with a logged error when no WebGL2 context is made).
+/// Opens the canvas and sets the web platform on the runtime; then, in tasks of their own (so
+/// that the page stays responsive), adds the renderer, the input and the faces, and hands
+/// frames to the browser. Returns at once (false with a logged error when no WebGL2 context is
+/// made; a later failure is logged too).
 /// The runtime must outlive the page: it is never destroyed.
 bool runInBrowser(Runtime& rt, const WindowOptions& options);
 
