@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "common/cli/StrictOptions.h"
 
 #ifndef GETAWAY_VERSION
 #define GETAWAY_VERSION "0.0.0"
@@ -44,23 +45,6 @@ std::string checkSize(const std::string& v) {
     if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
         return "each side must be from " + std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + ", not '" + v + "'";
     return {};
-}
-
-/// A whole number in [lo, hi], in decimal only (no signs on unsigned values, no hex, no octal).
-CLI::Validator wholeNumber(long long lo, long long hi) {
-    return CLI::Validator(
-        [lo, hi](std::string& v) -> std::string {
-            const std::string_view digits = std::string_view(v).substr(!v.empty() && v[0] == '-' ? 1 : 0);
-            if (!allDigits(digits, 1, 19)) return "needs a whole number, not '" + v + "'";
-            errno = 0;
-            const long long n = std::strtoll(v.c_str(), nullptr, 10);
-            if (errno == ERANGE || n < lo || n > hi)
-                return "must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'";
-            // Leading zeros would otherwise read as octal when CLI11 converts the value.
-            v = std::to_string(n);
-            return {};
-        },
-        "");
 }
 
 CLI::Validator seconds(double lo, double hi) {
@@ -166,13 +150,13 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& 
                            ->check(seconds(0.0, kMaxSeconds));
     auto* framesOpt = app.add_option("--frames", o.frames, "stop after N frames")
                           ->type_name("N")
-                          ->check(wholeNumber(1, kMaxFrames));
+                          ->transform(cli::wholeNumber(1, kMaxFrames));
     framesOpt->excludes(secondsOpt);
     app.add_option_function<long long>(
            "--seed", [&o](long long v) { o.seed = static_cast<unsigned long long>(v); },
            "seed of the random generator")
         ->type_name("N")
-        ->check(wholeNumber(0, LLONG_MAX));
+        ->transform(cli::wholeNumber(0, LLONG_MAX));
     app.add_flag("--realtime", o.realtime,
                  "game time follows the clock: headless runs are paced at the target rate as a window is");
     app.add_option("--lang", o.language, "the language of the texts, such as en or de (default: the system's)")

@@ -33,7 +33,7 @@ CLI::Validator wholeNumber(long long lo, long long hi) {
     return CLI::Validator(
         [lo, hi](std::string& v) -> std::string {
             const bool negative = !v.empty() && v[0] == '-';
-            if ((negative && lo >= 0) || !allDigits(std::string_view(v).substr(negative ? 1 : 0), 1, 18))
+            if ((negative && lo >= 0) || !allDigits(std::string_view(v).substr(negative ? 1 : 0), 1, 19))
                 return "needs a whole number, not '" + v + "'";
             errno = 0;
             const long long n = std::strtoll(v.c_str(), nullptr, 10);
