@@ -25,6 +25,9 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr std::uint32_t kHeaderLimit = 8192;
+// A connection keeps its reply buffer from answer to answer up to this size; a larger one (a
+// rare long page) is given back, so that many kept connections cost little memory.
+constexpr std::size_t kKeptReplyBuffer = 32 * 1024;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -97,6 +100,7 @@ private:
         auto self = shared_from_this();
         auto exec = stream_.get_executor();
         req.resume = [exec](std::function<void()> work) { asio::post(exec, std::move(work)); };
+        req.replyBuffer = &replyBuffer_;
         api_.handle(req, [self, exec](Response r) {
             asio::dispatch(exec, [self, r = std::move(r)]() mutable { self->send(std::move(r)); });
         });
@@ -116,6 +120,8 @@ private:
         if (!options_.emptyFloor) log_.line(address_, method_, target_, r.status, res->body().size(), ms);
         stream_.expires_after(options_.readTimeout);
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+            // The body's storage goes back to the connection for its next answer.
+            if (res->body().capacity() <= kKeptReplyBuffer) self->replyBuffer_ = std::move(res->body());
             if (ec || !res->keep_alive()) return self->close();
             self->read(false);
         });
@@ -146,6 +152,7 @@ private:
     RequestLog& log_;
     const ServerOptions& options_;
     std::string address_;
+    std::string replyBuffer_;
     std::string method_, target_;
     unsigned version_ = 11;
     bool keepAlive_ = true;

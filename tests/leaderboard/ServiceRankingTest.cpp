@@ -46,7 +46,7 @@ TEST_F(Unlimited, ARegisteredPlayerSubmitsAndReadsTheirRank) {
 
     lbtest::Reply r = service.submit(p, lbtest::form("Ann", 7));
     ASSERT_EQ(r.status, 200) << r.body;
-    EXPECT_EQ(r.parsed(), (json{{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}}));
+    EXPECT_EQ(r.parsed(), (json{{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}, {"won", 7}}));
     EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), r.parsed());
 
     // Each registration is a new player with its own credentials.
@@ -83,7 +83,7 @@ TEST_F(Unlimited, RanksByProgressAcrossSetsNotByTheLevelIndex) {
 TEST_F(Unlimited, ASubmissionNeverLowersProgressButRenames) {
     Player p = join("Ann", 12, "HARD");
     join("Bob", 11, "HARD");
-    const json kept = {{"rank", 1}, {"id", p.id}, {"n", "Annie"}, {"l", 12}, {"s", "HARD"}, {"w", 0}};
+    const json kept = {{"rank", 1}, {"id", p.id}, {"n", "Annie"}, {"l", 12}, {"s", "HARD"}, {"w", 0}, {"won", 32}};
     struct Lower {
         int l;
         const char* s;
