@@ -158,6 +158,22 @@ TEST_F(Unlimited, TheHomePageListsTheTopWithNamesEscaped) {
     EXPECT_NE(page.body.find("name=\"viewport\""), std::string::npos);
 }
 
+TEST_F(Unlimited, TheHomePageShowsTheLevelsWonEachRowIsRankedBy) {
+    // Ranked by progress across sets: the level index alone would read 3, 18, 2 down the page.
+    join("twice-hard", 3, "EASY", 2);  // 2 x 40 + 3
+    join("hard", 18, "HARD");  // 20 + 18
+    join("easy", 2);
+    lbtest::Reply page = service.get("/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<th class=\"w\">Levels won</th>"), std::string::npos);
+    const std::size_t first = page.body.find("twice-hard</bdi></td><td class=\"w\">83</td>");
+    const std::size_t second = page.body.find("hard</bdi></td><td class=\"w\">38</td>", first + 1);
+    const std::size_t third = page.body.find("easy</bdi></td><td class=\"w\">2</td>", second + 1);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_NE(third, std::string::npos);
+}
+
 TEST(ServiceSeed, EveryRankCountsThePlayersAheadAcrossTheWholeBoard) {
     // 300 made-up players over 50 "HARD" sets done: keys far apart and side by side, so that
     // ranks are summed over many parts of the rank index.
