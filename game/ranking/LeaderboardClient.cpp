@@ -1,8 +1,10 @@
 #include "game/ranking/LeaderboardClient.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/leaderboard/PlayerName.h"
+#include "common/leaderboard/Progress.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpRequests.h"
 #include "engine/services/BuildConfig.h"
@@ -41,6 +43,17 @@ std::optional<RankItemModel> rowOf(const engine::Json& r) {
     m.userId = r["id"].get<std::string>();
     m.userName = r["n"].get<std::string>();
     m.userLevel = int32_t(r["l"].get<int64_t>());
+    // The levels won the board is ranked by; worked out from the progress when the service
+    // does not say (an older one).
+    if (r.contains("won") && r["won"].is_number_integer()) {
+        m.levelsWon = r["won"].get<int64_t>();
+    } else {
+        const auto set = r.contains("s") && r["s"].is_string() ? leaderboard::parseLevelSet(r["s"].get<std::string>())
+                                                                 : std::nullopt;
+        const int64_t w = r.contains("w") && r["w"].is_number_integer() ? r["w"].get<int64_t>() : 0;
+        m.levelsWon = std::clamp<int64_t>(w, 0, leaderboard::kHardSetsMax) * 40 +
+                      (set == leaderboard::LevelSet::Hard ? 20 : 0) + m.userLevel;
+    }
     return m;
 }
 
