@@ -2,12 +2,16 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -29,8 +33,13 @@ constexpr std::uint32_t kHeaderLimit = 8192;
 // rare long page) is given back, so that many kept connections cost little memory.
 constexpr std::size_t kKeptReplyBuffer = 32 * 1024;
 
+// Connections that ended since the memory they held was last given back.
+std::atomic<int> gClosedSessions{0};
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    ~Session() { gClosedSessions.fetch_add(1, std::memory_order_relaxed); }
+
     Session(tcp::socket socket, Api& api, RequestLog& log, const ServerOptions& options)
         : stream_(std::move(socket)), api_(api), log_(log), options_(options) {
         beast::error_code ec;
@@ -173,6 +182,18 @@ struct HttpServer::Impl {
         acceptor.listen(asio::socket_base::max_listen_connections);
         signals.async_wait([this](beast::error_code, int) { ioc.stop(); });
         accept();
+        trimLater();
+    }
+    // Thousands of connections that come and go leave their buffers to the allocator, which
+    // keeps the freed pages; once a second after connections ended they go back to the system,
+    // so the service's size returns to what its board needs.
+    void trimLater() {
+        trimTimer.expires_after(std::chrono::seconds(1));
+        trimTimer.async_wait([this](beast::error_code ec) {
+            if (ec) return;
+            if (gClosedSessions.exchange(0, std::memory_order_relaxed) > 0) malloc_trim(0);
+            trimLater();
+        });
     }
     void accept() {
         acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
@@ -187,6 +208,7 @@ struct HttpServer::Impl {
     asio::io_context ioc;
     tcp::acceptor acceptor;
     asio::signal_set signals;
+    asio::steady_timer trimTimer{ioc};
 };
 
 HttpServer::HttpServer(Api& api, RequestLog& log, ServerOptions options)

@@ -1,5 +1,7 @@
 #include "server/rank/RankIndex.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -163,6 +165,8 @@ void RankIndex::loadFrom(Reader& reader) {
     }
     unsettled_ = true;
     settleLocked();
+    // Reading the board page by page left much freed memory behind; give it back.
+    malloc_trim(0);
 }
 
 namespace {

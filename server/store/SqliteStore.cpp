@@ -142,7 +142,11 @@ public:
           rankOf_(db_, "SELECT " + rankSql("?1")),
           playersAt_(db_, "SELECT n FROM score_counts WHERE ord = ?1"),
           begin_(db_, "BEGIN"),
-          end_(db_, "COMMIT") {}
+          end_(db_, "COMMIT") {
+        // Behind the rank index a reader only looks up tokens, a few pages each: a small cache
+        // of its own keeps each serving thread's share of memory small.
+        db_.exec("PRAGMA cache_size=-512");
+    }
 
     std::optional<Row> player(const std::string& id) override {
         player_.bind(1, id);
