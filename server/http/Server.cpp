@@ -155,7 +155,7 @@ private:
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    std::array<char, 4096> drained_;
+    std::array<char, 512> drained_;  // what a closing client still sends, read and dropped
     std::optional<http::request_parser<http::string_body>> parser_;
     Api& api_;
     RequestLog& log_;
