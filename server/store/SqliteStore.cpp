@@ -2,8 +2,8 @@
 // on the disk before it is acknowledged) and one reader connection per serving thread, which
 // WAL lets read while the writer commits. The writer never checkpoints on its own schedule:
 // copying the log back into the database and syncing that file took longer than the commits it
-// followed, so a thread of its own does it beside the writer. The writer only steps in when
-// the log reaches half its hard limit (the checkpointer could not empty it in time).
+// followed, so a thread of its own does it beside the writer. The writer only empties the log,
+// once it passes its restart size, when most of it has been copied already.
 #include <pthread.h>
 #include <sqlite3.h>
 
@@ -274,6 +274,7 @@ public:
     int writers() const override { return 1; }
 
     void writeBatch(int, const std::vector<std::string>&, const std::function<void(WriteTxn&)>& body) override {
+        if (logFull_ && checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE) == SQLITE_OK) logFull_ = false;
         const int64_t seqAtStart = seq_;
         deltas_.clear();
         rowWanted_.clear();
@@ -397,19 +398,21 @@ private:
             std::lock_guard lock(statsMutex_);
             stats_.largestLogPages = std::max<int64_t>(stats_.largestLogPages, logPages);
         }
-        if (int64_t(logPages) * pageSize_ >= limits_.limitBytes / 2) {
-            // The checkpointer fell behind (long readers, a slow disk): the writer empties the log
-            // itself, holding up further commits, so that the bound holds whatever the load.
-            checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE);
-        } else if (int64_t(logPages) * pageSize_ >= limits_.restartBytes) {
-            checkpointWake_.notify_one();
-        }
+        // The writer empties the log itself before its next batch (a checkpoint cannot run from
+        // inside the commit that calls this): under a steady stream of commits a checkpoint on
+        // another connection rarely gets the write lock, and by now the checkpointer has
+        // copied most pages, so little is left to copy.
+        if (int64_t(logPages) * pageSize_ >= limits_.restartBytes) logFull_ = true;
     }
 
     // One checkpoint of `mode` on `db`, counted; sets `*logPages` to what the log holds after.
     // A connection that has not read the database yet has not opened its log either, and a
     // checkpoint through it copies nothing, so it first reads the schema.
     int checkpoint(Db& db, int mode, int* logPages = nullptr) {
+        // An emptying checkpoint reports an empty log, not what it copied: a passive one first
+        // copies (and counts) what it can without waiting for anyone.
+        if (mode == SQLITE_CHECKPOINT_TRUNCATE) checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+        const bool beside = &db != &db_;
         int log = -1, copied = -1;
         int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, mode, &log, &copied);
         if (rc == SQLITE_OK && log < 0) {
@@ -424,6 +427,7 @@ private:
             if (log < lastLog_ || copied < lastCopied_) lastCopied_ = 0;
             if (copied > lastCopied_) {
                 stats_.pagesCopied += copied - lastCopied_;
+                if (beside) stats_.pagesCopiedBeside += copied - lastCopied_;
                 ++stats_.checkpoints;
             }
             lastCopied_ = std::max(copied, 0);
@@ -440,9 +444,8 @@ private:
 
     // Copies committed log pages back into the database without holding up the writer (a
     // passive checkpoint takes no lock the writer needs). A passive checkpoint alone may never
-    // let the log start over while readers keep reading from it, so once the log passes
-    // `restartBytes` it empties it (waiting for the readers of the moment, and holding new
-    // commits back meanwhile).
+    // let the log start over while readers keep reading from it; the writer empties it once it
+    // passes `restartBytes` (logGrew), and so does this thread when the writer is idle.
     void checkpointLoop() {
         pthread_setname_np(pthread_self(), "lb-checkpoint");
         Db db(file_);
@@ -474,6 +477,7 @@ private:
     LogLimits limits_;
     Db db_;
     int64_t pageSize_ = 4096;
+    bool logFull_ = false;  // the last commit left the log past its restart size
     mutable std::mutex statsMutex_;
     LogStats stats_;
     int lastLog_ = 0, lastCopied_ = 0;

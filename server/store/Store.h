@@ -75,13 +75,14 @@ public:
 struct LogStats {
     int64_t checkpoints = 0;  // checkpoints that copied at least one page
     int64_t pagesCopied = 0;  // log pages copied back into the database file
+    int64_t pagesCopiedBeside = 0;  // of those, copied by the checkpointer while the writer went on
     int64_t restarts = 0;  // times the log was emptied so that it starts over
     int64_t largestLogPages = 0;  // the most pages the log held after a commit
 };
 
-/// How large the embedded store lets its log grow. A commit leaves the log at most one batch
-/// above `restartBytes` before a checkpoint empties it; `limitBytes` is the hard bound, at
-/// which the writer itself waits for the log to be emptied before it acknowledges anything more.
+/// How large the embedded store lets its log grow. A commit that leaves the log past
+/// `restartBytes` empties it before the writer's next batch, so the log stays within one batch
+/// of that; `limitBytes` is the bound it must never reach.
 struct LogLimits {
     int64_t restartBytes = int64_t(16) << 20;
     int64_t limitBytes = int64_t(256) << 20;

@@ -131,8 +131,8 @@ TEST(StoreLog, StaysWithinItsBoundWhileThousandsOfSubmissionsArriveAndReachesThe
 
         const server::LogStats stats = *store->logStats();
         const int64_t page = 4096;
-        EXPECT_GT(stats.checkpoints, 0) << "the checkpointer copied nothing";
-        EXPECT_GT(stats.pagesCopied, 0);
+        EXPECT_GT(stats.checkpoints, 0);
+        EXPECT_GT(stats.pagesCopiedBeside, 0) << "the checkpointer copied nothing";
         EXPECT_GT(stats.restarts, 0) << "the log never started over";
         // The checkpointer kept up on its own: the writer never had to stop and empty the log.
         EXPECT_LT(stats.largestLogPages * page, limits.limitBytes / 2);
