@@ -275,6 +275,13 @@ public:
 
     void writeBatch(int, const std::vector<std::string>&, const std::function<void(WriteTxn&)>& body) override {
         if (logFull_ && checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE) == SQLITE_OK) logFull_ = false;
+        // Past half its limit the log is emptied before anything more is written, however long
+        // that holds the writer up: the bound holds whatever the load.
+        while (logFull_ && lastLogPages_ * pageSize_ >= limits_.limitBytes / 2) {
+            const int rc = checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE);
+            if (rc == SQLITE_OK) logFull_ = false;
+            else if (rc != SQLITE_BUSY) break;  // reported; the commit itself will say more
+        }
         const int64_t seqAtStart = seq_;
         deltas_.clear();
         rowWanted_.clear();
@@ -402,6 +409,7 @@ private:
         // inside the commit that calls this): under a steady stream of commits a checkpoint on
         // another connection rarely gets the write lock, and by now the checkpointer has
         // copied most pages, so little is left to copy.
+        lastLogPages_ = logPages;
         if (int64_t(logPages) * pageSize_ >= limits_.restartBytes) logFull_ = true;
     }
 
@@ -478,6 +486,7 @@ private:
     Db db_;
     int64_t pageSize_ = 4096;
     bool logFull_ = false;  // the last commit left the log past its restart size
+    int64_t lastLogPages_ = 0;  // what the log held after the last commit
     mutable std::mutex statsMutex_;
     LogStats stats_;
     int lastLog_ = 0, lastCopied_ = 0;
