@@ -14,6 +14,7 @@
 #include "server/http/Cors.h"
 #include "server/http/RequestLog.h"
 #include "server/http/Server.h"
+#include "server/rank/RankIndex.h"
 #include "server/rank/Board.h"
 #include "server/store/Store.h"
 #include "server/store/WriteQueue.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
             store = server::openPostgresStore(postgres, writers);
         } else {
             std::filesystem::create_directories(data);
-            store = server::openSqliteStore((std::filesystem::path(data) / "leaderboard.sqlite3").string());
+            // One instance owns the embedded store, so its reads can come from memory.
+            store = server::withRankIndex(
+                server::openSqliteStore((std::filesystem::path(data) / "leaderboard.sqlite3").string()));
         }
         if (seedPlayers > 0 && !store->seedSynthetic(seedPlayers))
             std::fprintf(stderr, "the store already holds players; nothing seeded\n");

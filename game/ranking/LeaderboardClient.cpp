@@ -1,7 +1,9 @@
 #include "game/ranking/LeaderboardClient.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "common/leaderboard/Progress.h"
 #include "common/leaderboard/WireNames.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/DataLimits.h"
@@ -51,6 +53,20 @@ std::optional<RankItemModel> rowOf(const engine::Json& r) {
     m.userId = r[wire::kId].get<std::string>();
     m.userName = r[wire::kName].get<std::string>();
     m.userLevel = int32_t(r[wire::kLevel].get<int64_t>());
+    // The levels won the board is ranked by; worked out from the progress when the service
+    // does not say (an older one).
+    if (r.contains(wire::kLevelsWon) && r[wire::kLevelsWon].is_number_integer()) {
+        m.levelsWon = r[wire::kLevelsWon].get<int64_t>();
+    } else {
+        const auto set = r.contains(wire::kSet) && r[wire::kSet].is_string()
+                             ? leaderboard::parseLevelSet(r[wire::kSet].get<std::string>())
+                             : std::nullopt;
+        const int64_t w = r.contains(wire::kHardSetsDone) && r[wire::kHardSetsDone].is_number_integer()
+                              ? r[wire::kHardSetsDone].get<int64_t>()
+                              : 0;
+        m.levelsWon = std::clamp<int64_t>(w, 0, leaderboard::kHardSetsMax) * 40 +
+                      (set == leaderboard::LevelSet::Hard ? 20 : 0) + m.userLevel;
+    }
     return m;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/ranking/LevelsWonText.h"
 
 namespace moon {
 
@@ -58,7 +59,7 @@ void RankBasicListAdapter::updateViewsHolder(RankItemViewsHolder& holder) {
     const RankItemModel& model = (*data_)[holder.itemIndex];
     if (holder.idText) holder.idText->setText(std::to_string(model.rankIndex));
     if (holder.nameText) holder.nameText->setText(model.userName);
-    if (holder.levelText) holder.levelText->setText(std::to_string(model.userLevel));
+    if (holder.levelText) holder.levelText->setText(levelsWonText(runtime().strings(), model.levelsWon));
     engine::Color color = kRowColor;
     if (model.userId == PlayerProfile::userId) {
         runtime().log().info(model.userId);

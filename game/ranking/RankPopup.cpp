@@ -11,6 +11,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/ranking/LeaderboardClient.h"
+#include "game/ranking/LevelsWonText.h"
 #include "game/ranking/NotificationPopup.h"
 #include "game/ranking/RankBasicListAdapter.h"
 
@@ -47,7 +48,7 @@ void RankPopup::TouchClose() { ClosePopup(); }
 void RankPopup::ShowMyInfo() {
     if (txtMyIndex) txtMyIndex->setText(runtime().strings().text("rank.no_position"));
     if (txtMyName) txtMyName->setText(PlayerProfile::GetPlayerName());
-    if (txtmyLevel) txtmyLevel->setText(std::to_string(runtime().settings().getInt("Level", 0)));
+    if (txtmyLevel) txtmyLevel->setText(levelsWonText(runtime().strings(), storedLevelsWon(runtime().settings())));
 }
 
 void RankPopup::ShowMyInfo_Rank(int32_t rank) {

@@ -10,6 +10,7 @@
 
 #include "common/leaderboard/PlayerName.h"
 #include "common/leaderboard/WireNames.h"
+#include "server/http/JsonWriter.h"
 #include "server/http/TopPage.h"
 #include "server/rank/Credentials.h"
 
@@ -23,10 +24,10 @@ namespace wire = leaderboard::wire;
 constexpr int kPageMax = 100;
 constexpr int kAroundMax = 50;
 
-std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
 Response error(int status, std::string_view code, std::string_view message) {
-    Response r{status, "application/json", dump(json{{"error", code}, {"message", message}})};
+    std::string body;
+    JsonWriter(body).raw("{\"error\":").string(code).raw(",\"message\":").string(message).raw("}");
+    Response r{status, "application/json", std::move(body)};
     // A refused token names the scheme the service takes.
     if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"getaway-leaderboard\"");
     return r;
@@ -40,13 +41,40 @@ Response notAllowed(const char* allow, std::string_view message) {
 }
 Response error(const Failure& f) { return error(f.status, f.code, f.message); }
 
-json rowJson(const Row& r) {
-    const Progress p = Progress::fromScore(r.score);
-    return json{{wire::kRank, r.rank}, {wire::kId, r.id}, {wire::kName, r.name}, {wire::kLevel, p.level},
-                {wire::kSet, leaderboard::levelSetName(p.set)}, {wire::kHardSetsDone, p.hardSetsDone}};
+/// The request's reply buffer emptied (capacity kept), or a fresh string.
+std::string replyBody(const Request& req) {
+    std::string body = req.replyBuffer ? std::move(*req.replyBuffer) : std::string();
+    body.clear();
+    return body;
 }
 
-std::string cursorText(const Cursor& c) { return std::to_string(c.score) + "." + std::to_string(c.seq); }
+JsonWriter& cursor(JsonWriter& w, const std::optional<Cursor>& c) {
+    if (!c) return w.raw("null");
+    return w.raw("\"").number(c->score).raw(".").number(c->seq).raw("\"");
+}
+
+/// {"rows":[...]} and, for a page, its cursors: the keys sorted, as they always were.
+std::string rowsJson(std::string body, const std::vector<Row>& rows, const Page* page) {
+    JsonWriter w(body);
+    if (page) {
+        w.raw("{\"next\":");
+        cursor(w, page->next).raw(",\"prev\":");
+        cursor(w, page->prev).raw(",\"rows\":[");
+    } else {
+        w.raw("{\"rows\":[");
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) w.raw(",");
+        w.row(rows[i]);
+    }
+    w.raw("]}");
+    return body;
+}
+
+std::string rowJson(std::string body, const Row& row) {
+    JsonWriter(body).row(row);
+    return body;
+}
 
 std::optional<int64_t> parseInt(std::string_view s) {
     if (s.empty() || s.size() > 19) return std::nullopt;
@@ -191,7 +219,9 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
         if (!req.body.empty()) return reply(error(400, "unknown_field", "registering takes no body"));
         board_.registerPlayer(
             [reply](const std::string& id, const std::string& token) {
-                reply(Response{201, "application/json", dump(json{{"id", id}, {"token", token}})});
+                std::string body;
+                JsonWriter(body).raw("{\"id\":").string(id).raw(",\"token\":").string(token).raw("}");
+                reply(Response{201, "application/json", std::move(body)});
             },
             [reply](Failure f) { reply(error(f)); });
         return;
@@ -232,7 +262,9 @@ void Api::submit(const Request& req, const std::string& id, std::function<void(R
             [reply, resume = req.resume](Row row) {
                 // The write is committed and the row ranked in it; the JSON is made back on a
                 // serving thread, not on the thread that hands out the writer's replies.
-                auto answer = [reply, row = std::move(row)] { reply(Response{200, "application/json", dump(rowJson(row))}); };
+                auto answer = [reply, row = std::move(row)] {
+                    reply(Response{200, "application/json", rowJson(std::string(), row)});
+                };
                 if (resume) resume(std::move(answer));
                 else answer();
             },
@@ -254,7 +286,8 @@ Response Api::readRoute(const Request& req, const std::string& path, const std::
     if (path == "/") {
         if (!q->empty()) return error(400, "bad_query", "unknown query parameter");
         Page page = board_.top(std::nullopt, std::nullopt, kPageMax);
-        return Response{200, "text/html; charset=utf-8", renderTopPage(page.rows, board_.rankedPlayers())};
+        return Response{200, "text/html; charset=utf-8",
+                        renderTopPage(replyBody(req), page.rows, board_.rankedPlayers())};
     }
     if (path == "/v1/top") {
         if (!onlyKeys(*q, {"limit", "after", "before"})) return error(400, "bad_query", "unknown query parameter");
@@ -268,12 +301,7 @@ Response Api::readRoute(const Request& req, const std::string& path, const std::
         if (q->count("before") && !(before = parseCursor(q->at("before"))))
             return error(400, "bad_cursor", "\"before\" is not a cursor this service gave");
         Page page = board_.top(after, before, *limit);
-        json rows = json::array();
-        for (const Row& r : page.rows) rows.push_back(rowJson(r));
-        return Response{200, "application/json",
-                        dump(json{{"rows", rows},
-                                  {"next", page.next ? json(cursorText(*page.next)) : json(nullptr)},
-                                  {"prev", page.prev ? json(cursorText(*page.prev)) : json(nullptr)}})};
+        return Response{200, "application/json", rowsJson(replyBody(req), page.rows, &page)};
     }
     if (path.size() > players.size() && path.compare(0, players.size(), players) == 0) {
         std::string rest = path.substr(players.size());
@@ -284,7 +312,7 @@ Response Api::readRoute(const Request& req, const std::string& path, const std::
             if (!q->empty()) return error(400, "bad_query", "unknown query parameter");
             auto row = board_.player(rest);
             if (!row) return error(404, "not_ranked", "no such player on the board yet");
-            return Response{200, "application/json", dump(rowJson(*row))};
+            return Response{200, "application/json", rowJson(replyBody(req), *row)};
         }
         if (!onlyKeys(*q, {"above", "below"})) return error(400, "bad_query", "unknown query parameter");
         auto above = intParam(*q, "above", 5, 0, kAroundMax);
@@ -292,9 +320,7 @@ Response Api::readRoute(const Request& req, const std::string& path, const std::
         if (!above || !below) return error(400, "bad_query", "\"above\" and \"below\" must lie between 0 and 50");
         auto rows = board_.around(rest, *above, *below);
         if (!rows) return error(404, "not_ranked", "no such player on the board yet");
-        json out = json::array();
-        for (const Row& r : *rows) out.push_back(rowJson(r));
-        return Response{200, "application/json", dump(json{{"rows", out}})};
+        return Response{200, "application/json", rowsJson(replyBody(req), *rows, nullptr)};
     }
     return error(404, "not_found", "no such address");
 }

@@ -34,6 +34,10 @@ struct Request {
     std::string address;
     /// Runs follow-up work of a write on a serving thread, off the write queue's reply thread.
     std::function<void(std::function<void()>)> resume;
+    /// The connection's reply buffer, or null: a read's answer is written into it (its old
+    /// contents dropped, its capacity kept) and handed over as the Response's body, which the
+    /// connection takes back once the answer is sent.
+    std::string* replyBuffer = nullptr;
 };
 
 struct Response {

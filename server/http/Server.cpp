@@ -2,12 +2,16 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -25,9 +29,17 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr std::uint32_t kHeaderLimit = 8192;
+// A connection keeps its reply buffer from answer to answer up to this size; a larger one (a
+// rare long page) is given back, so that many kept connections cost little memory.
+constexpr std::size_t kKeptReplyBuffer = 32 * 1024;
+
+// Connections that ended since the memory they held was last given back.
+std::atomic<int> gClosedSessions{0};
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    ~Session() { gClosedSessions.fetch_add(1, std::memory_order_relaxed); }
+
     Session(tcp::socket socket, Api& api, RequestLog& log, const ServerOptions& options)
         : stream_(std::move(socket)), api_(api), log_(log), options_(options) {
         beast::error_code ec;
@@ -97,6 +109,7 @@ private:
         auto self = shared_from_this();
         auto exec = stream_.get_executor();
         req.resume = [exec](std::function<void()> work) { asio::post(exec, std::move(work)); };
+        req.replyBuffer = &replyBuffer_;
         api_.handle(req, [self, exec](Response r) {
             asio::dispatch(exec, [self, r = std::move(r)]() mutable { self->send(std::move(r)); });
         });
@@ -122,6 +135,8 @@ private:
         if (!options_.emptyFloor) log_.line(address_, method_, target_, r.status, bodyBytes, ms);
         stream_.expires_after(options_.readTimeout);
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+            // The body's storage goes back to the connection for its next answer.
+            if (res->body().capacity() <= kKeptReplyBuffer) self->replyBuffer_ = std::move(res->body());
             if (ec || !res->keep_alive()) return self->close();
             self->read(false);
         });
@@ -146,12 +161,13 @@ private:
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    std::array<char, 4096> drained_;
+    std::array<char, 512> drained_;  // what a closing client still sends, read and dropped
     std::optional<http::request_parser<http::string_body>> parser_;
     Api& api_;
     RequestLog& log_;
     const ServerOptions& options_;
     std::string address_;
+    std::string replyBuffer_;
     std::string method_, target_;
     unsigned version_ = 11;
     bool keepAlive_ = true;
@@ -172,6 +188,18 @@ struct HttpServer::Impl {
         acceptor.listen(asio::socket_base::max_listen_connections);
         signals.async_wait([this](beast::error_code, int) { ioc.stop(); });
         accept();
+        trimLater();
+    }
+    // Thousands of connections that come and go leave their buffers to the allocator, which
+    // keeps the freed pages; once a second after connections ended they go back to the system,
+    // so the service's size returns to what its board needs.
+    void trimLater() {
+        trimTimer.expires_after(std::chrono::seconds(1));
+        trimTimer.async_wait([this](beast::error_code ec) {
+            if (ec) return;
+            if (gClosedSessions.exchange(0, std::memory_order_relaxed) > 0) malloc_trim(0);
+            trimLater();
+        });
     }
     void accept() {
         acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
@@ -186,6 +214,7 @@ struct HttpServer::Impl {
     asio::io_context ioc;
     tcp::acceptor acceptor;
     asio::signal_set signals;
+    asio::steady_timer trimTimer{ioc};
 };
 
 HttpServer::HttpServer(Api& api, RequestLog& log, ServerOptions options)

@@ -1,5 +1,6 @@
 #pragma once
 // The board's top rows as a small HTML page that reads well on a phone; every name escaped.
+// Each row shows what the board is ranked by: the levels the player has won, across sets.
 #include <string>
 #include <vector>
 
@@ -7,7 +8,10 @@
 
 namespace server {
 
-std::string renderTopPage(const std::vector<Row>& rows, int64_t players);
+/// The page, appended to `out` (a reused buffer) and returned.
+std::string renderTopPage(std::string out, const std::vector<Row>& rows, int64_t players);
+/// `text` with & < > " ' replaced by their character references, appended to `out`.
+void appendEscapedHtml(std::string& out, const std::string& text);
 /// `text` with & < > " ' replaced by their character references.
 std::string escapeHtml(const std::string& text);
 

@@ -38,6 +38,19 @@ CREATE SEQUENCE IF NOT EXISTS reach_seq;
 
 const std::string kRowColumns = "p.id, p.name, -p.ord, p.seq, " + rankSql("p.ord");
 
+// A run of rows in board order (`where` and `order` pick it), ranked once at its top (lowest
+// ord); each row's rank adds the players of the scores between that top and the row, which
+// are only the few scores the run itself spans.
+std::string runSql(const std::string& where, const std::string& order) {
+    return "WITH page AS MATERIALIZED (SELECT p.id, p.name, p.ord, p.seq FROM players p WHERE p.ord IS NOT NULL AND " +
+           where + " ORDER BY " + order + " LIMIT $3), top AS (SELECT MIN(ord) AS ord FROM page), base AS (SELECT " +
+           rankSql("top.ord") +
+           " AS top_rank, top.ord AS top_ord FROM top) SELECT page.id, page.name, -page.ord, page.seq, base.top_rank + "
+           "COALESCE((SELECT SUM(c.n) FROM score_counts c WHERE c.ord >= base.top_ord AND c.ord < page.ord), 0) FROM "
+           "page, base ORDER BY " +
+           order;
+}
+
 Row readRow(const pqxx::row& r) {
     return Row{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<int64_t>(), r[3].as<int64_t>(),
                r[4].as<int64_t>()};
@@ -54,12 +67,8 @@ class PostgresReader : public Reader {
 public:
     explicit PostgresReader(const std::string& url) : c_(url) {
         c_.prepare("player", "SELECT " + kRowColumns + " FROM players p WHERE p.id = $1 AND p.ord IS NOT NULL");
-        c_.prepare("after", "SELECT " + kRowColumns +
-                                " FROM players p WHERE p.ord IS NOT NULL AND (p.ord, p.seq) > ($1, $2)"
-                                " ORDER BY p.ord, p.seq LIMIT $3");
-        c_.prepare("before", "SELECT " + kRowColumns +
-                                 " FROM players p WHERE p.ord IS NOT NULL AND (p.ord, p.seq) < ($1, $2)"
-                                 " ORDER BY p.ord DESC, p.seq DESC LIMIT $3");
+        c_.prepare("after", runSql("(p.ord, p.seq) > ($1, $2)", "ord, seq"));
+        c_.prepare("before", runSql("(p.ord, p.seq) < ($1, $2)", "ord DESC, seq DESC"));
         c_.prepare("count", "SELECT COALESCE(SUM(n), 0)::BIGINT FROM score_counts");
         c_.prepare("token", "SELECT token_hash FROM players WHERE id = $1");
     }

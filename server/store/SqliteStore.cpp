@@ -1,11 +1,14 @@
 // The embedded store over SQLite: one writer connection (WAL, synchronous=FULL, so a commit is
 // on the disk before it is acknowledged) and one reader connection per serving thread, which
-// WAL lets read while the writer commits. The writer never checkpoints: copying the log back
-// into the database and syncing that file took longer than the commits it followed, so a
-// thread of its own does it beside the writer.
+// WAL lets read while the writer commits. The writer never checkpoints on its own schedule:
+// copying the log back into the database and syncing that file took longer than the commits it
+// followed, so a thread of its own does it beside the writer. The writer only empties the log,
+// once it passes its restart size, when most of it has been copied already.
 #include <pthread.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -45,6 +48,8 @@ INSERT OR IGNORE INTO meta(k, v) VALUES('seq', 0);
 // The board's order is (score descending, seq ascending); the tables keep ord = -score so that
 // one ascending index and row-value comparisons walk it in both directions.
 const std::string kRowColumns = "p.id, p.name, -p.ord, p.seq, " + rankSql("p.ord");
+// A run of rows in board order: ranked once, at its first row, then by the counts per score.
+const std::string kRunColumns = "p.id, p.name, -p.ord, p.seq";
 
 class Db {
 public:
@@ -126,16 +131,22 @@ public:
     explicit SqliteReader(const std::string& file)
         : db_(file),
           player_(db_, std::string("SELECT ") + kRowColumns + " FROM players p WHERE p.id = ?1 AND p.ord IS NOT NULL"),
-          after_(db_, std::string("SELECT ") + kRowColumns +
+          after_(db_, std::string("SELECT ") + kRunColumns +
                           " FROM players p WHERE p.ord IS NOT NULL AND (p.ord, p.seq) > (?1, ?2)"
                           " ORDER BY p.ord, p.seq LIMIT ?3"),
-          before_(db_, std::string("SELECT ") + kRowColumns +
+          before_(db_, std::string("SELECT ") + kRunColumns +
                            " FROM players p WHERE p.ord IS NOT NULL AND (p.ord, p.seq) < (?1, ?2)"
                            " ORDER BY p.ord DESC, p.seq DESC LIMIT ?3"),
           token_(db_, "SELECT token_hash FROM players WHERE id = ?1"),
           count_(db_, "SELECT COALESCE(SUM(n), 0) FROM score_counts"),
+          rankOf_(db_, "SELECT " + rankSql("?1")),
+          playersAt_(db_, "SELECT n FROM score_counts WHERE ord = ?1"),
           begin_(db_, "BEGIN"),
-          end_(db_, "COMMIT") {}
+          end_(db_, "COMMIT") {
+        // Behind the rank index a reader only looks up tokens, a few pages each: a small cache
+        // of its own keeps each serving thread's share of memory small.
+        db_.exec("PRAGMA cache_size=-512");
+    }
 
     std::optional<Row> player(const std::string& id) override {
         player_.bind(1, id);
@@ -155,10 +166,10 @@ public:
         // The first page starts before every real place: the lowest ord is -max score.
         const int64_t ord = from ? -from->score : std::numeric_limits<int64_t>::min();
         const int64_t seq = from ? from->seq : std::numeric_limits<int64_t>::min();
-        return rows(after_.bind(1, ord).bind(2, seq).bind(3, limit));
+        return rows(after_.bind(1, ord).bind(2, seq).bind(3, limit), true);
     }
     std::vector<Row> before(const Cursor& from, int limit) override {
-        return rows(before_.bind(1, -from.score).bind(2, from.seq).bind(3, limit));
+        return rows(before_.bind(1, -from.score).bind(2, from.seq).bind(3, limit), false);
     }
     int64_t rankedPlayers() override {
         count_.step();
@@ -168,12 +179,29 @@ public:
     }
 
 private:
-    std::vector<Row> rows(Stmt& s) {
+    int64_t scalar(Stmt& s, int64_t key) {
+        s.bind(1, key);
+        const int64_t v = s.step() ? s.i64(0) : 0;
+        s.reset();
+        return v;
+    }
+
+    // Rows in a run without gaps: between two neighbours of different scores no other score
+    // has players, so going down the board the rank grows by the players of the score above,
+    // and going up it shrinks by the players of the score reached.
+    std::vector<Row> rows(Stmt& s, bool downwards) {
         // One read transaction, so the ranks of a page agree with its rows.
         std::vector<Row> out;
         begin_.run();
         try {
-            while (s.step()) out.push_back(readRow(s));
+            while (s.step()) {
+                out.push_back(Row{s.text(0), s.text(1), s.i64(2), s.i64(3), 0});
+                Row& r = out.back();
+                if (out.size() == 1) r.rank = scalar(rankOf_, -r.score);
+                else if (const Row& prev = out[out.size() - 2]; prev.score == r.score) r.rank = prev.rank;
+                else if (downwards) r.rank = prev.rank + scalar(playersAt_, -prev.score);
+                else r.rank = prev.rank - scalar(playersAt_, -r.score);
+            }
         } catch (...) {
             s.reset();
             end_.run();
@@ -185,17 +213,17 @@ private:
     }
 
     Db db_;
-    Stmt player_, after_, before_, token_, count_, begin_, end_;
+    Stmt player_, after_, before_, token_, count_, rankOf_, playersAt_, begin_, end_;
 };
 
 class SqliteStore : public Store, public WriteTxn {
 public:
-    explicit SqliteStore(const std::string& file) : file_(file), db_(file) {
+    SqliteStore(const std::string& file, LogLimits limits) : file_(file), limits_(limits), db_(file) {
         db_.exec("PRAGMA journal_mode=WAL");
         db_.exec("PRAGMA synchronous=FULL");
         db_.exec("PRAGMA wal_autocheckpoint=0");
         // Once the log has been copied back it starts over; this trims the file it leaves.
-        db_.exec("PRAGMA journal_size_limit=67108864");
+        db_.exec(("PRAGMA journal_size_limit=" + std::to_string(limits_.restartBytes)).c_str());
         db_.exec(kSchema);
         db_.exec(kFillBlocks);
         find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms, seq FROM players WHERE id = ?1");
@@ -219,6 +247,14 @@ public:
             seq.step();
             seq_ = seq.i64(0);
         }
+        pageSize_ = [&] {
+            Stmt page(db_, "PRAGMA page_size");
+            page.step();
+            return std::max<int64_t>(512, page.i64(0));
+        }();
+        // Every commit reports how many pages the log then holds (this replaces the automatic
+        // checkpoint, which wal_autocheckpoint=0 switched off).
+        sqlite3_wal_hook(db_.get(), &SqliteStore::afterCommit, this);
         checkpointer_ = std::thread([this] { checkpointLoop(); });
     }
 
@@ -238,6 +274,14 @@ public:
     int writers() const override { return 1; }
 
     void writeBatch(int, const std::vector<std::string>&, const std::function<void(WriteTxn&)>& body) override {
+        if (logFull_ && checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE) == SQLITE_OK) logFull_ = false;
+        // Past half its limit the log is emptied before anything more is written, however long
+        // that holds the writer up: the bound holds whatever the load.
+        while (logFull_ && lastLogPages_ * pageSize_ >= limits_.limitBytes / 2) {
+            const int rc = checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE);
+            if (rc == SQLITE_OK) logFull_ = false;
+            else if (rc != SQLITE_BUSY) break;  // reported; the commit itself will say more
+        }
         const int64_t seqAtStart = seq_;
         deltas_.clear();
         rowWanted_.clear();
@@ -286,9 +330,12 @@ public:
         Stmt insert(db_,
                     "INSERT INTO players(id, token_hash, name, ord, seq, created_ms, raised_ms)"
                     " VALUES(?1, ?2, ?3, ?4, ?5, 0, 0)");
-        writeBatch(0, {}, [&](WriteTxn&) {
+        // In transactions of a few megabytes: a transaction's pages all stay in the log until it
+        // commits, and a million players in one would take the log far past its limit.
+        constexpr int64_t kSeedChunk = 10000;
+        for (int64_t first = 0; first < n; first += kSeedChunk) writeBatch(0, {}, [&](WriteTxn&) {
             char id[17], token[65];
-            for (int64_t i = 0; i < n; ++i) {
+            for (int64_t i = first; i < std::min(n, first + kSeedChunk); ++i) {
                 std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(i));
                 std::snprintf(token, sizeof token, "%064llx", static_cast<unsigned long long>(i));
                 const int64_t score = syntheticProgress(i).score();
@@ -347,35 +394,102 @@ private:
         heldName_.reset();
     }
 
+    static int afterCommit(void* self, sqlite3*, const char*, int logPages) {
+        static_cast<SqliteStore*>(self)->logGrew(logPages);
+        return SQLITE_OK;
+    }
+
+    // On the writer's thread, right after a commit.
+    void logGrew(int logPages) {
+        {
+            std::lock_guard lock(statsMutex_);
+            stats_.largestLogPages = std::max<int64_t>(stats_.largestLogPages, logPages);
+        }
+        // The writer empties the log itself before its next batch (a checkpoint cannot run from
+        // inside the commit that calls this): under a steady stream of commits a checkpoint on
+        // another connection rarely gets the write lock, and by now the checkpointer has
+        // copied most pages, so little is left to copy.
+        lastLogPages_ = logPages;
+        if (int64_t(logPages) * pageSize_ >= limits_.restartBytes) logFull_ = true;
+    }
+
+    // One checkpoint of `mode` on `db`, counted; sets `*logPages` to what the log holds after.
+    // A connection that has not read the database yet has not opened its log either, and a
+    // checkpoint through it copies nothing, so it first reads the schema.
+    int checkpoint(Db& db, int mode, int* logPages = nullptr) {
+        // An emptying checkpoint reports an empty log, not what it copied: a passive one first
+        // copies (and counts) what it can without waiting for anyone.
+        if (mode == SQLITE_CHECKPOINT_TRUNCATE) checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+        const bool beside = &db != &db_;
+        int log = -1, copied = -1;
+        int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, mode, &log, &copied);
+        if (rc == SQLITE_OK && log < 0) {
+            sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+            rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, mode, &log, &copied);
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            std::fprintf(stderr, "checkpoint failed: %s\n", sqlite3_errmsg(db.get()));
+        {
+            std::lock_guard lock(statsMutex_);
+            // `copied` counts from the start of the log; a log that started over starts from 0.
+            if (log < lastLog_ || copied < lastCopied_) lastCopied_ = 0;
+            if (copied > lastCopied_) {
+                stats_.pagesCopied += copied - lastCopied_;
+                if (beside) stats_.pagesCopiedBeside += copied - lastCopied_;
+                ++stats_.checkpoints;
+            }
+            lastCopied_ = std::max(copied, 0);
+            lastLog_ = std::max(log, 0);
+            if (rc == SQLITE_OK && (mode == SQLITE_CHECKPOINT_RESTART || mode == SQLITE_CHECKPOINT_TRUNCATE)) {
+                ++stats_.restarts;
+                lastCopied_ = 0;
+                lastLog_ = 0;
+            }
+        }
+        if (logPages) *logPages = log;
+        return rc;
+    }
+
     // Copies committed log pages back into the database without holding up the writer (a
-    // passive checkpoint takes no lock the writer needs). Should readers keep it from ever
-    // catching up, it waits for them once the log passes a bound, so the log cannot grow
-    // without end.
+    // passive checkpoint takes no lock the writer needs). A passive checkpoint alone may never
+    // let the log start over while readers keep reading from it; the writer empties it once it
+    // passes `restartBytes` (logGrew), and so does this thread when the writer is idle.
     void checkpointLoop() {
-        constexpr int kLogFramesBound = 64 * 1024;  // 256 MB of 4 KB pages
         pthread_setname_np(pthread_self(), "lb-checkpoint");
         Db db(file_);
         std::unique_lock lock(checkpointMutex_);
         bool behind = false;
         while (!stopping_) {
-            // While commits keep coming it goes round again soon, so that it catches up now
-            // and then: only a log copied back in full starts over instead of growing.
+            // While commits keep coming it goes round again soon, so that the log's pages reach the
+            // database in small steps rather than all at once.
             checkpointWake_.wait_for(lock, behind ? std::chrono::milliseconds(5) : std::chrono::milliseconds(200));
             if (stopping_) break;
             lock.unlock();
-            int logFrames = 0, copied = 0;
-            int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-            if (rc == SQLITE_OK && logFrames > kLogFramesBound)
-                rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &copied);
-            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
-                std::fprintf(stderr, "checkpoint failed: %s\n", sqlite3_errmsg(db.get()));
-            behind = logFrames > 0;
+            int logPages = 0;
+            int rc = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE, &logPages);
+            if (rc == SQLITE_OK && int64_t(logPages) * pageSize_ >= limits_.restartBytes)
+                rc = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE, &logPages);
+            behind = logPages > 0;
             lock.lock();
         }
     }
 
+public:
+    std::optional<LogStats> logStats() const override {
+        std::lock_guard lock(statsMutex_);
+        return stats_;
+    }
+
+private:
     std::string file_;
+    LogLimits limits_;
     Db db_;
+    int64_t pageSize_ = 4096;
+    bool logFull_ = false;  // the last commit left the log past its restart size
+    int64_t lastLogPages_ = 0;  // what the log held after the last commit
+    mutable std::mutex statsMutex_;
+    LogStats stats_;
+    int lastLog_ = 0, lastCopied_ = 0;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
@@ -390,7 +504,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& file) {
+std::unique_ptr<Store> openSqliteStore(const std::string& file, LogLimits limits) {
     // By default SQLite counts every allocation under one process-wide lock, which the writer
     // and every reader thread then queue on; the service never reads those counts. Only
     // possible before SQLite's first use, hence once, here.
@@ -399,7 +513,7 @@ std::unique_ptr<Store> openSqliteStore(const std::string& file) {
         return true;
     }();
     (void)configured;
-    return std::make_unique<SqliteStore>(file);
+    return std::make_unique<SqliteStore>(file, limits);
 }
 
 }  // namespace server

@@ -71,6 +71,23 @@ public:
     virtual int64_t rankedPlayers() = 0;
 };
 
+/// The embedded store's write-ahead log: how often its pages went back into the database.
+struct LogStats {
+    int64_t checkpoints = 0;  // checkpoints that copied at least one page
+    int64_t pagesCopied = 0;  // log pages copied back into the database file
+    int64_t pagesCopiedBeside = 0;  // of those, copied by the checkpointer while the writer went on
+    int64_t restarts = 0;  // times the log was emptied so that it starts over
+    int64_t largestLogPages = 0;  // the most pages the log held after a commit
+};
+
+/// How large the embedded store lets its log grow. A commit that leaves the log past
+/// `restartBytes` empties it before the writer's next batch, so the log stays within one batch
+/// of that; `limitBytes` is the bound it must never reach.
+struct LogLimits {
+    int64_t restartBytes = int64_t(16) << 20;
+    int64_t limitBytes = int64_t(256) << 20;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -90,6 +107,8 @@ public:
     /// i: id "%016x" of i, token "%064x" of i, progress `syntheticProgress(i)`). False, and no
     /// change, when players exist.
     virtual bool seedSynthetic(int64_t n) = 0;
+    /// What the store's log has done since it opened; empty for a store without one of its own.
+    virtual std::optional<LogStats> logStats() const { return std::nullopt; }
 };
 
 /// The made-up progress of seeded player `i`: spread over the first 50 "HARD" sets.
@@ -98,7 +117,7 @@ inline leaderboard::Progress syntheticProgress(int64_t i) {
 }
 
 /// The embedded store: `file` in WAL mode, every commit synced.
-std::unique_ptr<Store> openSqliteStore(const std::string& file);
+std::unique_ptr<Store> openSqliteStore(const std::string& file, LogLimits limits = {});
 /// The shared store: a PostgreSQL database several instances may serve from, written through
 /// `writers` connections.
 std::unique_ptr<Store> openPostgresStore(const std::string& url, int writers);

@@ -52,9 +52,10 @@ protected:
     std::unique_ptr<Service> service;
     std::vector<engine::Json> trace;
 
-    void startService() {
-        service = std::make_unique<Service>(std::vector<std::string>{"--data", (dir.path / "board").string()},
-                                            dir.path / "service.log");
+    void startService(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--data", (dir.path / "board").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        service = std::make_unique<Service>(args, dir.path / "service.log");
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(service->port()); }
 
@@ -97,6 +98,31 @@ std::string fileText(const std::filesystem::path& p) {
 
 }  // namespace
 
+TEST_F(Online, EachRowShowsTheLevelsWonItIsRankedBy) {
+    startService({"--min-level-seconds", "0"});
+    // Ranked by progress across sets: by their level index alone the rows would read 3, 18, 2.
+    Player twice = service->join(), hard = service->join(), easy = service->join();
+    ASSERT_EQ(service->submit(twice, lbtest::form("Twice", 3, "EASY", 2)).status, 200);
+    ASSERT_EQ(service->submit(hard, lbtest::form("Hard", 18, "HARD")).status, 200);
+    ASSERT_EQ(service->submit(easy, lbtest::form("Easy", 2)).status, 200);
+    setUpRun();
+    rt().settings().setString("MODE", "HARD");
+    rt().settings().setInt("Level", 14);
+    rt().settings().setInt("HARD_SETS_DONE", 1);
+    reachMenuWith(url());
+    settle();
+    click("RankButton");
+    settle();
+    EXPECT_EQ(textOf("MyLevel"), "74 won") << "40 for the HARD set done, 20 for EASY, 14 into HARD";
+    auto* list = object("RankList")->getComponent<moon::RankBasicListAdapter>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->visibleViewCount(), 4);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back(list->viewOf(i)->root->findChild("Level")->getComponent<engine::Text>()->text());
+    EXPECT_EQ(shown, (std::vector<std::string>{"83 won", "74 won", "38 won", "2 won"}));
+}
+
 TEST_F(Online, AFreshInstallJoinsAndSeesItsRankAndTheRows) {
     startService();
     Player ann = service->join(), bob = service->join();
@@ -120,6 +146,7 @@ TEST_F(Online, AFreshInstallJoinsAndSeesItsRankAndTheRows) {
     EXPECT_EQ(list[0].userName, "Ann");
     EXPECT_EQ(list[0].rankIndex, 1);
     EXPECT_EQ(list[0].userLevel, 2);
+    EXPECT_EQ(list[0].levelsWon, 2);
     EXPECT_EQ(list[1].userName, "Bob");
     EXPECT_EQ(list[2].userId, PlayerProfile::userId) << "the own row, highlighted by id";
     EXPECT_EQ(list[2].userName, textOf("MyName"));

@@ -3,6 +3,7 @@
 // (GETAWAY_TEST_POSTGRES, a libpq connection string); each test makes its own database in it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -92,4 +93,65 @@ TEST(ServicePostgres, TwoInstancesOverOneDatabaseAgreeOnRanks) {
         EXPECT_EQ(b.get("/v1/players/" + p.id + "/around?above=2&below=2").body,
                   a.get("/v1/players/" + p.id + "/around?above=2&below=2").body);
     }
+}
+
+TEST(ServicePostgres, TwoInstancesAgreeOnAPageWhileAThirdWrites) {
+    const std::string url = freshDatabase();
+    if (url.empty()) GTEST_SKIP() << "no test cluster: scripts/test starts one and sets GETAWAY_TEST_POSTGRES";
+    lbtest::TempDir dir;
+    auto args = [&](const char* data) {
+        return std::vector<std::string>{"--postgres", url, "--data", (dir.path / data).string(), "--min-level-seconds",
+                                        "0", "--player-rate", "0", "--address-rate", "0"};
+    };
+    Service a(args("a"), dir.path / "a.log");
+    Service b(args("b"), dir.path / "b.log");
+    Service writer(args("c"), dir.path / "c.log");
+
+    // The page: ten players far ahead. Below them others keep climbing through the sets while
+    // the page is read, never reaching it: every read of the page, on either instance, gives
+    // the same bytes, and the ranks on it never waver.
+    for (int i = 0; i < 10; ++i) {
+        Player p = writer.join();
+        ASSERT_EQ(writer.submit(p, lbtest::form("top" + std::to_string(i), i, "HARD", 50)).status, 200);
+    }
+    std::vector<Player> climbers;
+    for (int i = 0; i < 12; ++i) {
+        climbers.push_back(writer.join());
+        ASSERT_EQ(writer.submit(climbers.back(), lbtest::form("climber" + std::to_string(i), 0)).status, 200);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread climbing([&] {
+        for (int step = 12; !stop && step < 12 * 200; ++step) {
+            const int i = step % int(climbers.size()), won = step / int(climbers.size());
+            const int w = won / 40, l = won % 40 % 20, hard = won % 40 >= 20;
+            if (writer.submit(climbers[i], lbtest::form("climber" + std::to_string(i), l, hard ? "HARD" : "EASY", w))
+                    .status == 200)
+                ++writes;
+        }
+    });
+    const std::string page = a.get("/v1/top?limit=10").body;
+    int differing = 0;
+    for (int reads = 0; reads < 300 && writes < 12 * 200 - 12; ++reads) {
+        std::string fromA, fromB;
+        std::thread ta([&] { fromA = a.get("/v1/top?limit=10").body; });
+        std::thread tb([&] { fromB = b.get("/v1/top?limit=10").body; });
+        ta.join();
+        tb.join();
+        if (fromA != page || fromB != page) {
+            ADD_FAILURE() << "read " << reads << " differs:\n" << page << "\n" << fromA << "\n" << fromB;
+            if (++differing > 3) break;
+        }
+    }
+    stop = true;
+    climbing.join();
+    EXPECT_GT(writes, 12) << "the third instance wrote while the page was read";
+
+    // One write that does change the page, acknowledged by the third instance: both others
+    // show it at once, in the same bytes.
+    ASSERT_EQ(writer.submit(climbers[0], lbtest::form("climber0", 19, "HARD", 60)).status, 200);
+    const std::string afterA = a.get("/v1/top?limit=10").body, afterB = b.get("/v1/top?limit=10").body;
+    EXPECT_EQ(afterA, afterB);
+    EXPECT_EQ(json::parse(afterA)["rows"][0]["n"], "climber0");
+    EXPECT_EQ(json::parse(afterA)["rows"][1]["rank"], 2);
 }

@@ -46,7 +46,7 @@ TEST_F(Unlimited, ARegisteredPlayerSubmitsAndReadsTheirRank) {
 
     lbtest::Reply r = service.submit(p, lbtest::form("Ann", 7));
     ASSERT_EQ(r.status, 200) << r.body;
-    EXPECT_EQ(r.parsed(), (json{{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}}));
+    EXPECT_EQ(r.parsed(), (json{{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}, {"won", 7}}));
     EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), r.parsed());
 
     // Each registration is a new player with its own credentials.
@@ -83,7 +83,7 @@ TEST_F(Unlimited, RanksByProgressAcrossSetsNotByTheLevelIndex) {
 TEST_F(Unlimited, ASubmissionNeverLowersProgressButRenames) {
     Player p = join("Ann", 12, "HARD");
     join("Bob", 11, "HARD");
-    const json kept = {{"rank", 1}, {"id", p.id}, {"n", "Annie"}, {"l", 12}, {"s", "HARD"}, {"w", 0}};
+    const json kept = {{"rank", 1}, {"id", p.id}, {"n", "Annie"}, {"l", 12}, {"s", "HARD"}, {"w", 0}, {"won", 32}};
     struct Lower {
         int l;
         const char* s;
@@ -156,6 +156,22 @@ TEST_F(Unlimited, TheHomePageListsTheTopWithNamesEscaped) {
     EXPECT_EQ(page.body.find("<b>bold"), std::string::npos);
     EXPECT_NE(page.body.find("plain"), std::string::npos);
     EXPECT_NE(page.body.find("name=\"viewport\""), std::string::npos);
+}
+
+TEST_F(Unlimited, TheHomePageShowsTheLevelsWonEachRowIsRankedBy) {
+    // Ranked by progress across sets: the level index alone would read 3, 18, 2 down the page.
+    join("twice-hard", 3, "EASY", 2);  // 2 x 40 + 3
+    join("hard", 18, "HARD");  // 20 + 18
+    join("easy", 2);
+    lbtest::Reply page = service.get("/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<th class=\"w\">Levels won</th>"), std::string::npos);
+    const std::size_t first = page.body.find("twice-hard</bdi></td><td class=\"w\">83</td>");
+    const std::size_t second = page.body.find("hard</bdi></td><td class=\"w\">38</td>", first + 1);
+    const std::size_t third = page.body.find("easy</bdi></td><td class=\"w\">2</td>", second + 1);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_NE(third, std::string::npos);
 }
 
 TEST(ServiceSeed, EveryRankCountsThePlayersAheadAcrossTheWholeBoard) {

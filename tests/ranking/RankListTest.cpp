@@ -22,6 +22,7 @@ RankItemModel row(int rank, const std::string& userId, const std::string& name, 
     m.userId = userId;
     m.userName = name;
     m.userLevel = level;
+    m.levelsWon = level + 40;  // as if one "HARD" set were done
     return m;
 }
 
@@ -73,7 +74,7 @@ TEST_F(RankList, RowShowsRankNameAndLevelAndHighlightsOnlyThePlayersOwnId) {
     ASSERT_EQ(list->visibleViewCount(), 2);
     EXPECT_EQ(text(0, "ID")->text(), "7");
     EXPECT_EQ(text(0, "Name")->text(), "Ann");
-    EXPECT_EQ(text(0, "Level")->text(), "12");
+    EXPECT_EQ(text(0, "Level")->text(), "52 won") << "the levels won across sets, not the level index";
     EXPECT_EQ(text(1, "ID")->text(), "7") << "the rank, not the position in the list";
     EXPECT_EQ(text(0, "Name")->color(), kNormal);
     EXPECT_EQ(text(1, "Name")->color(), kOwn);

@@ -16,7 +16,7 @@ TEST_F(Leaderboard, FirstOpeningShowsTheOwnRowAndAnEmptyList) {
     ASSERT_TRUE(active("RankPopup"));
     EXPECT_EQ(textOf("MyIndex"), "---");
     EXPECT_EQ(textOf("MyName"), textOf("NameText"));
-    EXPECT_EQ(textOf("MyLevel"), "0") << "the stored index, not the number the menu shows";
+    EXPECT_EQ(textOf("MyLevel"), "0 won") << "the levels won, not the number the menu shows";
     rt().runFrames(1);
     auto* list = object("RankList")->getComponent<moon::RankBasicListAdapter>();
     ASSERT_NE(list, nullptr);
@@ -84,7 +84,7 @@ TEST_F(Leaderboard, LevelCheckRunsOncePerMenuVisit) {
     rt().loadScene("Menu");
     rt().runFrames(2);
     click("RankButton");
-    EXPECT_EQ(textOf("MyLevel"), "3");
+    EXPECT_EQ(textOf("MyLevel"), "3 won");
     rt().runFrames(1);
     EXPECT_EQ(PlayerProfile::lastReportedLevel, 3);
     EXPECT_TRUE(RankPopup::instance->checkLoadingRoutine.running());

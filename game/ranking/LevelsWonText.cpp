@@ -1,0 +1,26 @@
+#include "game/ranking/LevelsWonText.h"
+
+#include <algorithm>
+
+#include "common/leaderboard/Progress.h"
+#include "engine/core/StringTable.h"
+#include "engine/core/Settings.h"
+#include "game/progress/SettingsKeys.h"
+
+std::string levelsWonText(const engine::StringTable& strings, int64_t levelsWon) {
+    std::string text = strings.text("rank.levels_won");
+    if (const std::size_t at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(levelsWon));
+    return text;
+}
+
+int64_t storedLevelsWon(engine::Settings& settings) {
+    leaderboard::Progress p;
+    p.level = std::clamp(settings.getInt(SettingsKeys::kLevel, SettingsKeys::kLevelDefault), leaderboard::kLevelMin,
+                         leaderboard::kLevelMax);
+    p.set = settings.getString(SettingsKeys::kMode, SettingsKeys::kModeDefault) == SettingsKeys::kModeHard
+                ? leaderboard::LevelSet::Hard
+                : leaderboard::LevelSet::Easy;
+    p.hardSetsDone = std::clamp(settings.getInt(SettingsKeys::kHardSetsDone, SettingsKeys::kHardSetsDoneDefault), 0,
+                                leaderboard::kHardSetsMax);
+    return p.levelsWon();
+}
