@@ -342,20 +342,20 @@ THEMES = {
     # Snow at night: white land and laden pines, a blue moonlit cold, floodlights.
     "snow": {"ground": "#c9d2da", "groundTexture": "dots", "road": "#5c6670", "beat": "#3a7fff88",
              "cart": "#e0452f", "fence": "templates/fence_white.json",
-             "sky": "#7c8ca4", "land": "#d4dce6", "sun": "#8e98b0", "sunDirection": [0.35, 0.9, -0.4],
-             "skyLight": "#7886a4", "groundLight": "#6a7084", "haze": [40, 110], "near": CONIFER, "far": CONIFER,
+             "sky": "#56647e", "land": "#c2cad8", "sun": "#8890aa", "sunDirection": [0.35, 0.9, -0.4],
+             "skyLight": "#6c7898", "groundLight": "#5a6074", "haze": [34, 90], "near": CONIFER, "far": CONIFER,
              "propColors": {"Leaves": "#dfe7f0", "LeavesDark": "#4a6a62", "Rock": "#c2cad6", "RockDark": "#98a2b0"}},
     # A thick fog: a grey-green land that fades out a little way past the fence.
     "fog": {"ground": "#5f6a66", "groundTexture": "checker", "road": "#333a38", "beat": "#ffe14a77",
             "cart": "#f2c230", "fence": "templates/fence.json",
             "sky": "#9aa5a3", "land": "#56665c", "sun": "#747c7c", "sunDirection": [0.1, 1.0, -0.1],
-            "skyLight": "#8a9694", "groundLight": "#555c5a", "haze": [36, 62], "near": BARE, "far": CONIFER,
+            "skyLight": "#8a9694", "groundLight": "#555c5a", "haze": [30, 52], "near": BARE, "far": CONIFER,
             "density": 0.55, "propColors": {"Leaves": "#46604e", "LeavesDark": "#3a5244"}},
     # A storm at night: a violet-black sky, bent dark woods, floodlights on an iron fence.
     "storm": {"ground": "#3a3338", "groundTexture": "stripes", "road": "#1d1a1e", "beat": "#ff5a4a88",
               "cart": "#f2c230", "fence": "templates/fence_iron.json",
-              "sky": "#2a2230", "land": "#262a2a", "sun": "#8a7c98", "sunDirection": [0.6, 0.8, -0.3],
-              "skyLight": "#4a4260", "groundLight": "#2c2630", "haze": [38, 85], "density": 0.9, "near": BARE,
+              "sky": "#2a2230", "land": "#262a2a", "sun": "#8c8894", "sunDirection": [0.6, 0.8, -0.3],
+              "skyLight": "#52525a", "groundLight": "#30302e", "haze": [32, 75], "density": 0.9, "near": BARE,
               "far": GROVES, "propColors": {"Leaves": "#22302a", "LeavesDark": "#1a2622", "Trunk": "#241c1c",
                                             "Rock": "#3a3a42", "RockDark": "#2a2a30"}},
 }
