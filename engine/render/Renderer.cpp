@@ -510,8 +510,11 @@ const Renderer::LitUniforms& Renderer::useLit(int variant) {
     setColor3(u.groundColor, f.lighting.groundAmbient);
     setColor3(u.cameraPosition, f.eye);
     setColor3(u.fogColor, mixColor(Vec3(f.background), Vec3(1.0f), 0.45f));
-    const float fogEnd = std::min(std::max(f.lighting.hazeEnd, 1.0f), f.farPlane);
-    glUniform2f(u.fogRange, std::clamp(f.lighting.hazeStart, 0.0f, fogEnd * 0.5f), fogEnd);
+    // A far plane nearer than the haze's end brings the haze in with it, starting halfway.
+    const float hazeEnd = std::max(f.lighting.hazeEnd, 1.0f);
+    const float fogEnd = std::min(hazeEnd, f.farPlane);
+    const float fogStart = std::clamp(f.lighting.hazeStart, 0.0f, fogEnd < hazeEnd ? fogEnd * 0.5f : fogEnd);
+    glUniform2f(u.fogRange, fogStart, fogEnd);
     return u;
 }
 
