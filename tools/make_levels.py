@@ -296,6 +296,7 @@ def check_guards_clear_of_bays(name, spec):
 # yellow, walls and guards as they are); the light is never so dark that they lose their shape.
 # ---------------------------------------------------------------------------------------------
 LEVEL_FIELDS = ("ground", "groundTexture", "road", "beat", "cart", "fence")
+PLAIN_DENSITY = 0.7  # YardScenery's own share of cells with a prop
 THEME_FIELDS = ("sky", "sun", "sunDirection", "skyLight", "groundLight", "haze", "land", "near", "far", "density",
                 "lamps", "propColors")
 
@@ -330,7 +331,7 @@ THEMES = {
     "rain": {"ground": "#525c66", "groundTexture": "stripes", "road": "#2c3238", "beat": "#c8f0ff66",
              "cart": "#f2c230", "fence": "templates/fence.json",
              "sky": "#6f7f8c", "land": "#4c6a4c", "sun": "#6c7480", "sunDirection": [-0.2, 1.0, -0.3],
-             "skyLight": "#8893a2", "groundLight": "#4a5056", "haze": [38, 100], "density": 0.8,
+             "skyLight": "#8893a2", "groundLight": "#4a5056", "haze": [38, 100],
              "propColors": {"Leaves": "#3f6a3a", "LeavesDark": "#2f5530", "Rock": "#6a7078", "RockDark": "#545a62"}},
     # Night under floodlights: cold white light from above, a dark land, an iron fence.
     "night": {"ground": "#3c4452", "groundTexture": "checker", "road": "#1f232b", "beat": "#7fe3ff77",
@@ -355,7 +356,7 @@ THEMES = {
     "storm": {"ground": "#3a3338", "groundTexture": "stripes", "road": "#1d1a1e", "beat": "#ff5a4a88",
               "cart": "#f2c230", "fence": "templates/fence_iron.json",
               "sky": "#2a2230", "land": "#262a2a", "sun": "#8c8894", "sunDirection": [0.6, 0.8, -0.3],
-              "skyLight": "#52525a", "groundLight": "#30302e", "haze": [32, 75], "density": 0.9, "near": BARE,
+              "skyLight": "#52525a", "groundLight": "#30302e", "haze": [32, 75], "near": BARE,
               "far": GROVES, "propColors": {"Leaves": "#22302a", "LeavesDark": "#1a2622", "Trunk": "#241c1c",
                                             "Rock": "#3a3a42", "RockDark": "#2a2a30"}},
 }
@@ -367,6 +368,9 @@ def check_themes():
         unknown = set(theme) - set(LEVEL_FIELDS) - set(THEME_FIELDS)
         if unknown:
             raise LevelError("theme %s: unknown field(s) %s" % (name, ", ".join(sorted(unknown))))
+        # A themed level costs no more to draw than the plain scenery: never more props than its 0.7.
+        if theme.get("density", PLAIN_DENSITY) > PLAIN_DENSITY:
+            raise LevelError("theme %s: density %g is above the plain scenery's %g" % (name, theme["density"], PLAIN_DENSITY))
         missing = set(LEVEL_FIELDS) - set(theme)
         if missing:
             raise LevelError("theme %s: missing field(s) %s" % (name, ", ".join(sorted(missing))))
