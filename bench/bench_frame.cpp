@@ -65,9 +65,11 @@
 #include "engine/platform/WindowedLoop.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AdSdk.h"
+#include "game/gameplay/ChapterTheme.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/PathCreator.h"
 #include "game/gameplay/PrisonerControl.h"
+#include "game/gameplay/YardScenery.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/services/AdController.h"
@@ -325,13 +327,31 @@ private:
         return fail("no open ground beside the start pad to tap on");
     }
 
-    /// The level's theme undone: the scene's own sky, and the plain yard's floor and road.
+    /// The level's theme undone: the scene's own sky, light and land, the scenery's own props
+    /// (lamps on, its own density, no colours), and the plain yard's floor and road.
     void stripTheme() {
-        engine::Color sky, floor, road;
+        engine::Color sky, floor, road, land;
         engine::parseHexColor("#223040", sky);
         engine::parseHexColor("#6f7681", floor);
         engine::parseHexColor("#3b3f46", road);
-        if (engine::Camera* cam = engine::Camera::main(rt_)) cam->background = sky;
+        engine::parseHexColor("#6a8f4e", land);
+        if (engine::Camera* cam = engine::Camera::main(rt_)) {
+            cam->background = sky;
+            cam->lighting = engine::Lighting{};
+        }
+        if (Object* o = rt_.find(ChapterTheme::kLandObject))
+            if (auto* mr = o->getComponent<engine::MeshRenderer>()) mr->material().color = land;
+        // A theme reset to no look: the scenery lays out (or lays out again) with its own props.
+        ChapterTheme* theme = rt_.findComponent<ChapterTheme>();
+        if (theme) {
+            theme->hasSky = theme->hasLighting = theme->hasLand = false;
+            theme->Near.clear();
+            theme->Far.clear();
+            theme->density = 0.7f;
+            theme->lamps = true;
+            theme->propColors.clear();
+        }
+        if (YardScenery* scenery = rt_.findComponent<YardScenery>()) scenery->layOutAgain(theme);
         if (Object* yard = rt_.find("Yard"))
             for (Object* o : yard->children())
                 if (auto* mr = o->getComponent<engine::MeshRenderer>(); mr && (o->name() == "Ground" || o->name() == "Road"))

@@ -93,12 +93,24 @@ def templates():
             scale=[1.6, 0.1, 1.6]),
         obj("Ring", [0, 0.11, 0], [mesh("cylinder", "#fff1c9", unlit=True, emission=1)], scale=[0.7, 0.005, 0.7]),
     ])
-    t["fence.json"] = obj("Fence", tag="Obstacle", components=[
-        {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
-    ], children=[
-        obj("Panels", components=[{"type": "ModelRenderer", "model": "models/fence.glb", "tile": 2.0}]),
-    ])
+    # The fence: steel as the model has it, and the chapters' other fences (wood, iron, a pale
+    # painted fence for the snow), its materials recoloured.
+    for name, colours in FENCES.items():
+        panels = {"type": "ModelRenderer", "model": "models/fence.glb", "tile": 2.0}
+        if colours:
+            panels["materials"] = {k: {"color": v} for k, v in colours.items()}
+        t[name] = obj("Fence", tag="Obstacle", components=[
+            {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0], "body": "static"},
+        ], children=[obj("Panels", components=[panels])])
     return t
+
+
+FENCES = {
+    "fence.json": {},
+    "fence_wood.json": {"Post": "#6b4a2e", "Rail": "#8c6a45", "Wire": "#b8a98c8c", "Barb": "#3a2a1c"},
+    "fence_iron.json": {"Post": "#2a3038", "Rail": "#3c444e", "Wire": "#a8bccc99", "Barb": "#161a1f"},
+    "fence_white.json": {"Post": "#7c8894", "Rail": "#9aa6b2", "Wire": "#5a6470aa", "Barb": "#343a42"},
+}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -269,34 +281,106 @@ def check_guards_clear_of_bays(name, spec):
 
 
 # ---------------------------------------------------------------------------------------------
-# Chapter themes: the look of a chapter, as data. Each level takes its chapter's theme; the HARD
-# chapters are darker and rougher than the EASY ones (night, snow, fog, storm).
-#   ground, groundTexture: the yard's floor; road: the getaway road; beat: the painted rounds of the
-#   movers; cart: the convoy's carts; sky: the background and the fog far off (Camera background).
+# Chapter themes: the look of a chapter, as data. Each level takes its chapter's theme. EASY runs
+# through a year's day outside (summer noon, a late-summer afternoon, an autumn dusk, a spring
+# rain); HARD is the same yards after dark and in harsher weather (night under floodlights, snow at
+# night, a thick fog, a storm at night), each darker and rougher than the EASY chapters.
+#   Level objects: ground, groundTexture: the yard's floor; road: the getaway road; beat: the
+#   painted rounds of the movers; cart: the convoy's carts; fence: the fence's template.
+#   The theme object (ChapterTheme, its fields written as they are): sky: the background and the
+#   haze far off; sun, sunDirection, skyLight, groundLight: the key light (sun or floodlights) and
+#   the ambient from above and below; haze: [start, end] metres of the distance haze; land: the
+#   land around the yard; near, far: its props; density: share of the land's cells with a prop;
+#   lamps: floodlights along the sides; propColors: the props' model materials recoloured.
+# The gameplay pieces keep their own colours on every theme (runners orange, bays teal, the pad
+# yellow, walls and guards as they are); the light is never so dark that they lose their shape.
 # ---------------------------------------------------------------------------------------------
+LEVEL_FIELDS = ("ground", "groundTexture", "road", "beat", "cart", "fence")
+PLAIN_DENSITY = 0.7  # YardScenery's own share of cells with a prop
+THEME_FIELDS = ("sky", "sun", "sunDirection", "skyLight", "groundLight", "haze", "land", "near", "far", "density",
+                "lamps", "propColors")
+
+LEAFY = ["templates/scenery/pine.json", "templates/scenery/tree.json", "templates/scenery/bush.json",
+         "templates/scenery/rocks.json", "templates/scenery/bush.json", "templates/scenery/pine.json"]
+GROVES = ["templates/scenery/grove.json", "templates/scenery/grove.json", "templates/scenery/pine.json"]
+BROADLEAF = ["templates/scenery/tree.json", "templates/scenery/bush.json", "templates/scenery/tree.json",
+             "templates/scenery/rocks.json", "templates/scenery/bush.json"]
+CONIFER = ["templates/scenery/pine.json", "templates/scenery/rocks.json", "templates/scenery/pine.json",
+           "templates/scenery/pine.json"]
+BARE = ["templates/scenery/rocks.json", "templates/scenery/bush.json", "templates/scenery/rocks.json",
+        "templates/scenery/pine.json"]
+
 THEMES = {
+    # Summer noon: the scenery's own props and light, no floodlights by day.
     "day": {"ground": "#6f7681", "groundTexture": "checker", "road": "#3b3f46", "beat": "#ffe14a55",
-            "cart": "#f2c230", "sky": "#8fc8ee", "fence": "templates/fence.json"},
+            "cart": "#f2c230", "fence": "templates/fence.json",
+            "sky": "#8fc8ee", "land": "#6a8f4e", "lamps": False},
+    # Late summer: drier grass, broadleaf trees, a warm low sun from the left, a wooden fence.
     "afternoon": {"ground": "#7d7a6e", "groundTexture": "checker", "road": "#403c36", "beat": "#ffd84a60",
-                  "cart": "#f2c230", "sky": "#a9cde0", "fence": "templates/fence.json"},
+                  "cart": "#f2c230", "fence": "templates/fence_wood.json",
+                  "sky": "#a9cde0", "land": "#86984c", "sun": "#a88c62", "sunDirection": [-0.9, 0.85, -0.35],
+                  "skyLight": "#9aa2ae", "groundLight": "#6e6456", "near": BROADLEAF, "far": GROVES, "lamps": False,
+                  "propColors": {"Leaves": "#6f9a38", "LeavesDark": "#587e2c"}},
+    # Autumn dusk: orange woods, a red sun low in the west, the floodlights coming on.
     "dusk": {"ground": "#76665f", "groundTexture": "checker", "road": "#3a3033", "beat": "#ffc05a66",
-             "cart": "#f2c230", "sky": "#d9906a", "fence": "templates/fence.json"},
+             "cart": "#f2c230", "fence": "templates/fence_wood.json",
+             "sky": "#d9906a", "land": "#8a7a44", "sun": "#b07a58", "sunDirection": [-1.0, 0.5, 0.15],
+             "skyLight": "#8e8090", "groundLight": "#5e4a40", "haze": [40, 120], "near": BROADLEAF, "far": GROVES,
+             "propColors": {"Leaves": "#c8742e", "LeavesDark": "#a34e22", "Trunk": "#4a3222"}},
+    # Spring rain: wet dark grass, a flat grey light from high up, a thicker haze.
     "rain": {"ground": "#525c66", "groundTexture": "stripes", "road": "#2c3238", "beat": "#c8f0ff66",
-             "cart": "#f2c230", "sky": "#6f7f8c", "fence": "templates/fence.json"},
+             "cart": "#f2c230", "fence": "templates/fence.json",
+             "sky": "#6f7f8c", "land": "#4c6a4c", "sun": "#6c7480", "sunDirection": [-0.2, 1.0, -0.3],
+             "skyLight": "#8893a2", "groundLight": "#4a5056", "haze": [38, 100],
+             "propColors": {"Leaves": "#3f6a3a", "LeavesDark": "#2f5530", "Rock": "#6a7078", "RockDark": "#545a62"}},
+    # Night under floodlights: cold white light from above, a dark land, an iron fence.
     "night": {"ground": "#3c4452", "groundTexture": "checker", "road": "#1f232b", "beat": "#7fe3ff77",
-              "cart": "#f2c230", "sky": "#141c2c", "fence": "templates/fence.json"},
+              "cart": "#f2c230", "fence": "templates/fence_iron.json",
+              "sky": "#141c2c", "land": "#1f2e2a", "sun": "#8c96ac", "sunDirection": [-0.25, 1.0, -0.2],
+              "skyLight": "#3e4c6c", "groundLight": "#2a2a36", "haze": [40, 95], "density": 0.6,
+              "propColors": {"Leaves": "#1e3a30", "LeavesDark": "#17302a", "Trunk": "#2a2020",
+                             "Rock": "#3a404a", "RockDark": "#2c3038"}},
+    # Snow at night: white land and laden pines, a blue moonlit cold, floodlights.
     "snow": {"ground": "#c9d2da", "groundTexture": "dots", "road": "#5c6670", "beat": "#3a7fff88",
-             "cart": "#e0452f", "sky": "#b9c6d2", "fence": "templates/fence.json"},
+             "cart": "#e0452f", "fence": "templates/fence_white.json",
+             "sky": "#56647e", "land": "#c2cad8", "sun": "#8890aa", "sunDirection": [0.35, 0.9, -0.4],
+             "skyLight": "#6c7898", "groundLight": "#5a6074", "haze": [34, 90], "near": CONIFER, "far": CONIFER,
+             "propColors": {"Leaves": "#dfe7f0", "LeavesDark": "#4a6a62", "Rock": "#c2cad6", "RockDark": "#98a2b0"}},
+    # A thick fog: a grey-green land that fades out a little way past the fence.
     "fog": {"ground": "#5f6a66", "groundTexture": "checker", "road": "#333a38", "beat": "#ffe14a77",
-            "cart": "#f2c230", "sky": "#9aa5a3", "fence": "templates/fence.json"},
+            "cart": "#f2c230", "fence": "templates/fence.json",
+            "sky": "#9aa5a3", "land": "#56665c", "sun": "#747c7c", "sunDirection": [0.1, 1.0, -0.1],
+            "skyLight": "#8a9694", "groundLight": "#555c5a", "haze": [30, 52], "near": BARE, "far": CONIFER,
+            "density": 0.55, "propColors": {"Leaves": "#46604e", "LeavesDark": "#3a5244"}},
+    # A storm at night: a violet-black sky, bent dark woods, floodlights on an iron fence.
     "storm": {"ground": "#3a3338", "groundTexture": "stripes", "road": "#1d1a1e", "beat": "#ff5a4a88",
-              "cart": "#f2c230", "sky": "#2a2230", "fence": "templates/fence.json"},
+              "cart": "#f2c230", "fence": "templates/fence_iron.json",
+              "sky": "#2a2230", "land": "#262a2a", "sun": "#8c8894", "sunDirection": [0.6, 0.8, -0.3],
+              "skyLight": "#52525a", "groundLight": "#30302e", "haze": [32, 75], "near": BARE,
+              "far": GROVES, "propColors": {"Leaves": "#22302a", "LeavesDark": "#1a2622", "Trunk": "#241c1c",
+                                            "Rock": "#3a3a42", "RockDark": "#2a2a30"}},
 }
 
 
+def check_themes():
+    """Refuses a theme with a field no part of the level or ChapterTheme reads (a misspelt key)."""
+    for name, theme in THEMES.items():
+        unknown = set(theme) - set(LEVEL_FIELDS) - set(THEME_FIELDS)
+        if unknown:
+            raise LevelError("theme %s: unknown field(s) %s" % (name, ", ".join(sorted(unknown))))
+        # A themed level costs no more to draw than the plain scenery: never more props than its 0.7.
+        if theme.get("density", PLAIN_DENSITY) > PLAIN_DENSITY:
+            raise LevelError("theme %s: density %g is above the plain scenery's %g" % (name, theme["density"], PLAIN_DENSITY))
+        missing = set(LEVEL_FIELDS) - set(theme)
+        if missing:
+            raise LevelError("theme %s: missing field(s) %s" % (name, ", ".join(sorted(missing))))
+
+
 def theme_object(theme):
-    """The level's theme object: the chapter's sky, set on the scene's camera by ChapterTheme."""
-    return obj("Theme", [0, 0, 0], [{"type": "ChapterTheme", "sky": theme["sky"]}])
+    """The level's theme object: the chapter's sky, light, land and props, read by ChapterTheme."""
+    fields = {"type": "ChapterTheme"}
+    fields.update({k: theme[k] for k in THEME_FIELDS if k in theme})
+    return obj("Theme", [0, 0, 0], [fields])
 
 # ---------------------------------------------------------------------------------------------
 # The forty levels, by set and place, in eight chapters of five (see docs/levels.md, Design).
@@ -722,6 +806,7 @@ def load_routes():
 
 def all_files(routes):
     """Every file this tool owns, as {path: text}."""
+    check_themes()
     files = {}
     for name, t in templates().items():
         files[os.path.join(DATA, "templates", name)] = text_of(t)

@@ -1,5 +1,7 @@
 #include "engine/core/FieldReader.h"
 
+#include <algorithm>
+
 #include "engine/core/DataLimits.h"
 #include "engine/core/HierarchyBuilder.h"
 
@@ -54,6 +56,17 @@ void FieldReader::report(std::string_view key, const std::string& message) {
     ok_ = false;
     ctx_.error("object '" + objectName_ + "', component '" + componentType_ + "', field '" + std::string(key) + "'",
                message);
+}
+
+bool FieldReader::reportUnknown(std::initializer_list<std::string_view> known) {
+    if (!fields_.is_object()) return true;
+    bool all = true;
+    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
+        if (it.key() == "type" || std::find(known.begin(), known.end(), std::string_view(it.key())) != known.end()) continue;
+        report(it.key(), "is not a field of this component");
+        all = false;
+    }
+    return all;
 }
 
 bool FieldReader::require(std::string_view key) {

@@ -2,6 +2,7 @@
 // Binds a component's fields from its data description, reporting the file, object and field of
 // every mistake. References to other objects are resolved once the whole hierarchy exists.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     /// Reports the field as missing when it is absent; returns whether it is present.
     bool require(std::string_view key);
     void report(std::string_view key, const std::string& message);
+    /// Reports each field not among `known` (a misspelt key that would otherwise be silently
+    /// ignored); "type" is always known. Returns whether every field was.
+    bool reportUnknown(std::initializer_list<std::string_view> known);
     bool ok() const { return ok_; }
     LoadContext& context() { return ctx_; }
 

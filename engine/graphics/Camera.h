@@ -11,12 +11,27 @@
 
 namespace engine {
 
+/// How the lit scene seen through a camera is lit: one key light (the sun, or floodlights), a sky
+/// and a ground ambient, and the distance haze. The defaults are a warm sun from the upper left
+/// behind the camera, a cool sky and a warm ground bounce; colours are in display space, so a
+/// data file's hex colours read as written.
+struct Lighting {
+    Vec3 towardsLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.55f));
+    Vec3 light{0.60f, 0.56f, 0.48f};
+    Vec3 skyAmbient{0.60f, 0.64f, 0.72f};
+    Vec3 groundAmbient{0.42f, 0.39f, 0.36f};
+    /// World units from the camera where the haze begins and where it is full.
+    float hazeStart = 45.0f, hazeEnd = 140.0f;
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  ///< vertical, degrees
     float nearPlane = 0.1f;
     float farPlane = 500.0f;
     Color background{0.55f, 0.80f, 0.95f, 1.0f};
+    /// The light of what this camera draws (a chapter's time of day sets it).
+    Lighting lighting;
     /// World box kept in view (ignored while fitMin > fitMax on any axis).
     Vec3 fitMin{1.0f}, fitMax{-1.0f};
     /// Room kept between the box and the screen's edges, as a fraction of the half-extent.

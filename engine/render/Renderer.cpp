@@ -23,14 +23,6 @@ namespace engine {
 
 namespace {
 
-// The look: a warm sun from the upper left behind the camera, a cool sky and a warm ground
-// bounce. Colours stay in display space so that the data's hex colours read as written.
-const Vec3 kTowardsLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.55f));
-const Vec3 kLightColor(0.60f, 0.56f, 0.48f);
-const Vec3 kSkyAmbient(0.60f, 0.64f, 0.72f);
-const Vec3 kGroundAmbient(0.42f, 0.39f, 0.36f);
-constexpr float kFogStart = 45.0f, kFogEnd = 140.0f;
-
 void setMatrix(int location, const Mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]); }
 void setColor3(int location, const Vec3& c) { glUniform3f(location, c.x, c.y, c.z); }
 
@@ -397,7 +389,7 @@ void Renderer::onRender(Runtime& rt) {
         list_.gather(rt, view, &viewProjection_);
         uploadModelMeshes();
         chooseDetail(camera->projectionMatrix(), screen.y, camera->nearPlane);
-        computeLight();
+        computeLight(camera->lighting);
         if (shadowsThisFrame_) drawShadowMap();
     } else {
         list_.clear();
@@ -412,7 +404,7 @@ void Renderer::onRender(Runtime& rt) {
 
     if (camera) {
         const Vec3 eye = camera->object().position();
-        setFrameUniforms(eye, background, camera->farPlane);
+        setFrameUniforms(eye, background, camera->farPlane, camera->lighting);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -441,16 +433,19 @@ void Renderer::onRender(Runtime& rt) {
     }
 }
 
-void Renderer::computeLight() {
-    lightDirection_ = kTowardsLight;
+void Renderer::computeLight(const Lighting& lighting) {
+    // A light from straight below or a zero direction would light nothing: the default's stays.
+    const float len = glm::length(lighting.towardsLight);
+    const Vec3 towards = len > 1e-4f && lighting.towardsLight.y > 0.05f * len ? lighting.towardsLight / len : Lighting{}.towardsLight;
+    lightDirection_ = towards;
     shadowsThisFrame_ = shadowFbo_ && list_.hasCasters;
     if (!shadowsThisFrame_) return;
     Vec3 lo = list_.castersMin, hi = list_.castersMax;
     if (list_.hasScene) lo.y = std::min(lo.y, list_.sceneMin.y);  // the ground the shadows fall on
     const Vec3 centre = (lo + hi) * 0.5f;
     const float radius = glm::length(hi - lo) * 0.5f + 1.0f;
-    const Vec3 up = std::abs(kTowardsLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const Mat4 view = glm::lookAt(centre + kTowardsLight * (radius + 5.0f), centre, up);
+    const Vec3 up = std::abs(towards.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAt(centre + towards * (radius + 5.0f), centre, up);
     Vec3 vmin(1e9f), vmax(-1e9f);
     for (int i = 0; i < 8; ++i) {
         const Vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
@@ -505,9 +500,9 @@ void Renderer::drawSky(const Color& background) {
     ++stats_.drawCalls;
 }
 
-void Renderer::setFrameUniforms(const Vec3& eye, const Color& background, float farPlane) {
+void Renderer::setFrameUniforms(const Vec3& eye, const Color& background, float farPlane, const Lighting& lighting) {
     // Each variant gets these when it is first used in the frame.
-    litFrame_ = {eye, background, farPlane};
+    litFrame_ = {eye, background, farPlane, lighting};
     ++litFrameCount_;
     litCurrent_ = -1;
     glActiveTexture(GL_TEXTURE1);
@@ -531,13 +526,16 @@ const Renderer::LitUniforms& Renderer::useLit(int variant) {
     setMatrix(u.lightViewProjection, lightViewProjection_);
     glUniform1f(u.shadowNormalOffset, 0.04f);
     setColor3(u.lightDirection, lightDirection_);
-    setColor3(u.lightColor, kLightColor);
-    setColor3(u.skyColor, kSkyAmbient);
-    setColor3(u.groundColor, kGroundAmbient);
+    setColor3(u.lightColor, f.lighting.light);
+    setColor3(u.skyColor, f.lighting.skyAmbient);
+    setColor3(u.groundColor, f.lighting.groundAmbient);
     setColor3(u.cameraPosition, f.eye);
     setColor3(u.fogColor, mixColor(Vec3(f.background), Vec3(1.0f), 0.45f));
-    const float fogEnd = std::min(kFogEnd, f.farPlane);
-    glUniform2f(u.fogRange, std::min(kFogStart, fogEnd * 0.5f), fogEnd);
+    // A far plane nearer than the haze's end brings the haze in with it, starting halfway.
+    const float hazeEnd = std::max(f.lighting.hazeEnd, 1.0f);
+    const float fogEnd = std::min(hazeEnd, f.farPlane);
+    const float fogStart = std::clamp(f.lighting.hazeStart, 0.0f, fogEnd < hazeEnd ? fogEnd * 0.5f : fogEnd);
+    glUniform2f(u.fogRange, fogStart, fogEnd);
     return u;
 }
 

@@ -20,6 +20,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "engine/graphics/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Ribbon.h"
@@ -105,6 +106,7 @@ private:
         Vec3 eye{0.0f};
         Color background;
         float farPlane = 0.0f;
+        Lighting lighting;
     };
     struct ParticleVertex {
         float x, y, z, r, g, b, a, cx, cy;
@@ -119,10 +121,10 @@ private:
     void createDynamicBuffers();
     bool ensureTarget(int width, int height);
     void releaseTarget();
-    void computeLight();
+    void computeLight(const Lighting& lighting);
     void drawShadowMap();
     void drawSky(const Color& background);
-    void setFrameUniforms(const Vec3& cameraPosition, const Color& background, float farPlane);
+    void setFrameUniforms(const Vec3& cameraPosition, const Color& background, float farPlane, const Lighting& lighting);
     /// The variant of the lit shader that draws `m` this frame.
     int litVariantOf(const Material& m) const;
     /// Makes the variant current, with this frame's uniforms, and returns its uniforms.

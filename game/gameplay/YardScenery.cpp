@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "game/gameplay/ChapterTheme.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void growBounds(const engine::Object& o, bool& any, engine::Vec3& min, engine::V
 
 void YardScenery::load(engine::FieldReader& f) {
     f.read("yard", yard);
+    f.read("theme", theme);
     if (f.has("near")) f.readTemplates("near", Near);
     if (f.has("far")) f.readTemplates("far", Far);
     if (f.has("lamp")) f.readTemplate("lamp", Lamp);
@@ -114,13 +116,31 @@ void YardScenery::update() {
     // The props stay objects of their own, not merged into one model: every prop of a kind draws
     // from one GPU copy of its model, where a merged land would hold a copy of each placed
     // triangle, and a prop that throws no shadow is left out of the frame while it is off screen.
-    layOut(min_, max_);
+    const engine::Object* t = runtime().find(theme);
+    layOut(min_, max_, t ? t->getComponent<ChapterTheme>() : nullptr);
 }
 
-void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max) {
-    scatter(min, max, nearSpacing, margin, nearDepth, Near, 1u);
-    scatter(min, max, farSpacing, nearDepth + 0.5f * farSpacing, farDepth, Far, 2u);
-    if (!Lamp) return;
+void YardScenery::layOutAgain(const ChapterTheme* look) {
+    if (!done_) return;
+    for (engine::Object* child : object().children()) runtime().destroy(child);
+    placed_ = 0;
+    layOut(min_, max_, look);
+}
+
+void YardScenery::place(const engine::TemplateRef& t, const engine::Vec3& at, float yaw, const ChapterTheme* look) {
+    engine::Object* o = runtime().instantiate(t, at, glm::angleAxis(yaw, engine::Vec3(0, 1, 0)), &object());
+    ++placed_;
+    if (!o || !look || look->propColors.empty()) return;
+    if (auto* mr = o->getComponent<engine::ModelRenderer>())
+        for (const auto& [name, colour] : look->propColors)
+            if (engine::Material* m = mr->materialNamed(name)) m->color = engine::Color(colour.r, colour.g, colour.b, m->color.a);
+}
+
+void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max, const ChapterTheme* look) {
+    const bool ownNear = !look || look->Near.empty(), ownFar = !look || look->Far.empty();
+    scatter(min, max, nearSpacing, margin, nearDepth, ownNear ? Near : look->Near, 1u, look);
+    scatter(min, max, farSpacing, nearDepth + 0.5f * farSpacing, farDepth, ownFar ? Far : look->Far, 2u, look);
+    if (!Lamp || (look && !look->lamps)) return;
     // Floodlights just outside the long sides, evenly spread and turned to face the yard.
     const float length = max.z - min.z;
     const int count = std::max(1, int(std::floor(length / lampSpacing)));
@@ -130,15 +150,15 @@ void YardScenery::layOut(const engine::Vec3& min, const engine::Vec3& max) {
             const float x = side == 0 ? min.x - margin : max.x + margin;
             const float yaw = side == 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
             if (placed_ >= kMaxPieces) return;
-            runtime().instantiate(Lamp, engine::Vec3(x, 0.0f, z), glm::angleAxis(yaw, engine::Vec3(0, 1, 0)), &object());
-            ++placed_;
+            place(Lamp, engine::Vec3(x, 0.0f, z), yaw, look);
         }
     }
 }
 
 void YardScenery::scatter(const engine::Vec3& min, const engine::Vec3& max, float spacing, float inner, float outer,
-                          const std::vector<engine::TemplateRef>& pool, unsigned salt) {
+                          const std::vector<engine::TemplateRef>& pool, unsigned salt, const ChapterTheme* look) {
     if (pool.empty() || outer <= inner) return;
+    const float open = 1.0f - (look ? look->density : 0.7f);
     // Ground behind the camera is never on screen; the grid stops there.
     bool culled = false;
     engine::Vec3 eye(0.0f), ahead(0.0f, 0.0f, 1.0f);
@@ -161,7 +181,7 @@ void YardScenery::scatter(const engine::Vec3& min, const engine::Vec3& max, floa
             if (inner > 0.0f && gz >= inZ0 && gz <= inZ1 && gx >= inX0 && gx < inX1) gx = inX1;
             if (placed_ >= kMaxPieces) return;
             const uint32_t h = cellHash(gx, gz, salt);
-            if (unit(h, 3) < 0.3f) continue;  // some cells stay open, so the land does not read as a grid
+            if (unit(h, 3) < open) continue;  // some cells stay open, so the land does not read as a grid
             const float x = (float(gx) + 0.15f + 0.7f * unit(h, 0)) * spacing;
             const float z = (float(gz) + 0.15f + 0.7f * unit(h, 1)) * spacing;
             const float d = distanceToRect(x, z, min, max);
@@ -169,7 +189,6 @@ void YardScenery::scatter(const engine::Vec3& min, const engine::Vec3& max, floa
             if (culled && glm::dot(engine::Vec3(x, 0.0f, z) - eye, ahead) < -spacing) continue;
             const engine::TemplateRef& t = pool[(h >> 4) % pool.size()];
             const float yaw = unit(h, 2) * glm::two_pi<float>();
-            runtime().instantiate(t, engine::Vec3(x, 0.0f, z), glm::angleAxis(yaw, engine::Vec3(0, 1, 0)), &object());
-            ++placed_;
+            place(t, engine::Vec3(x, 0.0f, z), yaw, look);
         }
 }

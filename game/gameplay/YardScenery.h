@@ -14,6 +14,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
 
+class ChapterTheme;
+
 class YardScenery : public engine::Component {
 public:
     /// The widest yard that gets land around it, metres a side (a level's is a few dozen).
@@ -23,6 +25,9 @@ public:
 
     /// Name of the level's yard object.
     std::string yard = "Yard";
+    /// Name of the level's theme object (a ChapterTheme): its props, density, colours and lamps
+    /// replace the scenery's own where it gives them.
+    std::string theme = "Theme";
     /// Props scattered near the fence, and the groves of the land beyond; picked in turn by hash.
     std::vector<engine::TemplateRef> Near, Far;
     /// A floodlight stood along the yard's left and right sides, facing in (optional).
@@ -38,8 +43,11 @@ public:
     bool yardBounds(engine::Vec3& min, engine::Vec3& max) const;
     /// How many props, groves and lamps were laid out.
     int placedCount() const { return placed_; }
+    /// Clears the land and lays it out again with `look` (null: the scenery's own props, no
+    /// colours, floodlights on); for a view of the same yard in another look.
+    void layOutAgain(const ChapterTheme* look);
 
-    /// "yard", "near" and "far": lists of template files, "lamp": a template file, "margin",
+    /// "yard", "theme", "near" and "far": lists of template files, "lamp": a template file, "margin",
     /// "nearDepth", "farDepth", "nearSpacing", "farSpacing", "lampSpacing".
     void load(engine::FieldReader& f) override;
     /// The level is placed by the game manager's start step, so the land is laid out at the first
@@ -47,9 +55,11 @@ public:
     void update() override;
 
 private:
-    void layOut(const engine::Vec3& min, const engine::Vec3& max);
+    void layOut(const engine::Vec3& min, const engine::Vec3& max, const ChapterTheme* look);
     void scatter(const engine::Vec3& min, const engine::Vec3& max, float spacing, float inner, float outer,
-                 const std::vector<engine::TemplateRef>& pool, unsigned salt);
+                 const std::vector<engine::TemplateRef>& pool, unsigned salt, const ChapterTheme* look);
+    /// Places one prop, in the look's colours.
+    void place(const engine::TemplateRef& t, const engine::Vec3& at, float yaw, const ChapterTheme* look);
     bool done_ = false;
     int placed_ = 0;
     engine::Vec3 min_{0.0f}, max_{0.0f};
