@@ -18,6 +18,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "game/gameplay/PrisonerControl.h"
+#include "script/SdlMouse.h"
 
 namespace fs = std::filesystem;
 
@@ -140,35 +141,11 @@ private:
         mouseButton(true, ui->centerOf(*o));
         releaseIn_ = 2;
     }
-    static engine::Vec2 toWindow(engine::Vec2 pixels) {
-        SDL_Window* w = SDL_GL_GetCurrentWindow();
-        int ww = 1, wh = 1, dw = 1, dh = 1;
-        if (w) {
-            SDL_GetWindowSize(w, &ww, &wh);
-            SDL_GL_GetDrawableSize(w, &dw, &dh);
-        }
-        return {pixels.x * float(ww) / float(dw), pixels.y * float(wh) / float(dh)};
-    }
     void mouseButton(bool down, engine::Vec2 pixels) {
         held_ = pixels;
-        const engine::Vec2 p = toWindow(pixels);
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = int(p.x);
-        e.button.y = int(p.y);
-        SDL_PushEvent(&e);
+        sdlmouse::pushButton(down, pixels);
     }
-    void mouseMotion(engine::Vec2 pixels) {
-        const engine::Vec2 p = toWindow(pixels);
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = int(p.x);
-        e.motion.y = int(p.y);
-        SDL_PushEvent(&e);
-    }
+    void mouseMotion(engine::Vec2 pixels) { sdlmouse::pushMotion(pixels, 0); }
 
     std::string scene_;
     int inScene_ = 0;
