@@ -1,11 +1,13 @@
 """The UI faces cut down for the menu's bundle.
 
-The two UI faces are ~700 KB each, most of it scripts a menu never draws. The page's copy keeps
-Latin, Greek and Cyrillic (what a name field is most often typed in), every character of the
-game's own texts, and every character no later face of the chain has (so a name in a script
-only these faces cover is drawn as on the desktop); anything else falls through to the later
-faces, which the page fetches when a text first needs them. Cut with Debian's hb-subset; when
-it is missing the faces go whole, saying so.
+The two UI faces are ~700 KB each, most of it scripts a menu never draws. The menu's copy keeps
+Latin, Greek and Cyrillic (what a name field is most often typed in) and every character of the
+game's own texts. What else only these faces have (symbols, box drawing, scripts such as
+Armenian and Georgian) goes into a face of its own, the face's rest (`rest_name`), which the
+engine's chain holds right after the UI face and the page fetches when a name first needs it
+(so such a name is drawn as on the desktop); anything else falls through to the later faces,
+fetched the same way. Cut with Debian's hb-subset; when it is missing the faces go whole, and no
+rest is written, saying so.
 
 The copies leave out the faces' hinting programs (a sixth of DejaVu Sans, compressed): the
 engine asks FreeType for light hinting, which then comes from its auto-hinter; on a phone's
@@ -88,8 +90,26 @@ def text_points(data_root, folders):
     return {p for p in points if p >= 0x20}
 
 
+def rest_name(face):
+    """The file of a UI face's rest: "DejaVuSans.ttf" -> "DejaVuSans-Rest.ttf" (engine/text/FontSet.cpp)."""
+    stem, ext = os.path.splitext(face)
+    return stem + "-Rest" + ext
+
+
+def _cut(tool, src, points, options, cache, dest):
+    spec = ",".join("%X" % p for p in sorted(points))
+    with open(src, "rb") as f:
+        key = hashlib.sha256(f.read() + spec.encode() + " ".join(options).encode()).hexdigest()
+    cached = os.path.join(cache, key + ".subset")
+    if not os.path.exists(cached):
+        subprocess.run([tool, "--unicodes=" + spec, *options, "--output-file=" + cached + ".part", src], check=True)
+        os.replace(cached + ".part", cached)
+    shutil.copy(cached, dest)
+
+
 def subset_faces(fonts, faces, others, data_root, text_folders, out, cache):
-    """Writes each of `faces` (cut down) into `out`; returns the paths. `others` are the later faces."""
+    """Writes each of `faces` (cut down) and its rest into `out`; returns [(menu copy, rest or
+    None)]. `others` are the later faces."""
     os.makedirs(out, exist_ok=True)
     os.makedirs(cache, exist_ok=True)
     tool = shutil.which("hb-subset")
@@ -105,19 +125,16 @@ def subset_faces(fonts, faces, others, data_root, text_folders, out, cache):
     for face in faces:
         src = os.path.join(fonts, face)
         dest = os.path.join(out, face)
-        paths.append(dest)
         if not tool:
             shutil.copy(src, dest)
+            paths.append((dest, None))
             continue
         own = code_points(src)
-        keep = sorted(own & (wanted | (own - later)))
-        spec = ",".join("%X" % p for p in keep)
-        options = ["--no-hinting"]
-        with open(src, "rb") as f:
-            key = hashlib.sha256(f.read() + spec.encode() + " ".join(options).encode()).hexdigest()
-        cached = os.path.join(cache, key + ".subset")
-        if not os.path.exists(cached):
-            subprocess.run([tool, "--unicodes=" + spec, *options, "--output-file=" + cached + ".part", src], check=True)
-            os.replace(cached + ".part", cached)
-        shutil.copy(cached, dest)
+        rest = (own - later) - wanted
+        _cut(tool, src, own & wanted, ["--no-hinting"], cache, dest)
+        rest_dest = os.path.join(out, rest_name(face))
+        # The rest keeps its hinting: it is fetched on its own, and the auto-hinter knows little
+        # of the scripts in it.
+        _cut(tool, src, rest, [], cache, rest_dest)
+        paths.append((dest, rest_dest))
     return paths
