@@ -115,8 +115,7 @@ def main():
     menu = []
     for folder in MENU_DATA:
         menu += files_under(a.data, folder)
-    others = sorted(n for n in os.listdir(a.fonts) if n not in MENU_FACES)
-    cut = subset_faces(a.fonts, MENU_FACES, others, a.data, MENU_DATA, os.path.join(a.program, "menu-faces"),
+    cut = subset_faces(a.fonts, MENU_FACES, a.data, MENU_DATA, os.path.join(a.program, "menu-faces"),
                        os.path.join(a.program, "compressed"))
     rests = []
     for face, (path, rest) in zip(MENU_FACES, cut):
