@@ -13,7 +13,6 @@
 
 namespace engine {
 class Runtime;
-class AccessibleGesture;
 
 class AccessibleTree {
 public:
@@ -27,8 +26,8 @@ public:
     const std::string& json() const { return json_; }
     unsigned long version() const { return version_; }
     /// Clicks the button (or focuses the field) `id` of tree `version`; false when the tree has
-    /// changed since or the control is gone.
-    /// A gesture's button plays the gesture: its pointer events are queued one a frame by `feed`.
+    /// changed since or the control is gone. A gesture's button (read as a button, `object` its
+    /// name) plays the gesture: its pointer events are queued one a frame by `feed`.
     bool press(Runtime& rt, unsigned long version, int id);
     /// Called before each frame: queues the next event of a gesture being played into `input`,
     /// as the window queues a finger's; false when none is left.
