@@ -33,6 +33,8 @@ std::vector<FaceSpec> FontSet::defaultChain(Style style) {
     const bool b = style == Style::Bold;
     return {
         {b ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf", 0, kLatin | kCommon, false},
+        // The rest of the UI face where it is cut down (the page; web/tools/subset_faces.py).
+        {b ? "DejaVuSans-Bold-Rest.ttf" : "DejaVuSans-Rest.ttf", 0, kLatin | kCommon, false, true},
         {b ? "NotoSans-Bold.ttf" : "NotoSans-Regular.ttf", 0, kLatin | kCommon, false},
         {b ? "NotoSansArabic-Bold.ttf" : "NotoSansArabic-Regular.ttf", 0, kArabic, false},
         {b ? "NotoSansHebrew-Bold.ttf" : "NotoSansHebrew-Regular.ttf", 0, kHebrew, false},
@@ -86,6 +88,7 @@ bool FontSet::open(int face) {
     f.tried = true;
     if (!library_) return false;
     const std::string path = folder_ + "/" + f.spec.file;
+    if (f.spec.optional && !missingFaceHandler() && !std::ifstream(path).good()) return false;
     if (missingFaceHandler() && !std::ifstream(path).good()) {
         // Asked for once; the text is drawn from the rest of the chain until it arrives.
         if (!f.requested) missingFaceHandler()(f.spec.file);
@@ -163,8 +166,11 @@ int FontSet::pick(const uint32_t* cps, size_t n, uint32_t group, Style style) {
             if (spec(face).colour && covers(face, cps, n)) return face;
     // A face made for the cluster's script first: the UI face has Arabic and Hebrew letters
     // too, but the faces drawn for those scripts set them better.
-    for (int face : chain)
+    for (int face : chain) {
         if ((spec(face).scripts & group) && covers(face, cps, n)) return face;
+        const FaceData& f = *faces_[size_t(face)];
+        if ((spec(face).scripts & group) && spec(face).optional && f.requested && !f.ft) return chain[0];
+    }
     // Then any face that has it: faces open for this only when they are for every script.
     for (int face : chain) {
         const bool opened = faces_[size_t(face)]->tried;

@@ -34,6 +34,12 @@ struct FaceSpec {
     int index = 0;
     uint32_t scripts = 0;  ///< ScriptGroup bits of the scripts it is made for; 0: a face for any script
     bool colour = false;   ///< colour bitmaps (emoji), scaled to the text size
+    /// A face only some builds ship: the page's UI face is cut down to what its menu draws, and
+    /// the rest of it is a file of its own, fetched when a text needs it. Where the file is
+    /// missing and nothing fetches it (the desktop, whose UI face is whole), the chain goes on
+    /// without it; while it is being fetched, what its scripts need waits for it, rather than
+    /// bringing the later faces too.
+    bool optional = false;
 };
 
 /// Vertical metrics of a line at one pixel size (the em height), pixels; descent is negative.

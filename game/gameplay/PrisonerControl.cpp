@@ -4,7 +4,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScreenChanges.h"
+#include "engine/ui/AccessibleGesture.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/HintRoute.h"
 #include "game/gameplay/PathCreator.h"
 
 void PrisonerControl::start() {
@@ -18,11 +21,39 @@ void PrisonerControl::start() {
         rt.log().error("PrisonerControl: group '" + object().name() + "' has no runners; reporting 0");
     }
     if (GameManager* gm = GameManager::instance.get()) gm->TotalPrisonerCount(runnerCount_);
+    offerGestures();
+}
+
+void PrisonerControl::offerGestures() {
+    engine::Runtime& rt = runtime();
+    // One pair for the level, on an object of its own (the group's children are its runners).
+    engine::Object* holder = rt.createObject(object().name() + "Gestures");
+    if (const HintRoute* route = rt.findComponent<HintRoute>(); route && route->points.size() >= 2) {
+        auto* draw = holder->addComponent<engine::AccessibleGesture>();
+        draw->name = "DrawPathGesture";
+        draw->label = "Draw the path along the hint route";
+        draw->points = route->points;
+        drawGesture_ = draw;
+    }
+    auto* send = holder->addComponent<engine::AccessibleGesture>();
+    send->name = "SendRunnerGesture";
+    send->label = "Send the next runner";
+    send->setEnabled(false);
+    sendGesture_ = send;
 }
 
 void PrisonerControl::update() {
     PathCreator* builder = PathCreator::instance.get();
     pathReady_ = builder && builder->Ready;
+    // The reader's buttons follow what a finger can do now.
+    const bool canSend = pathReady_ && nextRunner_ < runnerCount_;
+    engine::AccessibleGesture* draw = drawGesture_.get();
+    engine::AccessibleGesture* send = sendGesture_.get();
+    if ((draw && draw->enabled() == pathReady_) || (send && send->enabled() != canSend)) {
+        if (draw) draw->setEnabled(!pathReady_);
+        if (send) send->setEnabled(canSend);
+        engine::ScreenChanges::note();
+    }
     if (!pathReady_) return;
 
     // The hint on the first runner; switching on an active object does nothing.

@@ -1,9 +1,16 @@
 #pragma once
 // A runner group: its object's direct children are the runners. Once a path exists, each new
-// press sends the next runner, in child order, along it.
+// press sends the next runner, in child order, along it. For a screen reader in the browser it
+// offers both gestures as buttons (engine/ui/AccessibleGesture.h): drawing the path along the
+// level's hint route while there is none, and the press that sends the next runner once there is.
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class AccessibleGesture;
+}
 
 class PrisonerControl : public engine::Component {
 public:
@@ -20,7 +27,9 @@ public:
     void update() override;
 
 private:
+    void offerGestures();
     int32_t runnerCount_ = 0;
+    engine::Handle<engine::AccessibleGesture> drawGesture_, sendGesture_;
     int32_t nextRunner_ = 0;
     bool pathReady_ = false;
 };

@@ -1,5 +1,6 @@
 // Sending runners: one per press, in child order, once a path exists.
 #include "engine/motion/WaypointPath.h"
+#include "engine/ui/AccessibleGesture.h"
 #include "game/gameplay/PathMover.h"
 #include "game/gameplay/PrisonerControl.h"
 #include "gameplay/GameFixture.h"
@@ -115,6 +116,57 @@ TEST_F(RunnerGroup, TheIdleFollowerIsNeverGivenADestination) {
     EXPECT_FALSE(follower->getComponent<engine::NavAgent>()->hasPath());
     EXPECT_EQ(follower->position(), Vec3(4, 0, 0));
 }
+
+
+// The reader's buttons for the level's gestures (the browser's mirror lists the enabled ones).
+class RunnerGestures : public GameFixture {
+protected:
+    engine::AccessibleGesture* gesture(const std::string& name) {
+        for (engine::Object* r : rt.roots()) {
+            std::vector<engine::AccessibleGesture*> all;
+            r->getComponentsInChildren<engine::AccessibleGesture>(all);
+            for (auto* g : all)
+                if (g->name == name) return g;
+        }
+        return nullptr;
+    }
+    /// Two runners; `route`: the level carries its hint route.
+    void play(bool route) {
+        LevelPlan s;
+        s.runners = {{-1, 0, -7.3f}, {0, 0, -7.3f}};
+        if (route)
+            s.extra = Json::array({{{"name", "Route"},
+                                    {"components", {{{"type", "HintRoute"}, {"points", {{0, 0.1, -6}, {0, 0, -2}}}}}}}});
+        useLevel(s);
+        startGame("EASY", 1, true);
+        engine::AccessibleGesture* draw = gesture("DrawPathGesture");
+        engine::AccessibleGesture* send = gesture("SendRunnerGesture");
+        ASSERT_NE(send, nullptr);
+        ASSERT_EQ(draw != nullptr, route) << "the path's button only where there is a route to draw";
+        rt.runFrames(2);
+        if (draw) {
+            EXPECT_TRUE(draw->enabled());
+            ASSERT_EQ(draw->points.size(), 2u);
+            EXPECT_EQ(draw->points[0], kPad) << "the drag starts on the pad, where the route does";
+        }
+        EXPECT_FALSE(send->enabled()) << "no runner to send before a path";
+        drawLine(kPad, {0, 0, -2});
+        rt.runFrames(1);
+        if (draw) {
+            EXPECT_FALSE(draw->enabled()) << "the path is drawn";
+        }
+        EXPECT_TRUE(send->enabled());
+        tapScreen();
+        rt.runFrames(1);
+        EXPECT_TRUE(send->enabled()) << "one runner is left";
+        tapScreen();
+        rt.runFrames(1);
+        EXPECT_FALSE(send->enabled()) << "every runner is sent";
+    }
+};
+
+TEST_F(RunnerGestures, WithAHintRouteThePathsButtonThenTheRunnersFollowWhatAFingerCanDo) { play(true); }
+TEST_F(RunnerGestures, WithoutOneOnlyTheRunnersButtonIsOffered) { play(false); }
 
 }  // namespace
 }  // namespace gameplay_test

@@ -167,4 +167,34 @@ TEST(FontSet, AMissingFolderOrABrokenFaceIsReportedNotACrash) {
     EXPECT_NE(partial.errors()[0].find("nope.ttf"), std::string::npos);
 }
 
+
+TEST(FontSet, TheUiFacesRestIsSkippedWhereMissingAndWaitedForWhileFetched) {
+    // The page's chain: a UI face without Armenian, its rest (not in the folder), then a later
+    // face that has Armenian.
+    const std::string folder = texttest::sharedText().fonts().folder();
+    const std::vector<FaceSpec> chain = {{"NotoSans-Regular.ttf", 0, kLatin | kCommon, false},
+                                         {"DejaVuSans-Rest.ttf", 0, kLatin | kCommon, false, true},
+                                         {"DejaVuSans.ttf", 0, kCommon, false}};
+    const std::string armenian = "Անի";
+
+    // Nothing fetches it (the desktop): no error, the later face draws the name.
+    FontSet desktop(folder, chain, chain);
+    Shaper d(desktop);
+    EXPECT_EQ(d.shape(armenian, 32).missing, 0);
+    EXPECT_TRUE(desktop.errors().empty()) << desktop.errors()[0];
+
+    // The page fetches it: asked for once, and the name waits for it instead of bringing the
+    // later faces of its script too.
+    std::vector<std::string> asked;
+    setMissingFaceHandler([&asked](const std::string& file) { asked.push_back(file); });
+    FontSet page(folder, chain, chain);
+    Shaper p(page);
+    const int missing = p.shape(armenian, 32).missing;
+    p.shape(armenian + " ", 32);
+    setMissingFaceHandler(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"DejaVuSans-Rest.ttf"});
+    EXPECT_GT(missing, 0) << "drawn as boxes until the rest arrives";
+    EXPECT_EQ(page.openedFaces(), 1) << "only the UI face is open";
+}
+
 }  // namespace

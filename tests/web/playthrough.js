@@ -123,6 +123,23 @@ async function playThrough(port, url) {
     log("ok: the Arabic face arrived: " + (await phone.eval("window.getawayPage.facesArrived.join(', ')")));
     await phone.screenshot(path.join(args.out, "menu_arabic_name.png"));
 
+    // An Armenian name: only the UI face has Armenian, and the menu's copy of it leaves it out;
+    // the face's rest is fetched, and nothing else (the CJK and emoji faces wait their turn).
+    await phone.tap("ChangeNameButton");
+    await phone.until("the name field", 'window.getawayPage.locate("NameInput")', 10);
+    await sleep(400);
+    await phone.tap("NameInput");
+    await sleep(200);
+    for (let i = 0; i < 16; ++i) await phone.key("Backspace");
+    await client.Input.insertText({ text: "Անի" });
+    await sleep(300);
+    await phone.tap("NameOkButton");
+    await phone.until("the UI face's rest", "window.getawayPage.facesArrived.some((f) => /^DejaVuSans(-Bold)?-Rest\\.ttf$/.test(f))", 20);
+    await sleep(800);
+    const faces = await phone.eval("window.getawayPage.facesArrived.join(', ')");
+    check(!/CJK|Emoji/.test(faces), `an Armenian name brings the UI face's rest and no other face (${faces})`);
+    await phone.screenshot(path.join(args.out, "menu_armenian_name.png"));
+
     // A lost WebGL context comes back drawn, not as a blank page.
     await phone.eval(`(() => { const gl = Module.canvas.getContext("webgl2"); const x = gl.getExtension("WEBGL_lose_context");
       window.loseContext = x; x.loseContext(); return true; })()`);

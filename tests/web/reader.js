@@ -1,9 +1,10 @@
 // The browser build as a screen reader meets it: the page's mirror of the game's UI
-// (web/page/ui-tree.js) read and pressed through the DOM alone, no touch on the canvas except
-// the level's own gestures (drawing the path, sending the runner), which have no button.
+// (web/page/ui-tree.js) read and pressed through the DOM alone, no touch on the canvas: the
+// level's own gestures (drawing the path, sending the runner) are buttons of the mirror too.
 //   the page before any script (its splash, zoom allowed, the text field labelled) -> consent
 //   pressed through the mirror -> the menu's buttons and texts -> the name popup (the menu
-//   under it is out of the mirror) -> the leaderboard popup -> PLAY -> the level won -> the
+//   under it is out of the mirror) -> the leaderboard popup -> PLAY -> the level won by its
+//   buttons (the path along the hint route, the runner sent) -> the
 //   win screen's texts and its button to the next level -> "Level 2".
 "use strict";
 
@@ -107,13 +108,14 @@ async function readThrough(port, url) {
     await phone.until("the levels", "!window.getawayPage.assetsPending && window.getawayPage.playRequested", 20);
     await press(phone, "StartButton");
     await phone.untilScene("Game", 30);
-    await expectTree(phone, "the level", [["text", "Level 1"]], 20);
-    await sleep(800);
-    // The level's own gestures: a path from the start pad into the bay, then a touch to run.
-    await phone.drag([[0, 0, -6], [0, 0, -2], [0, 0, 2], [0, 0, 4]], 10);
-    await sleep(400);
-    const { WIDTH, HEIGHT } = require("./phone");
-    await phone.tapAt({ x: WIDTH / 2, y: HEIGHT / 2 });
+    const level = await expectTree(phone, "the level", [["text", "Level 1"], ["button", "Draw the path along the hint route"]], 20);
+    check(!level.some((i) => i.object === "SendRunnerGesture"), "no runner to send before a path is drawn");
+    // The level's own gestures, through their buttons in the mirror: the path along the hint
+    // route, then the press that sends the runner.
+    await press(phone, "DrawPathGesture");
+    await expectTree(phone, "the level with its path", [["button", "Send the next runner"]], 20);
+    check(!(await read(phone)).some((i) => i.object === "DrawPathGesture"), "the path's button goes once the path is drawn");
+    await press(phone, "SendRunnerGesture");
 
     await phone.untilScene("GameWin", 40);
     const win = await expectTree(phone, "the win screen", [["text", "Escaped!"], ["text", "NEXT LEVEL"], ["text", "2"]], 20);

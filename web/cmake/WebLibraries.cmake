@@ -16,6 +16,9 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fwasm-exceptions>)
 # The coroutines come from <experimental/coroutine> here (see web/compat/coroutine).
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-fwasm-exceptions)
+# Link-time optimisation across the game and its libraries (built for it by scripts/web-libraries).
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # Checked again at every configure: the prefix moves when the libraries' recipe changes, and
 # pkg-config's answers are otherwise kept from the first configure.

@@ -115,11 +115,14 @@ def main():
     menu = []
     for folder in MENU_DATA:
         menu += files_under(a.data, folder)
-    others = sorted(n for n in os.listdir(a.fonts) if n not in MENU_FACES)
-    cut = subset_faces(a.fonts, MENU_FACES, others, a.data, MENU_DATA, os.path.join(a.program, "menu-faces"),
+    cut = subset_faces(a.fonts, MENU_FACES, a.data, MENU_DATA, os.path.join(a.program, "menu-faces"),
                        os.path.join(a.program, "compressed"))
-    for face, path in zip(MENU_FACES, cut):
+    rests = []
+    for face, (path, rest) in zip(MENU_FACES, cut):
         menu.append((path, "/fonts/" + face))
+        if rest:
+            shutil.copy(rest, os.path.join(out, "fonts", os.path.basename(rest)))
+            rests.append(os.path.basename(rest))
     write_bundle(os.path.join(out, "menu.bundle"), menu)
     play = []
     for folder in PLAY_DATA:
@@ -149,7 +152,7 @@ def main():
 
     # The build's identity: every byte the page may load.
     digest = hashlib.sha256()
-    built = ["getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + ["fonts/" + n for n in faces] + icons + pages
+    built = ["getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + ["fonts/" + n for n in faces + rests] + icons + pages
     for rel in built:
         with open(os.path.join(out, rel), "rb") as f:
             digest.update(rel.encode() + b"\0" + f.read())

@@ -1,11 +1,13 @@
 """The UI faces cut down for the menu's bundle.
 
-The two UI faces are ~700 KB each, most of it scripts a menu never draws. The page's copy keeps
-Latin, Greek and Cyrillic (what a name field is most often typed in), every character of the
-game's own texts, and every character no later face of the chain has (so a name in a script
-only these faces cover is drawn as on the desktop); anything else falls through to the later
-faces, which the page fetches when a text first needs them. Cut with Debian's hb-subset; when
-it is missing the faces go whole, saying so.
+The two UI faces are ~700 KB each, most of it scripts a menu never draws. The menu's copy keeps
+the Latin, Greek and Cyrillic letters most names are typed in (KEPT_RANGES) and every character
+of the game's own texts. Everything else of these faces (the rest of those scripts, symbols, box
+drawing, scripts such as Armenian and Georgian) goes into a face of its own, the face's rest (`rest_name`), which the
+engine's chain holds right after the UI face and the page fetches when a name first needs it
+(so such a name is drawn as on the desktop); anything else falls through to the later faces,
+fetched the same way. Cut with Debian's hb-subset; when it is missing the faces go whole, and no
+rest is written, saying so.
 
 The copies leave out the faces' hinting programs (a sixth of DejaVu Sans, compressed): the
 engine asks FreeType for light hinting, which then comes from its auto-hinter; on a phone's
@@ -18,12 +20,12 @@ import struct
 import subprocess
 import sys
 
-# Latin (with the extended and phonetic blocks and combining marks), Greek, Cyrillic, the
-# general punctuation, super/subscripts, currency and letter-like blocks, the replacement mark.
-KEPT_RANGES = [(0x0020, 0x024F), (0x0250, 0x02FF), (0x0300, 0x036F), (0x0370, 0x03FF), (0x0400, 0x052F),
-               (0x1D00, 0x1DBF), (0x1E00, 0x1EFF), (0x1F00, 0x1FFF), (0x2000, 0x206F), (0x2070, 0x209F),
-               (0x20A0, 0x20CF), (0x2100, 0x214F), (0x2C60, 0x2C7F), (0x2DE0, 0x2DFF), (0xA640, 0xA69F),
-               (0xA720, 0xA7FF), (0xFFFD, 0xFFFD)]
+# Basic Latin, Latin-1 and Latin Extended-A (with Romanian's comma-below letters), the Greek and
+# the Russian Cyrillic letters, the general punctuation, the currency signs, the replacement mark:
+# what most names are typed in. The rest of the faces (Vietnamese, polytonic Greek, the rest of
+# Cyrillic, phonetic letters, combining marks, symbols, other scripts) is a fetch away.
+KEPT_RANGES = [(0x0020, 0x017F), (0x0218, 0x021B), (0x0370, 0x03FF), (0x0400, 0x045F), (0x2000, 0x206F),
+               (0x20A0, 0x20CF), (0xFFFD, 0xFFFD)]
 
 
 def _cmap_of_face(data, base):
@@ -88,16 +90,31 @@ def text_points(data_root, folders):
     return {p for p in points if p >= 0x20}
 
 
-def subset_faces(fonts, faces, others, data_root, text_folders, out, cache):
-    """Writes each of `faces` (cut down) into `out`; returns the paths. `others` are the later faces."""
+def rest_name(face):
+    """The file of a UI face's rest: "DejaVuSans.ttf" -> "DejaVuSans-Rest.ttf" (engine/text/FontSet.cpp)."""
+    stem, ext = os.path.splitext(face)
+    return stem + "-Rest" + ext
+
+
+def _cut(tool, src, points, options, cache, dest):
+    spec = ",".join("%X" % p for p in sorted(points))
+    with open(src, "rb") as f:
+        key = hashlib.sha256(f.read() + spec.encode() + " ".join(options).encode()).hexdigest()
+    cached = os.path.join(cache, key + ".subset")
+    if not os.path.exists(cached):
+        subprocess.run([tool, "--unicodes=" + spec, *options, "--output-file=" + cached + ".part", src], check=True)
+        os.replace(cached + ".part", cached)
+    shutil.copy(cached, dest)
+
+
+def subset_faces(fonts, faces, data_root, text_folders, out, cache):
+    """Writes each of `faces` (cut down) and its rest into `out`; returns [(menu copy, rest or
+    None)]."""
     os.makedirs(out, exist_ok=True)
     os.makedirs(cache, exist_ok=True)
     tool = shutil.which("hb-subset")
     if not tool:
         print("stage: hb-subset is missing (libharfbuzz-bin); the UI faces go whole", file=sys.stderr)
-    later = set()
-    for n in others:
-        later |= code_points(os.path.join(fonts, n))
     wanted = text_points(data_root, text_folders)
     for lo, hi in KEPT_RANGES:
         wanted.update(range(lo, hi + 1))
@@ -105,19 +122,18 @@ def subset_faces(fonts, faces, others, data_root, text_folders, out, cache):
     for face in faces:
         src = os.path.join(fonts, face)
         dest = os.path.join(out, face)
-        paths.append(dest)
         if not tool:
             shutil.copy(src, dest)
+            paths.append((dest, None))
             continue
         own = code_points(src)
-        keep = sorted(own & (wanted | (own - later)))
-        spec = ",".join("%X" % p for p in keep)
-        options = ["--no-hinting"]
-        with open(src, "rb") as f:
-            key = hashlib.sha256(f.read() + spec.encode() + " ".join(options).encode()).hexdigest()
-        cached = os.path.join(cache, key + ".subset")
-        if not os.path.exists(cached):
-            subprocess.run([tool, "--unicodes=" + spec, *options, "--output-file=" + cached + ".part", src], check=True)
-            os.replace(cached + ".part", cached)
-        shutil.copy(cached, dest)
+        # All the rest, also what later faces have: the chain reaches the rest first, as the
+        # desktop reaches the whole face first.
+        rest = own - wanted
+        _cut(tool, src, own & wanted, ["--no-hinting"], cache, dest)
+        rest_dest = os.path.join(out, rest_name(face))
+        # The rest keeps its hinting: it is fetched on its own, and the auto-hinter knows little
+        # of the scripts in it.
+        _cut(tool, src, rest, [], cache, rest_dest)
+        paths.append((dest, rest_dest))
     return paths

@@ -7,6 +7,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/AccessibleGesture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Panel.h"
@@ -28,6 +30,9 @@ T* live(const Object& o) {
 
 /// A share of the screen this big is a backdrop: what it covers is out of reach.
 constexpr float kBackdropShare = 0.9f;
+/// The longest step of a played gesture between two frames, window pixels: short enough that a
+/// drawn path follows the route's corners.
+constexpr float kGestureStep = 12.0f;
 
 struct Walk {
     Rect screen;
@@ -35,6 +40,7 @@ struct Walk {
     std::vector<std::string> roles, names, values;
     std::vector<bool> disabled;
     std::vector<Rect> rects;
+    std::vector<std::vector<Vec2>> paths;
 
     void add(Object& o, const Rect& at, const char* role, std::string name, std::string value = {}, bool off = false) {
         rects.push_back(at);
@@ -43,9 +49,10 @@ struct Walk {
         names.push_back(std::move(name));
         values.push_back(std::move(value));
         disabled.push_back(off);
+        paths.emplace_back();
     }
     void clear() {
-        rects.clear(), objects.clear(), roles.clear(), names.clear(), values.clear(), disabled.clear();
+        rects.clear(), objects.clear(), roles.clear(), names.clear(), values.clear(), disabled.clear(), paths.clear();
     }
 
     /// The texts shown inside a button, in draw order, as its label.
@@ -128,6 +135,27 @@ void AccessibleTree::build(Runtime& rt, float cssPerPixel) {
         walk.screen.min = glm::min(walk.screen.min, root.rect.min);
         walk.screen.max = glm::max(walk.screen.max, root.rect.max);
     }
+    // The gestures first: they are the screen's own play, and a popup's backdrop covers them too.
+    std::vector<AccessibleGesture*> gestures;
+    for (Object* r : rt.roots())
+        if (r->activeInHierarchy() && !r->destroyRequested()) r->getComponentsInChildren<AccessibleGesture>(gestures);
+    Camera* camera = Camera::main(rt);
+    const Vec2 middle = walk.screen.center();
+    for (AccessibleGesture* g : gestures) {
+        if (!g->enabled()) continue;
+        std::vector<Vec2> path;
+        for (const Vec3& w : g->points) {
+            const Vec3 s = camera ? camera->worldToScreenPoint(w) : Vec3(-1.0f);
+            if (s.z <= 0.0f) break;
+            path.emplace_back(s.x, s.y);
+        }
+        if (path.size() != g->points.size()) continue;  // not all of it on screen
+        if (path.empty()) path.push_back(middle);
+        Rect at{path[0] - Vec2(1.0f), path[0] + Vec2(1.0f)};
+        for (const Vec2& p : path) at.min = glm::min(at.min, p - Vec2(1.0f)), at.max = glm::max(at.max, p + Vec2(1.0f));
+        walk.add(g->object(), at, "gesture", g->label.empty() ? g->name : g->label, g->name);
+        walk.paths.back() = std::move(path);
+    }
     for (Canvas* c : canvases) {
         const UiPlacement root = rootPlacement(*c);
         for (Object* child : c->object().children()) walk.visit(*child, root, root.rect);
@@ -138,23 +166,25 @@ void AccessibleTree::build(Runtime& rt, float cssPerPixel) {
     for (size_t i = 0; i < walk.objects.size(); ++i) {
         const Rect& r = walk.rects[i];
         const auto css = [cssPerPixel](float v) { return std::round(v * cssPerPixel * 10.0f) / 10.0f; };
+        const bool gesture = walk.roles[i] == "gesture";
+        // A gesture reads as a button; its key and object are its own (one object may hold several).
         Json item{{"id", int(i)},
-                  {"key", static_cast<double>(reinterpret_cast<uintptr_t>(walk.objects[i].get()))},
-                  {"role", walk.roles[i]},
-                  {"object", walk.objects[i].get()->name()},
+                  {"key", static_cast<double>(reinterpret_cast<uintptr_t>(walk.objects[i].get())) + (gesture ? double(i) + 0.5 : 0.0)},
+                  {"role", gesture ? std::string("button") : walk.roles[i]},
+                  {"object", gesture ? walk.values[i] : walk.objects[i].get()->name()},
                   {"name", walk.names[i]},
                   {"rect", {css(r.min.x), css(r.min.y), css(r.width()), css(r.height())}}};
         if (walk.roles[i] == "field") item["value"] = walk.values[i];
         if (walk.disabled[i]) item["disabled"] = true;
         items.push_back(std::move(item));
-        next.push_back({walk.objects[i], walk.roles[i], walk.names[i], walk.values[i], walk.disabled[i], r});
+        next.push_back({walk.objects[i], walk.roles[i], walk.names[i], walk.values[i], walk.disabled[i], r, walk.paths[i]});
     }
     // The version moves only when what a reader hears (or which object a press reaches) changes.
     bool same = next.size() == items_.size();
     for (size_t i = 0; same && i < next.size(); ++i)
         same = next[i].object.get() == items_[i].object.get() && next[i].role == items_[i].role &&
                next[i].name == items_[i].name && next[i].value == items_[i].value && next[i].disabled == items_[i].disabled &&
-               next[i].rect == items_[i].rect;
+               next[i].rect == items_[i].rect && next[i].path == items_[i].path;
     if (same && !json_.empty()) return;
     items_ = std::move(next);
     ++version_;
@@ -166,7 +196,28 @@ bool AccessibleTree::press(Runtime& rt, unsigned long version, int id) {
     Object* o = items_[size_t(id)].object.get();
     auto* ui = rt.system<UiSystem>();
     if (!o || !ui || !o->activeInHierarchy() || items_[size_t(id)].role == "text") return false;
+    if (items_[size_t(id)].role == "gesture") {
+        if (!playing_.empty()) return false;  // one gesture at a time, as one finger
+        const std::vector<Vec2>& path = items_[size_t(id)].path;
+        using Kind = PointerEvent::Kind;
+        playing_.push_back({Kind::Move, path[0]});
+        playing_.push_back({Kind::Press, path[0]});
+        for (size_t i = 1; i < path.size(); ++i) {
+            const int steps = std::max(1, int(std::ceil(glm::distance(path[i - 1], path[i]) / kGestureStep)));
+            for (int s = 1; s <= steps; ++s)
+                playing_.push_back({Kind::Move, glm::mix(path[i - 1], path[i], float(s) / float(steps))});
+        }
+        playing_.push_back({Kind::Release, path.back()});
+        return true;
+    }
     return ui->click(*o);
+}
+
+bool AccessibleTree::feed(Input& input) {
+    if (playing_.empty()) return false;
+    input.queue(playing_.front());
+    playing_.pop_front();
+    return true;
 }
 
 }  // namespace engine

@@ -104,6 +104,8 @@ struct BrowserRun {
             input->handle(e);
             if (e.type == SDL_WINDOWEVENT) redraw = true;
         }
+        // A gesture pressed in the page's mirror goes on as a finger would, an event a frame.
+        if (!rt.input().hasQueued() && tree.feed(rt.input())) redraw = true;
         if (contextLost) return;
         if (rt.appPaused()) {
             pacer.restart();
