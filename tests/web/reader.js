@@ -101,7 +101,7 @@ async function readThrough(port, url) {
     await expectTree(phone, "the menu again", [["button", "PLAY"]]);
 
     await press(phone, "RankButton");
-    const board = await expectTree(phone, "the leaderboard popup", [["text", "LEADERBOARD"], ["text", "NAME"], ["text", "LEVEL"], ["button", "Rank close"]]);
+    const board = await expectTree(phone, "the leaderboard popup", [["text", "LEADERBOARD"], ["text", "NAME"], ["text", "PROGRESS"], ["button", "Rank close"]]);
     check(!board.some((i) => i.text === "PLAY"), "the menu under the leaderboard popup is out of the mirror");
     await press(phone, "RankCloseButton");
 
