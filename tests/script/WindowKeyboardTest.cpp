@@ -19,6 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/gameplay/PrisonerControl.h"
 #include "script/SdlMouse.h"
+#include "script/WindowDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -160,10 +161,7 @@ private:
 }  // namespace
 
 TEST(WindowKeyboard, ArrowsDrawThePathAndOneSpaceSendsOneRunnerToAWin) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
-    ::unsetenv("SDL_VIDEODRIVER");  // the test environment asks for the dummy driver
-    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+    if (const std::string why = windowDisplayMissing(); !why.empty()) GTEST_SKIP() << why;
 
     const fs::path dir = fs::temp_directory_path() / ("getaway_window_keys_" + std::to_string(::getpid()));
     fs::remove_all(dir);

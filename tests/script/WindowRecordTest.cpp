@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "script/SdlMouse.h"
 #include "shell/ReadFile.h"
+#include "script/WindowDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -85,10 +86,7 @@ private:
 }  // namespace
 
 TEST(WindowRecording, ASessionPlayedByMouseReplaysHeadlessToTheSameOutcome) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
-    ::unsetenv("SDL_VIDEODRIVER");  // the test environment asks for the dummy driver
-    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+    if (const std::string why = windowDisplayMissing(); !why.empty()) GTEST_SKIP() << why;
 
     const fs::path dir = fs::temp_directory_path() / ("getaway_script_window_" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "game/gameplay/YardScenery.h"
+#include "script/WindowDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -152,10 +153,7 @@ void checkYard(engine::Runtime& rt, engine::Vec2 window) {
 }  // namespace
 
 TEST(WindowScreens, EveryScreenAtEveryShapeIsFramedDrawnAndLaidOutForFingers) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
-    ::unsetenv("SDL_VIDEODRIVER");  // the test environment asks for the dummy driver
-    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+    if (const std::string why = windowDisplayMissing(); !why.empty()) GTEST_SKIP() << why;
 
     const fs::path dir = fs::temp_directory_path() / ("getaway_window_screens_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -221,10 +219,7 @@ TEST(WindowScreens, EveryScreenAtEveryShapeIsFramedDrawnAndLaidOutForFingers) {
 // drawn whole at its new size: the anti-aliased target follows the window, so no part of the new
 // area is left undrawn.
 TEST(WindowScreens, ALevelResizedWhileShownIsDrawnWhole) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
-    ::unsetenv("SDL_VIDEODRIVER");
-    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+    if (const std::string why = windowDisplayMissing(); !why.empty()) GTEST_SKIP() << why;
 
     const fs::path dir = fs::temp_directory_path() / ("getaway_window_resize_" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/WindowedLoop.h"
 #include "shell/ReadFile.h"
+#include "script/WindowDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -33,10 +34,7 @@ std::pair<int, int> pngSize(const fs::path& p) {
 }  // namespace
 
 TEST(WindowScript, PlaysTheHeadlessFramesAndWritesTheScreenshotsItNames) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
-    ::unsetenv("SDL_VIDEODRIVER");  // the test environment asks for the dummy driver
-    if (!engine::displayAvailable()) GTEST_SKIP() << "SDL cannot open the display";
+    if (const std::string why = windowDisplayMissing(); !why.empty()) GTEST_SKIP() << why;
 
     const fs::path dir = fs::temp_directory_path() / ("getaway_window_script_" + std::to_string(::getpid()));
     fs::remove_all(dir);
