@@ -9,6 +9,7 @@ void LineRenderer::load(FieldReader& f) {
     f.readIn("width", width, 0.0f, 100.0f, "metres from 0 to 100");
     f.read("world", useWorldSpace);
     f.read("lift", lift);
+    f.readColor("accentColor", accentColor);
     if (f.has("material")) {
         std::string err;
         if (!materialFromJson(f.raw("material"), material_, err)) f.report("material", err);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -23,24 +24,66 @@ Rgba lerp(Rgba a, Rgba b, float t) { return {mix(a.r, b.r, t), mix(a.g, b.g, t),
 /// u, v in 0..1 at texel centres; `texel` is one texel in those units.
 using Painter = Rgba (*)(float u, float v, float texel);
 
+/// A value from 0 to 1 for the lattice point (x, y), repeating every `period` points, so that a
+/// pattern made from it tiles.
+float latticeNoise(int x, int y, int period) {
+    x = ((x % period) + period) % period;
+    y = ((y % period) + period) % period;
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffu) / 65535.0f;
+}
+
+/// Smooth value noise over a `cells` x `cells` lattice across the tile.
+float valueNoise(float u, float v, int cells) {
+    const float x = u * float(cells), y = v * float(cells);
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - float(x0), fy = y - float(y0);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const float a = mix(latticeNoise(x0, y0, cells), latticeNoise(x0 + 1, y0, cells), fx);
+    const float b = mix(latticeNoise(x0, y0 + 1, cells), latticeNoise(x0 + 1, y0 + 1, cells), fx);
+    return mix(a, b, fy);
+}
+
+/// Poured concrete's grain, about 1 around the tile: blotches a few texels across, a finer
+/// speckle, and a sparse scatter of dark grit. Tiles seamlessly.
+float concreteGrain(float u, float v, float texel) {
+    const int texels = std::max(16, int(std::lround(1.0f / texel)));
+    const float blotch = valueNoise(u, v, 6) - 0.5f;
+    const float speckle = valueNoise(u, v, texels / 2) - 0.5f;
+    const float grit = latticeNoise(int(u * float(texels)), int(v * float(texels)) + 7919, texels);
+    return 1.0f + blotch * 0.14f + speckle * 0.10f - (grit > 0.93f ? 0.12f : 0.0f);
+}
+
+Rgba shaded(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr Rgba kShade{0.80f, 0.82f, 0.86f, 1};
 
 Rgba stripes(float u, float v, float texel) {
-    // Four diagonal bands across the tile, half light, half shaded.
+    // Four diagonal bands across the tile, half light, half shaded, on a concrete grain (a wet
+    // yard, a road).
     const float band = wrapDistance((u + v) * 2.0f);            // 0 at a band's centre, 0.5 between
     const float d = (band - 0.25f) / (texel * 2.0f * 1.4142f);  // texels from the band's edge
-    return lerp(kWhite, kShade, cover(-d));
+    return shaded(lerp(kWhite, kShade, cover(-d)), concreteGrain(u, v, texel));
 }
 
 Rgba checker(float u, float v, float texel) {
-    const float n = 4.0f;  // squares along each side
+    // Concrete slabs, four along each side, laid in two tones like a checker, each edged by a
+    // joint, over the grain of poured concrete: the yard's floor.
+    const float n = 4.0f;  // slabs along each side
     const float du = (wrapDistance(u * n * 0.5f) - 0.25f) / (texel * n * 0.5f);
     const float dv = (wrapDistance(v * n * 0.5f) - 0.25f) / (texel * n * 0.5f);
     const float a = cover(du), b = cover(dv);
     const float t = a * b + (1 - a) * (1 - b);  // exclusive or, softened at the edges
-    // Quieter than the other patterns: it covers whole floors.
-    return lerp(Rgba{0.88f, 0.90f, 0.92f, 1}, kWhite, t);
+    Rgba c = lerp(Rgba{0.90f, 0.91f, 0.93f, 1}, kWhite, t);
+    // The joints: a dark seam about one and a half texels wide along every slab edge.
+    const float seam = std::min(std::abs(du), std::abs(dv));
+    c = lerp(shaded(c, 0.62f), c, clamp01(seam - 0.75f));
+    return shaded(c, concreteGrain(u, v, texel));
 }
 
 Rgba arrow(float u, float v, float texel) {
@@ -53,7 +96,8 @@ Rgba arrow(float u, float v, float texel) {
     const float along = x + std::abs(y) * 0.9f;  // constant along each arm of the chevron
     float d = std::abs(along - tip * 0.5f) - thickness * 0.5f;
     d = std::max(d, std::abs(y) - 0.36f);
-    const Rgba mark{0.64f, 0.66f, 0.70f, 1};
+    // Dark on the ribbon's colour, so that the chevrons read on a bright line at a phone's size.
+    const Rgba mark{0.16f, 0.15f, 0.14f, 1};
     Rgba c = lerp(kWhite, mark, cover(d / texel));
     c.a = clamp01((0.5f - std::abs(y)) / (texel * 3.0f));
     return c;
@@ -65,7 +109,7 @@ Rgba dots(float u, float v, float texel) {
     const float dx = wrapDistance(u), dy = wrapDistance(v);
     const float dx2 = wrapDistance(u + 0.5f), dy2 = wrapDistance(v + 0.5f);
     const float d = std::min(std::hypot(dx, dy), std::hypot(dx2, dy2)) - r;
-    return lerp(kWhite, kShade, cover(d / texel));
+    return shaded(lerp(kWhite, kShade, cover(d / texel)), concreteGrain(u, v, texel));
 }
 
 Rgba hazard(float u, float v, float texel) {

@@ -595,13 +595,19 @@ void Renderer::drawLines(Runtime& rt) {
         setMatrix(lit.model, identity);
         glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normal[0][0]);
         glUniform4f(lit.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);  // the ribbon's own coordinates carry them
-        glUniform4f(lit.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform1f(lit.emission, mat.emission);
         if (!mat.texture.empty()) glBindTexture(GL_TEXTURE_2D, textures_->find(mat.texture, rt.log()));
-        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+        // A line with accented stretches is drawn run by run, each run in its own colour; the
+        // ribbon and its texture coordinates are one, so the pattern runs on unbroken.
+        const LineRenderer& line = *list_.lines[i];
+        forEachColourRun(line.accentedSegments, count / 6, [&](size_t segment, size_t segments, bool accented) {
+            const Color& c = accented ? line.accentColor : mat.color;
+            glUniform4f(lit.color, c.r, c.g, c.b, c.a);
+            glDrawElements(GL_TRIANGLES, GLsizei(segments * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>((first + segment * 6) * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+        });
         first += count;
-        ++stats_.drawCalls;
         ++stats_.lines;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -29,4 +29,21 @@ size_t appendRibbon(const std::vector<Vec3>& points, const Mat4* objectToWorld, 
                     Vec2 textureScale, Vec2 textureOffset, std::vector<RibbonVertex>& vertices,
                     std::vector<uint32_t>& indices);
 
+/// Calls `draw(firstSegment, segmentCount, accented)` for each run of neighbouring segments of one
+/// colour, in order, over the `segments` segments of a ribbon (a ribbon of n points has n - 1, each
+/// 6 indices from the ribbon's first). `accented[i]` non-zero marks segment i; entries past the
+/// end of `accented` are plain. Allocates nothing.
+template <class Draw>
+void forEachColourRun(const std::vector<uint8_t>& accented, size_t segments, Draw&& draw) {
+    auto isAccented = [&](size_t i) { return i < accented.size() && accented[i] != 0; };
+    size_t first = 0;
+    while (first < segments) {
+        const bool a = isAccented(first);
+        size_t end = first + 1;
+        while (end < segments && isAccented(end) == a) ++end;
+        draw(first, end - first, a);
+        first = end;
+    }
+}
+
 }  // namespace engine

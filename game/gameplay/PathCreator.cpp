@@ -52,10 +52,12 @@ void PathCreator::update() {
 
     if (in.pointerBegan()) {
         points.clear();
+        warning_.begin(nullptr);
         paintShown_ = 0;
         engine::RaycastHit hit;
         if (castPointerRay(hit) && hit.object && hit.object->compareTag("Stay")) {
             startName = hit.object->name();
+            warning_.begin(hit.object->root());
             if (engine::Object* p = Paint.get()) p->setActive(true);
             candraw = true;
         }
@@ -67,7 +69,10 @@ void PathCreator::update() {
         engine::RaycastHit hit;
         if (!castPointerRay(hit)) return;
         const float d = DistanceToLastPoint(hit.point);
-        if (d > kMinPointSpacing) points.push_back(hit.point);
+        if (d > kMinPointSpacing) {
+            points.push_back(hit.point);
+            warning_.addPoint(runtime(), hit);
+        }
         showFeedback(hit.point);
     } else if (candraw && in.pointerEnded()) {
         BuildPath();
@@ -103,6 +108,7 @@ void PathCreator::BuildPath() {
 
     if (engine::LineRenderer* line = pathLine_.get()) {
         line->points = copied;
+        line->accentedSegments = warning_.stretches();
         engine::ScreenChanges::note();  // the ribbon's points are drawn state
         if (engine::Object* o = PathLine.get()) o->setActive(true);
     }
@@ -148,6 +154,7 @@ void PathCreator::showFeedback(const engine::Vec3& underFinger) {
                        (paintShown_ == 0 || line->points.back() == points[paintShown_ - 1]);
     if (grows) line->points.insert(line->points.end(), points.begin() + std::ptrdiff_t(paintShown_), points.end());
     else line->points = points;
+    if (line->accentedSegments != warning_.stretches()) line->accentedSegments = warning_.stretches();
     if (!grows || paintShown_ != points.size()) engine::ScreenChanges::note();
     paintShown_ = points.size();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/gameplay/PathWarning.h"
 
 namespace engine {
 class LineRenderer;
@@ -32,10 +33,14 @@ public:
     /// At least one path has been built in this scene; never cleared while the scene lives.
     bool Ready = false;
     /// Drawing feedback, shown while a gesture is under way. Its LineRenderer (if any) shows the
-    /// points sampled so far; its position follows the point under the finger.
+    /// points sampled so far, the stretches that cross an obstacle or leave the yard in its
+    /// accent colour (PathWarning); its position follows the point under the finger.
     engine::ObjectHandle Paint;
-    /// Optional line that shows the points of the last path built, from its release on.
+    /// Optional line that shows the points of the last path built, from its release on, with the
+    /// same stretches marked.
     engine::ObjectHandle PathLine;
+    /// Which stretches of the current or last gesture warn; looks only, the points are as sampled.
+    const PathWarning& warning() const { return warning_; }
     /// New-path notification; the builder never raises it.
     std::vector<PathHandler> OnNewPathCreated{[](const std::vector<engine::Vec3>&) {}};
 
@@ -61,4 +66,5 @@ private:
     /// Points of the current gesture that the paint line shows.
     size_t paintShown_ = 0;
     engine::Handle<engine::LineRenderer> pathLine_;
+    PathWarning warning_;
 };

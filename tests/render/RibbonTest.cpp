@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/graphics/LineRenderer.h"
 #include "engine/render/ProceduralTextures.h"
@@ -138,3 +139,32 @@ TEST(Ribbon, ArrowChevronsPointAndFlowTheWayTheLineRuns) {
     const Built later = build(line, 0.5f, Vec2(1.0f), Vec2(0.1f, 0.0f));
     EXPECT_GT(distanceOf(later, tipU), distanceOf(still, tipU)) << "the chevrons flow back along the line";
 }
+
+namespace {
+
+struct RunCase {
+    std::vector<uint8_t> accented;
+    size_t segments;
+    std::vector<std::tuple<size_t, size_t, bool>> runs;  // first segment, count, accented
+};
+
+class ColourRuns : public ::testing::TestWithParam<RunCase> {};
+
+// A line is drawn run by run: an accented stretch in the accent colour, every other segment in
+// the material's, each segment exactly once and in order.
+TEST_P(ColourRuns, EverySegmentIsDrawnOnceInItsOwnColour) {
+    std::vector<std::tuple<size_t, size_t, bool>> runs;
+    engine::forEachColourRun(GetParam().accented, GetParam().segments,
+                             [&](size_t first, size_t count, bool accented) { runs.emplace_back(first, count, accented); });
+    EXPECT_EQ(runs, GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ColourRuns,
+    ::testing::Values(RunCase{{}, 5, {{0, 5, false}}},                                        // no marks: one plain draw
+                      RunCase{{0, 0, 1, 1, 0}, 5, {{0, 2, false}, {2, 2, true}, {4, 1, false}}},  // a wall mid-way
+                      RunCase{{1}, 3, {{0, 1, true}, {1, 2, false}}},                          // marks shorter than the line
+                      RunCase{{1, 1, 1, 1}, 2, {{0, 2, true}}},                                // marks longer than the line
+                      RunCase{{0, 1}, 0, {}}));                                                // nothing drawn
+
+}  // namespace
