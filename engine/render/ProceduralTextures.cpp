@@ -92,7 +92,7 @@ Rgba arrow(float u, float v, float texel) {
     // offset carries them that way too. The ribbon's long edges fade out so that a line drawn
     // with it has soft sides.
     const float x = 0.5f - u, y = v - 0.5f;
-    const float tip = 0.22f, thickness = 0.17f;
+    const float tip = 0.22f, thickness = 0.22f;
     const float along = x + std::abs(y) * 0.9f;  // constant along each arm of the chevron
     float d = std::abs(along - tip * 0.5f) - thickness * 0.5f;
     d = std::max(d, std::abs(y) - 0.36f);
