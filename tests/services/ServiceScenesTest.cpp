@@ -1,11 +1,13 @@
 // The shipped data: the services template that scenes place, and the win scene.
 #include <gtest/gtest.h>
 
+#include "engine/assets/AssetsModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/graphics/GraphicsModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
+#include "game/gameplay/GameplayModule.h"
 #include "game/progress/LevelControl.h"
 #include "services/GameRun.h"
 
@@ -15,6 +17,9 @@ struct SceneRun : GameRun {
     SceneRun() {
         engine::installGraphics(*rt);
         engine::installUi(*rt);
+        // The win scene plays the escape with the models and the theme of the level just won.
+        engine::installAssets(*rt);
+        installGameplay(*rt);
         rt->scenes().addFolder(*rt, "scenes");
         rt->scenes().addBuilder("LoadGame", [](engine::Runtime& r) {
             r.instantiate(r.loadTemplate("templates/services.json"));
