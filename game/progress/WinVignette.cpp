@@ -158,15 +158,17 @@ engine::Routine WinVignette::play() {
 
 void WinVignette::step(float t) {
     // The runners walk to their doors and climb in.
-    std::vector<float> lastIn(cars_.size(), 0.0f);
-    std::vector<bool> allIn(cars_.size(), true);
+    std::vector<float>& lastIn = lastIn_;
+    std::vector<uint8_t>& allIn = allIn_;
+    lastIn.assign(cars_.size(), 0.0f);  // sized once: a frame of the escape allocates nothing
+    allIn.assign(cars_.size(), 1);
     for (Walker& w : runners_) {
         engine::Object* o = w.object.get();
         const float walk = glm::distance(w.from, w.to) / kWalkSpeed;
         const float arrives = w.leaves + walk;
         const size_t car = size_t(w.car) < cars_.size() ? size_t(w.car) : 0;
         if (t < arrives + kClimbIn) {
-            if (car < allIn.size()) allIn[car] = false;
+            if (car < allIn.size()) allIn[car] = 0;
         } else if (car < lastIn.size()) {
             lastIn[car] = std::max(lastIn[car], arrives + kClimbIn);
         }
@@ -186,7 +188,7 @@ void WinVignette::step(float t) {
     bool allGone = true;
     for (size_t k = 0; k < cars_.size(); ++k) {
         Drive& d = cars_[k];
-        if (d.leaves < 0.0f && allIn[k]) {
+        if (d.leaves < 0.0f && allIn[k] != 0) {
             float leaves = lastIn[k] + kCarWaits;
             if (k > 0 && cars_[k - 1].leaves >= 0.0f) leaves = std::max(leaves, cars_[k - 1].leaves + kCarsApart);
             if (k == 0 || cars_[k - 1].leaves >= 0.0f) d.leaves = leaves;

@@ -84,5 +84,8 @@ private:
     std::string wonLevel_;
     std::vector<Walker> runners_;
     std::vector<Drive> cars_;
+    /// Per car, each frame: when its last runner got in, and whether all of them have.
+    std::vector<float> lastIn_;
+    std::vector<uint8_t> allIn_;
     bool finished_ = false;
 };
