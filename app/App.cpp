@@ -56,15 +56,15 @@ void installModules(engine::Runtime& rt) {
     installShell(rt);
 }
 
-std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& error) {
+std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& note) {
     const std::string localeDir = (std::filesystem::path(assetsDir) / "locale").string();
     const std::vector<std::string> languages = engine::StringTable::available(localeDir);
     if (asked.empty()) return engine::StringTable::choose(engine::preferredLanguages(), languages);
-    if (std::find(languages.begin(), languages.end(), asked) != languages.end()) return asked;
+    if (std::string found = engine::StringTable::match(asked, languages); !found.empty()) return found;
     std::string list;
     for (const std::string& l : languages) list += (list.empty() ? "" : ", ") + l;
-    error = "no texts in '" + asked + "' (languages: " + list + ")";
-    return "";
+    note = "no texts in '" + asked + "', so they are in English (languages: " + list + ")";
+    return engine::StringTable::kFallback;
 }
 
 void setUpStore(engine::Runtime& rt, const Options& options) {

@@ -43,13 +43,11 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "getaway: --realtime, --timings and --until-scene go with a script only in the window\n");
         return 2;
     }
-    // The texts' language: the one asked for must have a table; else the system's first that has.
-    std::string languageError;
-    options.language = chooseLanguage(options.assetsDir, options.language, languageError);
-    if (options.language.empty()) {
-        std::fprintf(stderr, "getaway: --lang: %s\n", languageError.c_str());
-        return 2;
-    }
+    // The texts' language: the one asked for, else the system's first that has a table; a
+    // language without one plays in English, and says so.
+    std::string languageNote;
+    options.language = chooseLanguage(options.assetsDir, options.language, languageNote);
+    if (!languageNote.empty()) std::fprintf(stderr, "getaway: --lang: %s\n", languageNote.c_str());
     // Scenes named on the command line must exist: said before anything starts, an empty run never.
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
     const std::vector<std::string> scenes =
