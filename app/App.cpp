@@ -67,6 +67,15 @@ std::string chooseLanguage(const std::string& assetsDir, const std::string& aske
     return engine::StringTable::kFallback;
 }
 
+std::string missingLanguageFace(const std::string& language, const std::string& fontsFolder) {
+    const std::string lang = language.substr(0, language.find('-'));
+    if (lang != "ja" && lang != "zh" && lang != "ko") return "";
+    const char* face = "NotoSansCJK-Regular.ttc";
+    std::error_code ec;
+    // A link into a font package that is not installed is no face.
+    return std::filesystem::exists(std::filesystem::path(fontsFolder) / face, ec) ? "" : face;
+}
+
 void setUpStore(engine::Runtime& rt, const Options& options) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) rt.setAssetsDir(options.assetsDir);

@@ -147,6 +147,29 @@ TEST(CommandLine, TheLanguageIsTheOneAskedForElseTheSystemsElseEnglish) {
     }
 }
 
+TEST(CommandLine, ALanguageWhoseFaceIsNotInstalledPlaysInEnglishAndSaysSo) {
+    // The CJK faces are a recommended package: without them Japanese would be boxes.
+    const fs::path fonts = scratch() / "fonts-without-cjk";
+    fs::create_directories(fonts);
+    for (const auto& e : fs::directory_iterator(fs::path(GETAWAY_BUILD_DIR) / "fonts"))
+        if (e.path().filename() != "NotoSansCJK-Regular.ttc" && !fs::exists(fonts / e.path().filename()))
+            fs::create_symlink(fs::absolute(e.path()), fonts / e.path().filename());
+    const fs::path trace = scratch() / "trace.jsonl";
+    for (const char* lang : {"ja", "zh-Hans"}) {
+        SCOPED_TRACE(lang);
+        fs::remove(trace);
+        const GameRun r = runGame(std::string("--scene Menu --frames 3 --lang ") + lang + " --trace '" + trace.string() + "'",
+                                  "GETAWAY_FONTS_DIR='" + fonts.string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("need the face NotoSansCJK-Regular.ttc"), std::string::npos) << r.err;
+        EXPECT_NE(readFile(trace).find("\"text\":\"LEVEL : 1\""), std::string::npos) << "not in English";
+    }
+    fs::remove(trace);
+    const GameRun withFaces = runGame("--scene Menu --frames 3 --lang ja --trace '" + trace.string() + "'");
+    EXPECT_EQ(withFaces.err.find("need the face"), std::string::npos) << withFaces.err;
+    EXPECT_NE(readFile(trace).find("レベル : 1"), std::string::npos);
+}
+
 TEST(CommandLine, ALanguageWithoutTextsPlaysInEnglishAndSaysSoInOneLine) {
     const fs::path trace = scratch() / "trace.jsonl";
     fs::remove(trace);

@@ -207,6 +207,7 @@ async function browserLanguage(port, url) {
     check(/^レベル : \d+$/.test(label), `the menu reads in Japanese ("${label}")`);
     const faces = (await phone.eval("window.getawayPage.facesArrived")).join(", ");
     log(`faces fetched for the Japanese menu: ${faces}`);
+    check(!/Emoji|Arabic/.test(faces), `the Japanese menu fetches no emoji or Arabic face (${faces})`);
     const shot = await phone.screenshot(path.join(args.out, "menu_ja.png"));
     check(shot.colours > 50, "the Japanese menu is drawn");
     check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));
