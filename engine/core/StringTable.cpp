@@ -69,7 +69,6 @@ void StringTable::load(const std::string& localeDir, const std::string& language
     keyOfEnglish_.clear();
     readTable(fs::path(localeDir) / (std::string(kFallback) + ".json"), english_, log);
     language_ = language.empty() ? kFallback : language;
-    rightToLeft_ = rightToLeft(language_);
     if (language_ != kFallback) {
         readTable(fs::path(localeDir) / (language_ + ".json"), chosen_, log);
         for (const auto& [key, value] : chosen_) {

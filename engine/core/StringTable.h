@@ -26,8 +26,6 @@ public:
     bool loaded() const { return loaded_; }
     /// The language the texts are in ("en", "de").
     const std::string& language() const { return language_; }
-    /// Whether that language reads right to left, so that screens are laid out mirrored.
-    bool rightToLeft() const { return rightToLeft_; }
 
     /// The text under `key`, in the player's language, else in English; an unknown key reads as
     /// itself so that the gap is seen.
@@ -65,7 +63,6 @@ private:
     std::unordered_map<std::string, std::string> keyOfEnglish_;
     std::string language_ = kFallback;
     bool loaded_ = false;
-    bool rightToLeft_ = false;
     mutable std::string missing_;
 };
 

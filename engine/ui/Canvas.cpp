@@ -31,7 +31,7 @@ float Canvas::pixelsPerUnit() const {
     return pixelsPerUnit(p.screenSize(), p.safeAreaInsets());
 }
 
-bool Canvas::rightToLeft() const { return runtime().strings().rightToLeft(); }
+bool Canvas::rightToLeft() const { return runtime().rightToLeft(); }
 
 float Canvas::minimumTouchSize() const { return kMinimumTouchPoints * std::max(0.1f, runtime().platform().uiScale()); }
 

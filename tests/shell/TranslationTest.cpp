@@ -171,6 +171,10 @@ TEST_F(Translation, TheLanguageSwitchesWhatTheMenuSays) {
         {"", {"LEVEL : 1", "PLAY", "LEADERBOARD", "SETTINGS", "ON"}},
         {"en", {"LEVEL : 1", "PLAY", "LEADERBOARD", "SETTINGS", "ON"}},
         {"de", {"STUFE : 1", "SPIELEN", "BESTENLISTE", "EINSTELLUNGEN", "AN"}},
+        {"pt-BR", {"FASE : 1", "JOGAR", "RANKING", "CONFIGURAÇÕES", "SIM"}},
+        {"ru", {"УРОВЕНЬ : 1", "ИГРАТЬ", "РЕЙТИНГ", "НАСТРОЙКИ", "ВКЛ"}},
+        {"ja", {"レベル : 1", "プレイ", "ランキング", "設定", "オン"}},
+        {"ar", {"المستوى : 1", "العب", "المتصدرون", "الإعدادات", "تشغيل"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
