@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kLocale = fs::path(GETAWAY_ASSETS_DIR) / "locale";
-const engine::Vec2 kScreens[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}};
+const engine::Vec2 kScreens[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}, {844, 390}, {932, 430}, {390, 844}};
 
 nlohmann::ordered_json readJson(const fs::path& p) {
     std::ifstream in(p);
