@@ -315,7 +315,7 @@ UiDrawCommand& UiSystem::nextCommand(UiDrawCommand::Kind kind, const Entry& e) {
 }
 
 Rect UiSystem::labelBox(const Entry& e, const Button& b) const {
-    // Measured on the button as it stands: a held button's shrinking does not refit its row.
+    // The button as drawn now: a held one is shrunk, and its margin with it.
     Rect r = e.placement.rect;
     const float unpressed = b.pressed() ? 1.0f / kPressedScale : 1.0f;
     const float inset = labelInset(b, r.height() * unpressed, e.placement.pixelScale * unpressed) / unpressed;
@@ -403,7 +403,7 @@ void UiSystem::emit(const Entry& e, int labelClass) {
                 // A button's label: inside the button's inner margin, at its row's size.
                 const Rect box = labelBox(e, *labelButton(o));
                 cmd.min.x = box.min.x, cmd.max.x = box.max.x;
-                const float classPx = labelClasses_.sizeOf(labelClass) * (box.width() > 0.0f ? 1.0f : 0.0f);
+                const float classPx = labelClasses_.sizeOf(labelClass);
                 fitInto(cmd, t->text(), box.width(), classPx, std::min(classPx, minPx > 0.0f ? minPx : px * 0.6f), true);
             } else {
                 fitInto(cmd, t->text(), r.width(), px, minPx, true);
