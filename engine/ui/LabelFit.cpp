@@ -4,7 +4,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Rect.h"
 
 namespace engine {
 
 class Button;
 class Object;
-class Text;
 
 /// The button whose label `textObject` is, or null.
 const Button* labelButton(const Object& textObject);
