@@ -56,15 +56,24 @@ void installModules(engine::Runtime& rt) {
     installShell(rt);
 }
 
-std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& error) {
+std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& note) {
     const std::string localeDir = (std::filesystem::path(assetsDir) / "locale").string();
     const std::vector<std::string> languages = engine::StringTable::available(localeDir);
     if (asked.empty()) return engine::StringTable::choose(engine::preferredLanguages(), languages);
-    if (std::find(languages.begin(), languages.end(), asked) != languages.end()) return asked;
+    if (std::string found = engine::StringTable::match(asked, languages); !found.empty()) return found;
     std::string list;
     for (const std::string& l : languages) list += (list.empty() ? "" : ", ") + l;
-    error = "no texts in '" + asked + "' (languages: " + list + ")";
-    return "";
+    note = "no texts in '" + asked + "', so they are in English (languages: " + list + ")";
+    return engine::StringTable::kFallback;
+}
+
+std::string missingLanguageFace(const std::string& language, const std::string& fontsFolder) {
+    const std::string lang = language.substr(0, language.find('-'));
+    if (lang != "ja" && lang != "zh" && lang != "ko") return "";
+    const char* face = "NotoSansCJK-Regular.ttc";
+    std::error_code ec;
+    // A link into a font package that is not installed is no face.
+    return std::filesystem::exists(std::filesystem::path(fontsFolder) / face, ec) ? "" : face;
 }
 
 void setUpStore(engine::Runtime& rt, const Options& options) {

@@ -52,9 +52,14 @@ void setUpRuntime(engine::Runtime& rt, const Options& options);
 void setUpStore(engine::Runtime& rt, const Options& options);
 void setUpModules(engine::Runtime& rt, const Options& options);
 
-/// The texts' language: `asked` when the assets folder has its table (else "" and `error` says
-/// why), otherwise the system's first preferred language that has one, else English.
-std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& error);
+/// The texts' language: the table that speaks `asked` ("de", "pt-BR", "pt", "zh_CN"), English
+/// when the assets folder has none (and `note` says so); without `asked` the system's first
+/// preferred language that has a table, else English.
+std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& note);
+/// The face file that `language`'s texts cannot be drawn without when the install lacks it
+/// ("NotoSansCJK-Regular.ttc" for Japanese and Chinese: its package is only recommended), or ""
+/// when `fontsFolder` has what the language needs.
+std::string missingLanguageFace(const std::string& language, const std::string& fontsFolder);
 
 /// The name of the scene the app starts in.
 inline constexpr const char* kFirstScene = "Boot";

@@ -21,6 +21,23 @@ namespace getaway {
 
 namespace {
 
+/// "de", "pt-BR", "zh_Hans_CN": a language of two or three letters and at most two parts of two
+/// to eight letters or digits after it.
+bool languageTag(const std::string& v) {
+    size_t part = 0, length = 0;
+    for (const char c : v) {
+        if (c == '-' || c == '_') {
+            if (length < 2 || ++part > 2) return false;
+            length = 0;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(part > 0 && c >= '0' && c <= '9')) return false;
+        if (++length > (part == 0 ? 3u : 8u)) return false;
+    }
+    return length >= 2;
+}
+
 /// The window may be no smaller than this and no larger than a big desktop.
 constexpr int kMinSide = 64, kMaxSide = 16384;
 /// The longest run the command line can ask for: a day of game time.
@@ -159,14 +176,15 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& 
         ->transform(cli::wholeNumber(0, LLONG_MAX));
     app.add_flag("--realtime", o.realtime,
                  "game time follows the clock: headless runs are paced at the target rate as a window is");
-    app.add_option("--lang", o.language, "the language of the texts, such as en or de (default: the system's)")
+    app.add_option("--lang", o.language,
+                   "the language of the texts, such as en, de, pt-BR or zh-Hans (default: the system's)")
         ->type_name("LANG")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {
-                // A language names a file of the data folder: letters only, so it can name no other.
-                const bool letters = v.size() >= 2 && v.size() <= 3 &&
-                                     std::all_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-                return letters ? std::string() : "needs a language code such as en or de, not '" + v + "'";
+                // A language names a file of the data folder: letters, digits and the dashes
+                // between a locale's parts only, so it can name no other.
+                return languageTag(v) ? std::string()
+                                      : "needs a language code such as en, de or pt-BR, not '" + v + "'";
             },
             ""));
     app.add_flag("--verbose", o.verbose, "echo the game's diagnostic lines to the console in a window too");

@@ -12,6 +12,7 @@
 #include "app/script/WindowSession.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneRegistry.h"
+#include "engine/core/StringTable.h"
 #include "engine/net/HttpRequests.h"
 #include "engine/platform/WindowedLoop.h"
 #include "engine/core/BinaryFolder.h"
@@ -43,12 +44,16 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "getaway: --realtime, --timings and --until-scene go with a script only in the window\n");
         return 2;
     }
-    // The texts' language: the one asked for must have a table; else the system's first that has.
-    std::string languageError;
-    options.language = chooseLanguage(options.assetsDir, options.language, languageError);
-    if (options.language.empty()) {
-        std::fprintf(stderr, "getaway: --lang: %s\n", languageError.c_str());
-        return 2;
+    // The texts' language: the one asked for, else the system's first that has a table; a
+    // language without one plays in English, and says so.
+    std::string languageNote;
+    options.language = chooseLanguage(options.assetsDir, options.language, languageNote);
+    if (!languageNote.empty()) std::fprintf(stderr, "getaway: --lang: %s\n", languageNote.c_str());
+    // Texts whose letters no installed face has would be boxes: they are in English instead.
+    if (const std::string face = missingLanguageFace(options.language, findFontsFolder(options.assetsDir)); !face.empty()) {
+        std::fprintf(stderr, "getaway: the texts in '%s' need the face %s (Debian's fonts-noto-cjk), which is not installed; they are in English\n",
+                     options.language.c_str(), face.c_str());
+        options.language = engine::StringTable::kFallback;
     }
     // Scenes named on the command line must exist: said before anything starts, an empty run never.
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);

@@ -1,5 +1,6 @@
 // Runs inside the game's module before main(): the page's file system is made ready here.
-//  /assets, /fonts  the menu's bundle, which the page has fetched (Module.getaway.menuBundle);
+//  /assets, /fonts  the menu's bundle, which the page has fetched (Module.getaway.menuBundle),
+//                   and the player's text table where the bundle has none (Module.getaway.textTable);
 //  /data            the player's data, kept in IndexedDB (IDBFS) and read back before main(),
 //                   so that the store opens with what was saved. A browser without IndexedDB
 //                   (some private modes) plays with what memory holds.
@@ -29,6 +30,14 @@ Module["preRun"].push(function () {
   Promise.resolve(getawayPage.menuBundle).then(function (buffer) {
     getawayPage.installBundle(buffer);
     removeRunDependency("getaway-menu-bundle");
+  });
+  addRunDependency("getaway-text-table");
+  Promise.resolve(getawayPage.textTable).then(function (table) {
+    if (table) {
+      FS.mkdirTree("/assets/locale");
+      FS.writeFile("/assets/locale/" + table.language + ".json", new Uint8Array(table.buffer));
+    }
+    removeRunDependency("getaway-text-table");
   });
 
   FS.mkdir("/data");

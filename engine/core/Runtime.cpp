@@ -51,6 +51,7 @@ const StringTable& Runtime::strings() {
 
 void Runtime::setLanguage(std::string language) {
     language_ = std::move(language);
+    rightToLeft_ = StringTable::rightToLeft(language_);
     strings_ = StringTable();
 }
 

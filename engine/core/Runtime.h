@@ -107,6 +107,8 @@ public:
     const StringTable& strings();
     /// The player's language ("en", "de"); set before the first scene. Default: English.
     void setLanguage(std::string language);
+    /// Whether the player's language reads right to left (screens are laid out mirrored).
+    bool rightToLeft() const { return rightToLeft_; }
 
     /// Drawing happens only when a renderer is attached (windowed runs).
     bool rendering() const { return rendering_; }
@@ -253,6 +255,7 @@ private:
     Log log_;
     StringTable strings_;
     std::string language_ = StringTable::kFallback;
+    bool rightToLeft_ = false;
     Trace trace_;
     Random random_;
     std::unique_ptr<Settings> settings_;

@@ -35,11 +35,26 @@ public:
     const std::string& translate(const std::string& english) const;
     /// The key of an English text, or "" when the English table does not hold it.
     const std::string& keyOf(const std::string& english) const;
+    /// The text under `key` for the number `n` with "{n}" replaced by it: the table's form for
+    /// the number's plural class ("key.one", "key.few", ...), else the text under `key`.
+    std::string counted(std::string_view key, long long n) const;
 
-    /// Languages with a table in `localeDir` ("de", "en"), sorted.
+    /// The plural class of a whole number `n` in `language` ("one", "two", "few", "many",
+    /// "zero" or "other"), as the language's grammar picks a noun's form after it.
+    static const char* pluralClass(const std::string& language, long long n);
+    /// Whether `key` names a plural form of another key ("rank.levels_won.few").
+    static bool isPluralForm(std::string_view key, std::string_view* base = nullptr);
+    /// Whether `language` reads right to left ("ar").
+    static bool rightToLeft(const std::string& language);
+
+    /// Languages with a table in `localeDir` ("de", "en", "pt-BR", "zh-Hans"), sorted.
     static std::vector<std::string> available(const std::string& localeDir);
-    /// The first of the system's `preferred` languages ("de-DE", "de_AT.UTF-8", "fr") that has a
-    /// table, matched on the language part; English when none has.
+    /// The table that speaks `locale` ("de-DE", "de_AT.UTF-8", "pt_PT", "zh-Hans-CN", "zh_SG"):
+    /// the table named exactly so, else the one of its language ("pt" finds "pt-BR", "zh" finds
+    /// "zh-Hans" unless the locale writes Traditional Chinese); "" when none does.
+    static std::string match(std::string_view locale, const std::vector<std::string>& available);
+    /// The first of the system's `preferred` languages that has a table (`match`); English when
+    /// none has.
     static std::string choose(const std::vector<std::string>& preferred, const std::vector<std::string>& available);
 
 private:

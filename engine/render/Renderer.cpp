@@ -674,7 +674,7 @@ void Renderer::drawUi(Runtime& rt, Vec2 screen) {
 }
 
 namespace {
-const char* adKind(bool personalised) { return personalised ? "Personalised ad" : "Non-personalised ad"; }
+const char* adKind(bool personalised) { return personalised ? "ad.personalised" : "ad.non_personalised"; }
 }  // namespace
 
 void Renderer::drawAds(Runtime& rt, Vec2 screen) {
@@ -687,13 +687,26 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
     const AdOverlayLayout l = adOverlayLayout(screen, ads->options.bannerHeight);
     const float unit = std::max(1.0f, std::min(screen.x, screen.y * 9.0f / 16.0f) / 360.0f);
     ui_->begin(screen, *textures_, rt.log());
-    auto label = [&](Vec2 min, Vec2 max, const char* text, float size, Color color, int align, bool strong) {
+    const StringTable& strings = rt.strings();
+    // The overlay's texts are in the player's language; each shrinks (down to 60 %) to its box.
+    auto fitted = [&](const std::string& text, float size, float width, bool strong) {
+        if (!engine || width <= 0.0f) return size;
+        const int px = std::max(1, int(std::lround(size)));
+        const float w = engine->shaper().shape(text, px, strong ? text::Style::Bold : text::Style::Regular).width;
+        return w <= width ? size : std::max(size * 0.6f, std::floor(size * width / w));
+    };
+    auto textWidth = [&](const std::string& text, float size, bool strong) {
+        if (!engine) return 0.0f;
+        const int px = std::max(1, int(std::lround(size)));
+        return engine->shaper().shape(text, px, strong ? text::Style::Bold : text::Style::Regular).width;
+    };
+    auto label = [&](Vec2 min, Vec2 max, const std::string& text, float size, Color color, int align, bool strong) {
         UiTextCommand& t = adLabel_;  // kept, so that its text's storage is reused from frame to frame
         t.min = min;
         t.max = max;
         t.text.assign(text);
         t.color = color;
-        t.pixelSize = size;
+        t.pixelSize = fitted(t.text, size, max.x - min.x, strong);
         t.align = align;
         t.bold = strong;
         ui_->text(t, engine);
@@ -705,14 +718,19 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
         ui_->rect(b.min, b.max, Color(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
         ui_->rect(b.min, Vec2(b.max.x, b.min.y + std::max(1.0f, unit)), Color(0.82f, 0.85f, 0.90f, 1.0f), 0.0f);
         const float h = b.height();
-        const Vec2 bMin(b.min.x + 10 * unit, b.min.y + h * 0.28f), bMax(bMin.x + 26 * unit, b.max.y - h * 0.28f);
+        // The badge grows with its word ("Ad", "Anzeige"); the title and the ad's kind share the
+        // rest of the row, the kind on the far side.
+        const float badgeW = std::max(26 * unit, textWidth(strings.text("ad.badge"), 12 * unit, true) + 10 * unit);
+        const Vec2 bMin(b.min.x + 10 * unit, b.min.y + h * 0.28f), bMax(bMin.x + badgeW, b.max.y - h * 0.28f);
         ui_->rect(bMin, bMax, badge, 4 * unit);
-        label(bMin, bMax, "Ad", 12 * unit, ink, 1, true);
-        label(Vec2(bMax.x + 10 * unit, b.min.y), Vec2(b.max.x - 10 * unit, b.max.y), "Advertisement", 15 * unit, ink, 0,
-              true);
+        label(bMin, bMax, strings.text("ad.badge"), 12 * unit, ink, 1, true);
+        const std::string& kind = strings.text(adKind(o.bannerPersonalised));
+        const float kindW = std::min(textWidth(kind, 13 * unit, false), (b.max.x - bMax.x) * 0.55f);
+        label(Vec2(bMax.x + 10 * unit, b.min.y), Vec2(b.max.x - 20 * unit - kindW, b.max.y), strings.text("ad.title"), 15 * unit, ink,
+              0, true);
         // Which kind of ad it is follows the player's consent answer, and the player can see it.
-        label(Vec2(b.center().x, b.min.y), Vec2(b.max.x - 10 * unit, b.max.y), adKind(o.bannerPersonalised), 13 * unit,
-              muted, 2, false);
+        label(Vec2(b.max.x - 10 * unit - kindW, b.min.y), Vec2(b.max.x - 10 * unit, b.max.y),
+              kind, 13 * unit, muted, 2, false);
     }
     if (o.interstitial) {
         ui_->rect(Vec2(0.0f), screen, Color(0.05f, 0.07f, 0.12f, 0.72f), 0.0f);
@@ -721,19 +739,20 @@ void Renderer::drawAds(Runtime& rt, Vec2 screen) {
         const Vec2 artMin(c.min.x + 16 * unit, c.min.y + 64 * unit), artMax(c.max.x - 16 * unit, c.center().y + 40 * unit);
         ui_->rect(artMin, artMax, Color(0.55f, 0.80f, 0.98f, 1.0f), 14 * unit, "stripes");
         label(Vec2(c.min.x + 20 * unit, c.min.y + 12 * unit), Vec2(c.max.x - 60 * unit, c.min.y + 52 * unit),
-              "Advertisement", 20 * unit, ink, 0, true);
-        const Vec2 bMin(artMin.x + 10 * unit, artMin.y + 10 * unit), bMax(bMin.x + 30 * unit, bMin.y + 20 * unit);
+              strings.text("ad.title"), 20 * unit, ink, 0, true);
+        const float badgeW = std::max(30 * unit, textWidth(strings.text("ad.badge"), 13 * unit, true) + 10 * unit);
+        const Vec2 bMin(artMin.x + 10 * unit, artMin.y + 10 * unit), bMax(bMin.x + badgeW, bMin.y + 20 * unit);
         ui_->rect(bMin, bMax, badge, 5 * unit);
-        label(bMin, bMax, "Ad", 13 * unit, ink, 1, true);
-        label(Vec2(bMax.x + 8 * unit, bMin.y), Vec2(artMax.x - 10 * unit, bMax.y), adKind(o.interstitialPersonalised),
+        label(bMin, bMax, strings.text("ad.badge"), 13 * unit, ink, 1, true);
+        label(Vec2(bMax.x + 8 * unit, bMin.y), Vec2(artMax.x - 10 * unit, bMax.y), strings.text(adKind(o.interstitialPersonalised)),
               13 * unit, ink, 0, true);
-        label(Vec2(c.min.x, artMax.y + 16 * unit), Vec2(c.max.x, artMax.y + 60 * unit), "Your ad could be here", 22 * unit,
+        label(Vec2(c.min.x, artMax.y + 16 * unit), Vec2(c.max.x, artMax.y + 60 * unit), strings.text("ad.placeholder"), 22 * unit,
               ink, 1, true);
-        label(Vec2(c.min.x, artMax.y + 58 * unit), Vec2(c.max.x, artMax.y + 88 * unit), "A simulated interstitial",
+        label(Vec2(c.min.x, artMax.y + 58 * unit), Vec2(c.max.x, artMax.y + 88 * unit), strings.text("ad.simulated"),
               15 * unit, muted, 1, false);
         const Vec2 ctaMin(c.min.x + 40 * unit, c.max.y - 84 * unit), ctaMax(c.max.x - 40 * unit, c.max.y - 32 * unit);
         ui_->rect(ctaMin, ctaMax, accent, 26 * unit);
-        label(ctaMin, ctaMax, "Learn more", 19 * unit, Color(1.0f), 1, true);
+        label(ctaMin, ctaMax, strings.text("ad.learn_more"), 19 * unit, Color(1.0f), 1, true);
         if (o.closeVisible) {
             const Rect& x = l.closeButton;
             ui_->rect(x.min, x.max, Color(0.92f, 0.93f, 0.96f, 1.0f), x.width() * 0.5f);

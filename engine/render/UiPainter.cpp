@@ -227,7 +227,7 @@ void UiPainter::text(const UiTextCommand& t, text::TextEngine* engine) {
         const size_t caretAt = std::min(t.caretAt, s.size());
         // Right-to-left text starts at the right where left-to-right text starts at the left.
         const bool follow = caretHere && t.scrollToCaret;
-        const float pen = text::linePen(line, t.align, t.min.x, t.max.x, follow, caretAt);
+        const float pen = text::linePen(line, t.align, t.min.x, t.max.x, follow, caretAt, t.startRight);
         if (follow && line.width > width && !scrolled) {
             scrolled = true;
             const Vec2 lo = wasClipped ? glm::max(oldMin, t.min) : t.min;

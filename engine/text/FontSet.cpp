@@ -169,7 +169,9 @@ int FontSet::pick(const uint32_t* cps, size_t n, uint32_t group, Style style) {
     for (int face : chain) {
         if ((spec(face).scripts & group) && covers(face, cps, n)) return face;
         const FaceData& f = *faces_[size_t(face)];
-        if ((spec(face).scripts & group) && spec(face).optional && f.requested && !f.ft) return chain[0];
+        // A face of the script that is being fetched is waited for: the later faces of the
+        // chain (the colour emoji for a full-width colon) are not fetched in its place.
+        if ((spec(face).scripts & group) && f.requested && !f.ft) return chain[0];
     }
     // Then any face that has it: faces open for this only when they are for every script.
     for (int face : chain) {

@@ -37,8 +37,8 @@ struct FaceSpec {
     /// A face only some builds ship: the page's UI face is cut down to what its menu draws, and
     /// the rest of it is a file of its own, fetched when a text needs it. Where the file is
     /// missing and nothing fetches it (the desktop, whose UI face is whole), the chain goes on
-    /// without it; while it is being fetched, what its scripts need waits for it, rather than
-    /// bringing the later faces too.
+    /// without it. While any face is being fetched, what its scripts need waits for it, rather
+    /// than bringing the later faces too.
     bool optional = false;
 };
 

@@ -81,8 +81,9 @@ float lineStart(int align, bool rtl, float left, float right, float width) {
 
 float caretWidth(int px) { return std::max(2.0f, std::round(float(px) * 0.07f)); }
 
-float linePen(const ShapedLine& line, int align, float left, float right, bool followCaret, size_t caretAt) {
-    float pen = lineStart(align, line.rtl, left, right, line.width);
+float linePen(const ShapedLine& line, int align, float left, float right, bool followCaret, size_t caretAt,
+              bool startRight) {
+    float pen = lineStart(align, line.rtl || startRight, left, right, line.width);
     if (followCaret && line.width > right - left) {
         // Scrolled: the line's own start edge at the box's, then just far enough that the caret shows.
         const float cx = line.caretX(std::min(caretAt, line.bytes));

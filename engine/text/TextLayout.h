@@ -39,7 +39,9 @@ float caretWidth(int pixelSize);
 /// The x where `line` is drawn in [left, right], whole pixels: `lineStart`, except that a line
 /// wider than the box that `followCaret` is shifted so that the caret before byte `caretAt`
 /// (and the caret's own width) stays inside the box.
-float linePen(const ShapedLine& line, int align, float left, float right, bool followCaret, size_t caretAt);
+/// With `startRight` (a mirrored screen) every line starts as a right-to-left one does.
+float linePen(const ShapedLine& line, int align, float left, float right, bool followCaret, size_t caretAt,
+              bool startRight = false);
 
 /// Byte ranges [begin, end) of the lines of `text` at `pixelSize`: broken at '\n' and, past
 /// `maxWidth`, at the last space before it (a word wider than the line is broken between

@@ -31,6 +31,8 @@ float Canvas::pixelsPerUnit() const {
     return pixelsPerUnit(p.screenSize(), p.safeAreaInsets());
 }
 
+bool Canvas::rightToLeft() const { return runtime().rightToLeft(); }
+
 float Canvas::minimumTouchSize() const { return kMinimumTouchPoints * std::max(0.1f, runtime().platform().uiScale()); }
 
 void Canvas::load(FieldReader& f) {

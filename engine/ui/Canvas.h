@@ -35,6 +35,11 @@ public:
     float minimumTouchSize() const;
     static constexpr float kMinimumTouchPoints = 44.0f;
 
+    /// The player's language reads right to left: the canvas is laid out mirrored (anchors,
+    /// pivots and offsets flipped left for right), as a player of that language expects rows,
+    /// columns and the back and close controls. The scene behind it is not mirrored.
+    bool rightToLeft() const;
+
     /// "order": int, "referenceResolution": [w, h], "pointerPlay": bool.
     void load(FieldReader& f) override;
 };

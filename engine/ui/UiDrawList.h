@@ -24,6 +24,9 @@ struct UiTextCommand {
     /// 0 left, 1 centre, 2 right (vertically always centred). A right-to-left text swaps left
     /// and right: it starts where a left-to-right one would end.
     int align = 1;
+    /// Laid out right to left (a mirrored screen): every line starts at the right, whatever
+    /// its own direction, as an Arabic screen lines up a Latin name with its Arabic labels.
+    bool startRight = false;
     bool bold = false;
     bool wrap = false;
     bool caret = false;     ///< draw a caret at byte `caretAt` (past the end: after the text)

@@ -18,6 +18,7 @@ UiPlacement canvasPlacement(const Canvas& c) {
     p.pixelScale = Vec2(k);
     p.layoutSize = k > 0.0f ? p.rect.size() / k : c.referenceResolution;
     p.minTouch = c.minimumTouchSize();
+    p.mirrored = c.rightToLeft();
     return p;
 }
 
@@ -41,17 +42,27 @@ UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extra
         pivotPoint = base.center();
         out.layoutSize = parent.layoutSize;
     } else if (r->stretch) {
-        base.min = parent.rect.min + Vec2(r->margin.x, r->margin.y) * k;
-        base.max = parent.rect.max - Vec2(r->margin.z, r->margin.w) * k;
+        // Mirrored, the left margin is the right one and the pivot is flipped.
+        const float left = parent.mirrored ? r->margin.z : r->margin.x;
+        const float right = parent.mirrored ? r->margin.x : r->margin.z;
+        const Vec2 pivot = parent.mirrored ? Vec2(1.0f - r->pivot.x, r->pivot.y) : r->pivot;
+        base.min = parent.rect.min + Vec2(left, r->margin.y) * k;
+        base.max = parent.rect.max - Vec2(right, r->margin.w) * k;
         base.max = glm::max(base.max, base.min);
-        pivotPoint = base.min + r->pivot * base.size();
+        pivotPoint = base.min + pivot * base.size();
         out.layoutSize = glm::max(parent.layoutSize - Vec2(r->margin.x + r->margin.z, r->margin.y + r->margin.w),
                                   Vec2(0.0f));
     } else {
         Vec2 sizePx = r->size * k;
         if (parent.minTouch > 0.0f && o.getComponent<Button>()) sizePx = glm::max(sizePx, Vec2(parent.minTouch));
-        pivotPoint = parent.rect.min + r->anchor * parent.rect.size() + r->position * k;
-        base.min = pivotPoint - r->pivot * sizePx;
+        Vec2 anchor = r->anchor, pivot = r->pivot, position = r->position;
+        if (parent.mirrored) {
+            anchor.x = 1.0f - anchor.x;
+            pivot.x = 1.0f - pivot.x;
+            position.x = -position.x;
+        }
+        pivotPoint = parent.rect.min + anchor * parent.rect.size() + position * k;
+        base.min = pivotPoint - pivot * sizePx;
         base.max = base.min + sizePx;
         out.layoutSize = r->size;
     }
@@ -60,6 +71,7 @@ UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extra
     out.rect = Rect{glm::min(a, b), glm::max(a, b)};
     out.pixelScale = k * glm::abs(s);
     out.minTouch = parent.minTouch;
+    out.mirrored = parent.mirrored;
     return out;
 }
 

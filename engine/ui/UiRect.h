@@ -42,6 +42,8 @@ struct UiPlacement {
     Vec2 layoutSize{0}; ///< canvas units, scales ignored
     /// The smallest side of a button, pixels before scales (the canvas's minimum touch size).
     float minTouch = 0.0f;
+    /// Laid out right to left: an object's anchor, pivot, offset and side margins are mirrored.
+    bool mirrored = false;
 };
 
 /// The canvas an object belongs to (on its root), or null.

@@ -314,7 +314,47 @@ UiDrawCommand& UiSystem::nextCommand(UiDrawCommand::Kind kind, const Entry& e) {
     return c;
 }
 
-void UiSystem::emit(const Entry& e) {
+Rect UiSystem::labelBox(const Entry& e, const Button& b) const {
+    // The button as drawn now: a held one is shrunk, and its margin with it.
+    Rect r = e.placement.rect;
+    const float unpressed = b.pressed() ? 1.0f / kPressedScale : 1.0f;
+    const float inset = labelInset(b, r.height() * unpressed, e.placement.pixelScale * unpressed) / unpressed;
+    r.min.x += inset;
+    r.max.x = std::max(r.min.x, r.max.x - inset);
+    return r;
+}
+
+void UiSystem::fitLabelClasses() {
+    labelClasses_.clear();
+    labelClass_.assign(entries_.size(), -1);
+    if (!textEngine()) return;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        const Text* t = liveComponent<Text>(*e.object);
+        const Button* b = t && !t->wrap && !t->text().empty() ? labelButton(*e.object) : nullptr;
+        if (!b) continue;
+        labelClass_[i] = labelClasses_.classOf(*b, t->fontSize * e.placement.pixelScale.y);
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const int cls = labelClass_[i];
+        if (cls < 0) continue;
+        const Entry& e = entries_[i];
+        const Text& t = *liveComponent<Text>(*e.object);
+        const Button& b = *labelButton(*e.object);
+        const float start = labelClasses_.startOf(cls), ownPx = t.fontSize * e.placement.pixelScale.y;
+        const float minPx = t.minFontSize > 0.0f ? t.minFontSize * e.placement.pixelScale.y : ownPx * 0.6f;
+        const int size = std::max(1, int(std::lround(start)));
+        // A pressed button's rect is shrunk; its label is measured at the size it has at rest.
+        const float unpressed = b.pressed() ? 1.0f / kPressedScale : 1.0f;
+        text::oneLine(t.text(), line_);
+        text::fitLine(text_->shaper(), line_, t.bold ? text::Style::Bold : text::Style::Regular,
+                      labelBox(e, b).width() * unpressed, size, std::min(size, std::max(1, int(std::lround(minPx)))),
+                      false, fitted_);
+        labelClasses_.fits(cls, float(fitted_.pixelSize));
+    }
+}
+
+void UiSystem::emit(const Entry& e, int labelClass) {
     const Rect& r = e.placement.rect;
     if (r.empty() || e.clip.intersect(r).empty()) return;
     const Object& o = *e.object;
@@ -344,6 +384,7 @@ void UiSystem::emit(const Entry& e) {
             cmd.min = r.min, cmd.max = r.max;
             cmd.color = t->color();
             cmd.align = alignIndex(t->align);
+            cmd.startRight = e.placement.mirrored;
             cmd.bold = t->bold;
             cmd.wrap = t->wrap;
             cmd.caret = false;
@@ -358,6 +399,12 @@ void UiSystem::emit(const Entry& e) {
                 cmd.pixelSize = float(text::fitWrapped(text_->shaper(), cmd.text,
                                                        t->bold ? text::Style::Bold : text::Style::Regular, r.width(),
                                                        r.height(), size, std::min(size, smallest), wrapped_));
+            } else if (labelClass >= 0) {
+                // A button's label: inside the button's inner margin, at its row's size.
+                const Rect box = labelBox(e, *labelButton(o));
+                cmd.min.x = box.min.x, cmd.max.x = box.max.x;
+                const float classPx = labelClasses_.sizeOf(labelClass);
+                fitInto(cmd, t->text(), box.width(), classPx, std::min(classPx, minPx > 0.0f ? minPx : px * 0.6f), true);
             } else {
                 fitInto(cmd, t->text(), r.width(), px, minPx, true);
             }
@@ -371,6 +418,7 @@ void UiSystem::emit(const Entry& e) {
             const Vec2 pad(in->padding * k.x, 0.0f);
             cmd.min = r.min + pad, cmd.max = glm::max(r.max - pad, r.min + pad);
             cmd.align = alignIndex(in->align);
+            cmd.startRight = e.placement.mirrored;
             cmd.bold = false;
             cmd.wrap = false;
             cmd.caret = caret;
@@ -413,7 +461,7 @@ void UiSystem::noteCaret(const UiTextCommand& cmd, const Rect& field) {
     // Where the painter draws the caret: the same line, at the same pen.
     const int px = std::max(1, int(std::lround(cmd.pixelSize)));
     const text::ShapedLine& line = text_->shaper().shape(cmd.text, px);
-    const float pen = text::linePen(line, cmd.align, cmd.min.x, cmd.max.x, cmd.scrollToCaret, cmd.caretAt);
+    const float pen = text::linePen(line, cmd.align, cmd.min.x, cmd.max.x, cmd.scrollToCaret, cmd.caretAt, cmd.startRight);
     const float x = std::clamp(std::round(pen + line.caretX(std::min(cmd.caretAt, cmd.text.size()))), cmd.min.x,
                                cmd.max.x);
     caretArea_ = Rect{Vec2(x, field.min.y), Vec2(x + text::caretWidth(px), field.max.y)};
@@ -424,7 +472,8 @@ void UiSystem::buildDrawList() {
     gather(true);
     used_ = 0;
     haveCaretArea_ = false;
-    for (const Entry& e : entries_) emit(e);
+    fitLabelClasses();
+    for (size_t i = 0; i < entries_.size(); ++i) emit(entries_[i], labelClass_[i]);
     // The keys' focus: a ring around the focused button, over everything.
     if (const Button* b = keyFocus_.shown()) {
         for (const Entry& e : entries_) {

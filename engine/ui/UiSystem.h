@@ -16,6 +16,7 @@
 #include "engine/text/TextEngine.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/KeyFocus.h"
+#include "engine/ui/LabelFit.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRect.h"
@@ -97,7 +98,11 @@ private:
     /// Places every active object under the live canvases, in draw order.
     void gather(bool visual);
     void gatherFrom(Object& o, const UiPlacement& parent, const Rect& clip, bool clipped, bool visual);
-    void emit(const Entry& e);
+    void emit(const Entry& e, int labelClass);
+    /// The size class of each entry's button label (-1: none), fitted for this build.
+    void fitLabelClasses();
+    /// The box a button label is fitted in: its rect less the button's inner margin.
+    Rect labelBox(const Entry& e, const Button& b) const;
     UiDrawCommand& nextCommand(UiDrawCommand::Kind kind, const Entry& e);
     bool contains(Object& o, Vec2 pixels) const;
     void loadFonts();
@@ -117,6 +122,8 @@ private:
     bool caretWasShown_ = false;  ///< the caret as the last frame showed it
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
+    std::vector<int> labelClass_;      ///< per entry: its label's size class, or -1
+    LabelSizeClasses labelClasses_;
 
     Handle<Button> pressedButton_;
     Handle<TextInput> pressedInput_;

@@ -8,9 +8,7 @@
 #include "game/progress/SettingsKeys.h"
 
 std::string levelsWonText(const engine::StringTable& strings, int64_t levelsWon) {
-    std::string text = strings.text("rank.levels_won");
-    if (const std::size_t at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(levelsWon));
-    return text;
+    return strings.counted("rank.levels_won", static_cast<long long>(levelsWon));
 }
 
 int64_t storedLevelsWon(engine::Settings& settings) {

@@ -10,7 +10,7 @@ class Settings;
 class StringTable;
 }  // namespace engine
 
-/// The row text for `levelsWon`, from the text table ("rank.levels_won").
+/// The row text for `levelsWon`, from the text table ("rank.levels_won" in the number's plural form).
 std::string levelsWonText(const engine::StringTable& strings, int64_t levelsWon);
 /// The levels the player has won, from the stored progress ("Level", "MODE", "HARD_SETS_DONE").
 int64_t storedLevelsWon(engine::Settings& settings);

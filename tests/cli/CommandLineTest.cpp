@@ -79,10 +79,9 @@ TEST(CommandLine, EveryMistakeIsOneLineNamingTheOptionAndExitCode2) {
         {"--window", "--window"},
         {"--nope", "--nope"},
         {"stray", "stray"},
-        {"--lang xx", "--lang"},
         {"--lang ../de", "--lang"},
-        {"--lang DE", "--lang"},
-        {"--lang de_DE", "--lang"},
+        {"--lang de.json", "--lang"},
+        {"--lang d", "--lang"},
         {"--lang", "--lang"},
         {"--help=x", "--help"},
         {"--leaderboard not-a-url", "--leaderboard"},
@@ -125,9 +124,18 @@ TEST(CommandLine, TheLanguageIsTheOneAskedForElseTheSystemsElseEnglish) {
         {noLocale, "--lang en", "LEVEL : 1"},
         {"LANGUAGE=de_DE LANG=de_DE.UTF-8", "--lang en", "LEVEL : 1"},
         {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=de_AT.UTF-8", "", "STUFE : 1"},
-        {"LANGUAGE=fr:de LANG=fr_FR.UTF-8", "", "STUFE : 1"},
-        {"LANGUAGE=fr LANG=fr_FR.UTF-8", "", "LEVEL : 1"},
+        {"LANGUAGE=nl:de LANG=nl_NL.UTF-8", "", "STUFE : 1"},
+        {"LANGUAGE=nl LANG=nl_NL.UTF-8", "", "LEVEL : 1"},
         {noLocale, "", "LEVEL : 1"},
+        // A table is found by its language where the region or script has none of its own.
+        {noLocale, "--lang DE", "STUFE : 1"},
+        {noLocale, "--lang de_CH", "STUFE : 1"},
+        {noLocale, "--lang pt", "FASE : 1"},
+        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=pt_PT.UTF-8", "", "FASE : 1"},
+        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8", "", "关卡 : 1"},
+        {"LANGUAGE=zh_TW:ja LANG=zh_TW.UTF-8", "", "レベル : 1"},
+        {"LANGUAGE=fr_CA LANG=fr_CA.UTF-8", "", "NIVEAU\u00a0: 1"},
+        {noLocale, "--lang ar", "المستوى : 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env + " " + c.args);
@@ -137,6 +145,41 @@ TEST(CommandLine, TheLanguageIsTheOneAskedForElseTheSystemsElseEnglish) {
         const std::string lines = readFile(trace);
         EXPECT_NE(lines.find(std::string("\"text\":\"") + c.label + "\""), std::string::npos) << "no \"" << c.label << "\"";
     }
+}
+
+TEST(CommandLine, ALanguageWhoseFaceIsNotInstalledPlaysInEnglishAndSaysSo) {
+    // The CJK faces are a recommended package: without them Japanese would be boxes.
+    const fs::path fonts = scratch() / "fonts-without-cjk";
+    fs::create_directories(fonts);
+    for (const auto& e : fs::directory_iterator(fs::path(GETAWAY_BUILD_DIR) / "fonts"))
+        if (e.path().filename() != "NotoSansCJK-Regular.ttc" && !fs::exists(fonts / e.path().filename()))
+            fs::create_symlink(fs::absolute(e.path()), fonts / e.path().filename());
+    const fs::path trace = scratch() / "trace.jsonl";
+    for (const char* lang : {"ja", "zh-Hans"}) {
+        SCOPED_TRACE(lang);
+        fs::remove(trace);
+        const GameRun r = runGame(std::string("--scene Menu --frames 3 --lang ") + lang + " --trace '" + trace.string() + "'",
+                                  "GETAWAY_FONTS_DIR='" + fonts.string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("need the face NotoSansCJK-Regular.ttc"), std::string::npos) << r.err;
+        EXPECT_NE(readFile(trace).find("\"text\":\"LEVEL : 1\""), std::string::npos) << "not in English";
+    }
+    fs::remove(trace);
+    const GameRun withFaces = runGame("--scene Menu --frames 3 --lang ja --trace '" + trace.string() + "'");
+    EXPECT_EQ(withFaces.err.find("need the face"), std::string::npos) << withFaces.err;
+    EXPECT_NE(readFile(trace).find("レベル : 1"), std::string::npos);
+}
+
+TEST(CommandLine, ALanguageWithoutTextsPlaysInEnglishAndSaysSoInOneLine) {
+    const fs::path trace = scratch() / "trace.jsonl";
+    fs::remove(trace);
+    const GameRun r = runGame("--scene Menu --frames 3 --lang xx --trace '" + trace.string() + "'",
+                              "LANGUAGE=de LANG=de_DE.UTF-8");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The note is the first line and the only one about the language; the run goes on as usual.
+    EXPECT_EQ(r.err.rfind("getaway: --lang: no texts in 'xx', so they are in English (languages: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("xx", r.err.find('\n')), std::string::npos) << "more than one line: " << r.err;
+    EXPECT_NE(readFile(trace).find("\"text\":\"LEVEL : 1\""), std::string::npos) << "not in English";
 }
 
 TEST(CommandLine, GoodValuesRunAndHelpAndVersionEndWithZero) {

@@ -130,6 +130,54 @@ TEST(ChoosingALanguage, TheSystemsFirstLanguageWithATableWinsElseEnglish) {
     EXPECT_EQ(engine::StringTable::choose({"de_DE"}, {"en"}), "en");
 }
 
+TEST(ChoosingALanguage, ARegionOrScriptWithoutATableOfItsOwnFindsItsLanguages) {
+    const std::vector<std::string> have = {"ar", "de", "en", "pt-BR", "zh-Hans"};
+    struct Case {
+        const char* locale;
+        const char* chosen;  ///< "" for none
+    } cases[] = {
+        {"pt_BR.UTF-8", "pt-BR"}, {"pt-BR", "pt-BR"}, {"pt_PT", "pt-BR"}, {"pt", "pt-BR"},
+        {"zh_CN.UTF-8", "zh-Hans"}, {"zh-Hans-CN", "zh-Hans"}, {"zh_SG", "zh-Hans"}, {"zh", "zh-Hans"},
+        {"zh_TW", ""}, {"zh-Hant", ""}, {"zh_HK.UTF-8", ""}, {"ar_EG", "ar"}, {"de@euro", "de"}, {"fr", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::StringTable::match(c.locale, have), c.chosen) << c.locale;
+    EXPECT_EQ(engine::StringTable::choose({"zh_TW", "pt_PT"}, have), "pt-BR");
+}
+
+TEST(PluralForms, EachLanguagePicksTheFormItsGrammarUsesAfterANumber) {
+    struct Case {
+        const char* language;
+        std::vector<std::pair<long long, const char*>> forms;
+    } cases[] = {
+        {"en", {{0, "other"}, {1, "one"}, {2, "other"}, {21, "other"}}},
+        {"de", {{1, "one"}, {83, "other"}}},
+        {"fr", {{0, "one"}, {1, "one"}, {2, "other"}}},
+        {"pt-BR", {{0, "one"}, {1, "one"}, {2, "other"}}},
+        {"ru", {{1, "one"}, {2, "few"}, {4, "few"}, {5, "many"}, {11, "many"}, {12, "many"}, {21, "one"},
+                {22, "few"}, {111, "many"}, {0, "many"}}},
+        {"ar", {{0, "zero"}, {1, "one"}, {2, "two"}, {3, "few"}, {10, "few"}, {11, "many"}, {99, "many"},
+                {100, "other"}, {103, "few"}}},
+        {"ja", {{1, "other"}, {2, "other"}}},
+        {"zh-Hans", {{1, "other"}}},
+    };
+    for (const Case& c : cases)
+        for (const auto& [n, form] : c.forms)
+            EXPECT_STREQ(engine::StringTable::pluralClass(c.language, n), form) << c.language << " " << n;
+}
+
+TEST_F(StringTableTest, ACountedTextTakesItsNumbersFormElseTheTextItself) {
+    write("en", R"({"rank.levels_won": "{n} won"})");
+    write("ru", R"({"rank.levels_won": "{n} уровней", "rank.levels_won.one": "{n} уровень",
+                    "rank.levels_won.few": "{n} уровня"})");
+    load("ru");
+    EXPECT_TRUE(errors.empty()) << "plural forms of a key English has are no strangers";
+    EXPECT_EQ(table.counted("rank.levels_won", 1), "1 уровень");
+    EXPECT_EQ(table.counted("rank.levels_won", 23), "23 уровня");
+    EXPECT_EQ(table.counted("rank.levels_won", 85), "85 уровней");
+    load("en");
+    EXPECT_EQ(table.counted("rank.levels_won", 1), "1 won");
+}
+
 TEST_F(StringTableTest, TheLanguagesAreTheTablesInTheFolder) {
     write("en", kEnglish);
     write("de", "{}");

@@ -21,7 +21,7 @@ inline void expectTextsFit(engine::UiSystem& ui, const std::string& where, engin
         const engine::UiTextCommand& t = c.text;
         const auto style = t.bold ? engine::text::Style::Bold : engine::text::Style::Regular;
         const engine::text::ShapedLine& line = text->shaper().shape(t.text, int(t.pixelSize), style);
-        const float x0 = engine::text::lineStart(t.align, line.rtl, t.min.x, t.max.x, line.width);
+        const float x0 = engine::text::lineStart(t.align, line.rtl || t.startRight, t.min.x, t.max.x, line.width);
         const std::string what = where + ": \"" + t.text + "\"";
         EXPECT_EQ(line.missing, 0) << what;
         EXPECT_GE(x0, t.min.x - 0.5f) << what;

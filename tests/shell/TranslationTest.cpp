@@ -1,7 +1,9 @@
 // The texts in the player's language: every text the scenes show is in the English table, every
-// language has a text for every key, the language switches what the menu says, and the German
-// texts fit their boxes (shrunk at most, never cut) on every screen shape the game runs on. The
-// settings button fits the menu's layout on each of them.
+// language has a text for every key, the language switches what the menu says, and every
+// language's texts fit their boxes (shrunk at most, never cut) on every screen shape the game
+// runs on, each button's label clear of its button's edges and at its row's size. A
+// right-to-left language mirrors the screens' layout. The settings button fits the menu's
+// layout on each shape.
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/core/StringTable.h"
+#include "engine/text/TextLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
 #include "tests/shell/AppRoad.h"
@@ -22,6 +25,9 @@ namespace {
 
 const fs::path kLocale = fs::path(GETAWAY_ASSETS_DIR) / "locale";
 const engine::Vec2 kScreens[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}};
+/// The texts are also checked on phones held either way round.
+const engine::Vec2 kTextScreens[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768},
+                                     {1280, 540}, {390, 844}, {844, 390}, {932, 430}};
 
 nlohmann::ordered_json readJson(const fs::path& p) {
     std::ifstream in(p);
@@ -66,7 +72,15 @@ TEST(TextTables, EverySceneTextIsInTheEnglishTableAndEveryLanguageHasEveryKey) {
             // Labels that a number follows keep their space.
             EXPECT_EQ(!t.empty() && t.back() == ' ', !en.empty() && en.back() == ' ') << lang << " " << key;
         }
-        for (const auto& [key, text] : table.items()) EXPECT_TRUE(english.contains(key)) << lang << ": " << key;
+        for (const auto& [key, text] : table.items()) {
+            std::string_view base;
+            const bool plural = engine::StringTable::isPluralForm(key, &base) && english.contains(std::string(base));
+            EXPECT_TRUE(english.contains(key) || plural) << lang << ": " << key;
+            // A plural form says its number, as the text it stands for does.
+            if (plural) {
+                EXPECT_NE(text.get<std::string>().find("{n}"), std::string::npos) << lang << ": " << key;
+            }
+        }
     }
 }
 
@@ -98,6 +112,57 @@ protected:
             EXPECT_LE(c.text.max.x, screen.x + 0.5f) << where << ": \"" << t << "\" leaves the screen";
         }
         EXPECT_GT(seen, 0) << where;
+        expectLabelsFitTheirButtons(where);
+    }
+    /// Every button's label on screen keeps clear of its button's sides (a visible margin of
+    /// 6 % of the button's height on each), and the labels of one row of like buttons (one parent,
+    /// one shape) are drawn at one size.
+    void expectLabelsFitTheirButtons(const std::string& where) {
+        engine::UiSystem* ui = rt().system<engine::UiSystem>();
+        engine::text::TextEngine* text = ui->textEngine();
+        ASSERT_NE(text, nullptr);
+        std::vector<engine::Button*> buttons;
+        for (engine::Object* root : rt().roots()) root->getComponentsInChildren(buttons);
+        struct Row {
+            const engine::Object* parent;
+            engine::Vec2 shape;
+            float size;
+            std::string first;
+        };
+        std::vector<Row> rows;
+        for (engine::Button* b : buttons) {
+            engine::Object& o = b->object();
+            if (!o.activeInHierarchy()) continue;
+            const engine::Rect frame = o.getComponent<engine::UiRect>()->screenRect();
+            for (engine::Object* child : o.children()) {
+                const auto* label = child->getComponent<engine::Text>();
+                if (!label || !child->activeInHierarchy() || label->text().empty() || label->wrap) continue;
+                const engine::UiTextCommand* drawn = nullptr;
+                for (const engine::UiDrawCommand& c : ui->drawList().commands)
+                    if (c.kind == engine::UiDrawCommand::Kind::Text && c.text.min.x >= frame.min.x - 0.5f &&
+                        c.text.max.x <= frame.max.x + 0.5f && c.text.min.y >= frame.min.y - 0.5f &&
+                        c.text.max.y <= frame.max.y + 0.5f && !c.text.wrap)
+                        drawn = &c.text;
+                if (!drawn) continue;  // off screen, or too small a frame to draw in
+                const std::string what = where + ": " + o.name() + " \"" + drawn->text + "\"";
+                const auto style = drawn->bold ? engine::text::Style::Bold : engine::text::Style::Regular;
+                const engine::text::ShapedLine& line = text->shaper().shape(drawn->text, int(drawn->pixelSize), style);
+                const float x0 = engine::text::lineStart(drawn->align, line.rtl || drawn->startRight, drawn->min.x,
+                                                         drawn->max.x, line.width);
+                const float gap = 0.06f * frame.height();
+                EXPECT_GE(x0, frame.min.x + gap) << what << " touches its button's edge";
+                EXPECT_LE(x0 + line.width, frame.max.x - gap) << what << " touches its button's edge";
+                const engine::UiRect* shape = o.getComponent<engine::UiRect>();
+                if (shape->stretch) continue;
+                bool found = false;
+                for (const Row& r : rows) {
+                    if (r.parent != o.parent() || r.shape != shape->size) continue;
+                    found = true;
+                    EXPECT_EQ(drawn->pixelSize, r.size) << what << " is not at the size of its row's \"" << r.first << "\"";
+                }
+                if (!found) rows.push_back({o.parent(), shape->size, drawn->pixelSize, drawn->text});
+            }
+        }
     }
 };
 
@@ -109,6 +174,10 @@ TEST_F(Translation, TheLanguageSwitchesWhatTheMenuSays) {
         {"", {"LEVEL : 1", "PLAY", "LEADERBOARD", "SETTINGS", "ON"}},
         {"en", {"LEVEL : 1", "PLAY", "LEADERBOARD", "SETTINGS", "ON"}},
         {"de", {"STUFE : 1", "SPIELEN", "BESTENLISTE", "EINSTELLUNGEN", "AN"}},
+        {"pt-BR", {"FASE : 1", "JOGAR", "RANKING", "CONFIGURAÇÕES", "SIM"}},
+        {"ru", {"УРОВЕНЬ : 1", "ИГРАТЬ", "РЕЙТИНГ", "НАСТРОЙКИ", "ВКЛ"}},
+        {"ja", {"レベル : 1", "プレイ", "ランキング", "設定", "オン"}},
+        {"ar", {"المستوى : 1", "العب", "المتصدرون", "الإعدادات", "تشغيل"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -123,10 +192,10 @@ TEST_F(Translation, TheLanguageSwitchesWhatTheMenuSays) {
 }
 
 TEST_F(Translation, EveryScreenFitsItsTextsInEveryLanguageOnEveryScreenShape) {
-    for (const char* lang : {"en", "de"}) {
+    for (const std::string& lang : engine::StringTable::available(kLocale.string())) {
         language = lang;
-        for (const engine::Vec2 s : kScreens) {
-            const std::string size = std::string(lang) + " " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+        for (const engine::Vec2 s : kTextScreens) {
+            const std::string size = lang + " " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
             setUpRun();
             setScreen(s);
             rt().loadSceneNow("GDPR");
@@ -222,6 +291,76 @@ TEST_F(Translation, TheSettingsPopupsControlsAndValueStayApartOnEveryScreenShape
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class Mirroring : public Translation {
+protected:
+    /// Screen rects of `names` on the menu (and its settings popup) and in the level, in `lang`.
+    std::vector<engine::Rect> rectsIn(const std::string& lang, const std::vector<std::string>& menu,
+                                      const std::vector<std::string>& level, engine::Vec2 screen) {
+        language = lang;
+        setUpRun();
+        setScreen(screen);
+        rt().loadSceneNow("Menu");
+        rt().runFrames(2);
+        click("SettingsButton");
+        rt().runSeconds(0.6);
+        std::vector<engine::Rect> out;
+        for (const std::string& n : menu) out.push_back(object(n)->getComponent<engine::UiRect>()->screenRect());
+        rt().loadSceneNow("Game");
+        rt().runFrames(2);
+        for (const std::string& n : level) out.push_back(object(n)->getComponent<engine::UiRect>()->screenRect());
+        return out;
+    }
+};
+
+TEST_F(Mirroring, ARightToLeftLanguageLaysEveryScreenOutMirroredAndLeftToRightOnesDoNot) {
+    // The name bar's EDIT, a row of menu buttons, the settings' close button and a switch, the
+    // leaderboard's columns and the level's MENU and RETRY: each where the English screen has it,
+    // seen in a mirror.
+    const std::vector<std::string> menu = {"NameText", "ChangeNameButton", "RateButton", "MoreButton",
+                                           "SettingsCloseButton", "MusicButton", "MusicLabel", "VolumeDownButton"};
+    const std::vector<std::string> level = {"MenuButton", "RetryButton"};
+    for (const engine::Vec2 s : {engine::Vec2(540, 960), engine::Vec2(1280, 540)}) {
+        SCOPED_TRACE(testing::Message() << s.x << "x" << s.y);
+        const std::vector<engine::Rect> en = rectsIn("en", menu, level, s);
+        const std::vector<engine::Rect> ar = rectsIn("ar", menu, level, s);
+        const std::vector<engine::Rect> de = rectsIn("de", menu, level, s);
+        for (size_t i = 0; i < en.size(); ++i) {
+            const std::string name = i < menu.size() ? menu[i] : level[i - menu.size()];
+            EXPECT_NEAR(ar[i].min.x, s.x - en[i].max.x, 1.0f) << name;
+            EXPECT_NEAR(ar[i].max.x, s.x - en[i].min.x, 1.0f) << name;
+            EXPECT_NEAR(ar[i].min.y, en[i].min.y, 0.5f) << name;
+            EXPECT_NEAR(de[i].min.x, en[i].min.x, 0.5f) << name << " moved in a left-to-right language";
+        }
+        EXPECT_LT(ar[1].max.x, ar[0].min.x + 1.0f) << "EDIT stands before the name, on its left";
+    }
+}
+
+TEST_F(Mirroring, AMirroredScreenStartsEveryLineAtTheRightWhateverItsScript) {
+    // The player's own name (Latin) and the Arabic labels line up at the right edge.
+    language = "ar";
+    setUpRun();
+    setScreen({540, 960});
+    rt().settings().setString("username", "pirson528");
+    rt().loadSceneNow("Menu");
+    rt().runFrames(2);
+    engine::UiSystem* ui = rt().system<engine::UiSystem>();
+    ui->buildDrawList();
+    const engine::Rect bar = object("NameText")->getComponent<engine::UiRect>()->screenRect();
+    bool seen = false;
+    for (const engine::UiDrawCommand& c : ui->drawList().commands) {
+        if (c.kind != engine::UiDrawCommand::Kind::Text || c.text.text != "pirson528") continue;
+        seen = true;
+        const auto& line = ui->textEngine()->shaper().shape(c.text.text, int(c.text.pixelSize), engine::text::Style::Bold);
+        const float x0 = engine::text::linePen(line, c.text.align, c.text.min.x, c.text.max.x, false, 0, c.text.startRight);
+        EXPECT_NEAR(x0 + line.width, bar.max.x, 2.0f) << "the name ends at the bar's right side";
+    }
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -197,4 +197,22 @@ TEST(FontSet, TheUiFacesRestIsSkippedWhereMissingAndWaitedForWhileFetched) {
     EXPECT_EQ(page.openedFaces(), 1) << "only the UI face is open";
 }
 
+TEST(FontSet, AFaceBeingFetchedIsWaitedForByItsScriptsCommonCharactersToo) {
+    // A Japanese menu on the page: kana and a full-width colon (a character of no one script)
+    // wait for the CJK face instead of fetching the colour emoji that is next in the chain.
+    const std::string folder = texttest::sharedText().fonts().folder();
+    const std::vector<FaceSpec> chain = {{"DejaVuSans.ttf", 0, kLatin | kCommon, false},
+                                         {"NotoSansCJK-NotHereYet.ttc", 0, kCjk | kCommon, false},
+                                         {"NotoColorEmoji.ttf", 0, kEmoji | kCommon, true}};
+    std::vector<std::string> asked;
+    setMissingFaceHandler([&asked](const std::string& file) { asked.push_back(file); });
+    FontSet page(folder, chain, chain);
+    Shaper p(page);
+    p.shape("レベル：1", 32);
+    p.shape("：", 32);
+    setMissingFaceHandler(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"NotoSansCJK-NotHereYet.ttc"});
+    EXPECT_EQ(page.openedFaces(), 1) << "the emoji face is neither fetched nor opened";
+}
+
 }  // namespace

@@ -188,6 +188,34 @@ async function drawingBuffer(port, url) {
   }
 }
 
+// A browser that asks for Japanese: the page brings the Japanese table beside the menu's bundle,
+// the menu reads in Japanese, and the CJK face is fetched for it (and only then).
+async function browserLanguage(port, url) {
+  const phone = await openPhone(port, 1);
+  const client = phone.c;
+  try {
+    await client.Network.enable();
+    const userAgent = await phone.eval("navigator.userAgent");
+    await client.Network.setUserAgentOverride({ userAgent: userAgent, acceptLanguage: "ja-JP,ja;q=0.9,en;q=0.5" });
+    await phone.open(url + kPageQuery);
+    const asked = await phone.eval("navigator.languages.join(',')");
+    check(/^ja/.test(asked), `the browser asks for Japanese (${asked})`);
+    await phone.untilScene("Menu", 60);
+    await phone.until("the CJK face", `window.getawayPage.facesArrived.some((f) => /CJK/.test(f))`, 60);
+    await sleep(700);
+    const label = await phone.lastText("LevelText");
+    check(/^レベル : \d+$/.test(label), `the menu reads in Japanese ("${label}")`);
+    const faces = (await phone.eval("window.getawayPage.facesArrived")).join(", ");
+    log(`faces fetched for the Japanese menu: ${faces}`);
+    check(!/Emoji|Arabic/.test(faces), `the Japanese menu fetches no emoji or Arabic face (${faces})`);
+    const shot = await phone.screenshot(path.join(args.out, "menu_ja.png"));
+    check(shot.colours > 50, "the Japanese menu is drawn");
+    check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));
+  } finally {
+    await client.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(args.out, { recursive: true });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "getaway-chromium-"));
@@ -196,6 +224,7 @@ async function main() {
   try {
     await playThrough(port, args.url);
     await drawingBuffer(port, args.url);
+    await browserLanguage(port, args.url);
     log("passed");
   } catch (e) {
     console.error(`[web] FAILED: ${e.message}`);

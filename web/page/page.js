@@ -72,10 +72,50 @@
     });
   }
 
+  // The text tables staged beside the page (the menu's bundle holds the English and German
+  // ones). The game chooses its language from the browser's list itself; the page only brings
+  // the table that choice will want, as StringTable::match finds it: the exact locale, else the
+  // first table of its language (Chinese in Traditional script takes no Simplified table).
+  const stagedLanguages = @LANGUAGES@;
+  const menuLanguages = ["en", "de"];
+  function tableFor(locale) {
+    const want = String(locale).toLowerCase().replace(/_/g, "-").split(/[.@]/)[0].split("-");
+    const all = menuLanguages.concat(stagedLanguages);
+    const exact = all.find((t) => t.toLowerCase() === want.join("-"));
+    if (exact) return exact;
+    const traditional = want[0] === "zh" && want.slice(1).some((p) => ["hant", "tw", "hk", "mo"].includes(p));
+    return all.find((t) => {
+      const have = t.toLowerCase().split("-");
+      return have[0] === want[0] && (!traditional || have.includes("hant"));
+    });
+  }
+  function wantedTable() {
+    for (const l of navigator.languages || [navigator.language || ""]) {
+      const t = tableFor(l);
+      if (t) return stagedLanguages.includes(t) ? t : null;
+    }
+    return null;
+  }
+
   function start() {
     const wasm = compileWasm("getaway.wasm");
     page.menuBundle = fetchBuffer("menu.bundle");
     page.menuBundle.catch((e) => fail("the game's files did not load (" + e.message + ")"));
+    // The player's language, when its table is not in the menu's bundle: fetched beside it. A
+    // table that does not come leaves the game in English.
+    const table = wantedTable();
+    page.textTable = table
+      ? fetch("locale/" + table + ".json")
+          .then((r) => {
+            if (!r.ok) throw new Error("HTTP " + r.status);
+            return r.arrayBuffer();
+          })
+          .then((buffer) => ({ language: table, buffer: buffer }))
+          .catch((e) => {
+            console.warn("getaway: the texts in " + table + " did not load (" + e.message + ")");
+            return null;
+          })
+      : null;
 
     // ?seed=N fixes the game's random draws (the cars' paint, the default name), as --seed does,
     // so that the test page's screenshots come out alike from run to run. Digits only.

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Stages the browser build into a folder any static server can serve.
 
-What the menu needs (its scenes, templates, config, text tables and the UI faces) is one bundle the page loads
-before the game starts; the levels and models are a second bundle fetched once the menu is up;
-every other face is a file of its own, fetched when a text first needs it. Each bundle is a
+What the menu needs (its scenes, templates, config, the English and German text tables and the UI
+faces) is one bundle the page loads before the game starts; the levels and models are a second
+bundle fetched once the menu is up; every other text table is a file of its own, which the page
+fetches beside the menu's bundle when the browser asks for its language; every other face is a
+file of its own, fetched when a text first needs it. Each bundle is a
 little-endian u32 length, a JSON index {"files": [{"path", "offset", "size"}]} and the files'
 bytes. Every file is also written gzip- and (where the brotli tool is installed) brotli-
 compressed beside itself, for servers that send them as they are.
@@ -21,6 +23,8 @@ import sys
 from subset_faces import subset_faces
 
 MENU_DATA = ["scenes", "templates", "config", "locale"]
+# The text tables in the menu's bundle; the others are fetched as the browser's language asks.
+MENU_LANGUAGES = ["en", "de"]
 PLAY_DATA = ["levels", "models"]
 # The game's own web pages (its privacy policy): served beside the game's page, where the game's
 # links open them.
@@ -28,6 +32,13 @@ PAGES_DATA = ["policy"]
 # The faces of the UI: the first two of each chain (see engine/text/FontSet.cpp).
 MENU_FACES = ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]
 COMPRESSED = (".js", ".wasm", ".bundle", ".ttf", ".ttc", ".html", ".json", ".webmanifest", ".css", ".svg")
+
+
+def in_menu(dest):
+    """Whether a file of MENU_DATA goes into the menu's bundle (all but the other languages' tables)."""
+    if not dest.startswith("/assets/locale/"):
+        return True
+    return os.path.splitext(os.path.basename(dest))[0] in MENU_LANGUAGES
 
 
 def files_under(root, folder):
@@ -112,10 +123,13 @@ def main():
     for name in ["getaway.js", "getaway.wasm"]:
         shutil.copy(os.path.join(a.program, name), os.path.join(out, name))
 
-    menu = []
+    menu, tables = [], []
     for folder in MENU_DATA:
-        menu += files_under(a.data, folder)
-    cut = subset_faces(a.fonts, MENU_FACES, a.data, MENU_DATA, os.path.join(a.program, "menu-faces"),
+        for src, dest in files_under(a.data, folder):
+            (menu if in_menu(dest) else tables).append((src, dest))
+    # The UI faces keep the characters of the menu's own files: a language fetched later brings
+    # its letters through the faces' rests, as a typed name does.
+    cut = subset_faces(a.fonts, MENU_FACES, [src for src, _ in menu], os.path.join(a.program, "menu-faces"),
                        os.path.join(a.program, "compressed"))
     rests = []
     for face, (path, rest) in zip(MENU_FACES, cut):
@@ -128,6 +142,12 @@ def main():
     for folder in PLAY_DATA:
         play += files_under(a.data, folder)
     write_bundle(os.path.join(out, "play.bundle"), play)
+    languages = []
+    if tables:
+        os.makedirs(os.path.join(out, "locale"))
+    for src, dest in tables:
+        shutil.copy(src, os.path.join(out, "locale", os.path.basename(src)))
+        languages.append(os.path.splitext(os.path.basename(src))[0])
     faces = sorted(n for n in os.listdir(a.fonts) if n not in MENU_FACES)
     for n in faces:
         shutil.copy(os.path.join(a.fonts, n), os.path.join(out, "fonts", n))
@@ -152,7 +172,8 @@ def main():
 
     # The build's identity: every byte the page may load.
     digest = hashlib.sha256()
-    built = ["getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + ["fonts/" + n for n in faces + rests] + icons + pages
+    built = (["getaway.js", "getaway.wasm", "menu.bundle", "play.bundle"] + ["fonts/" + n for n in faces + rests] +
+             ["locale/" + l + ".json" for l in languages] + icons + pages)
     for rel in built:
         with open(os.path.join(out, rel), "rb") as f:
             digest.update(rel.encode() + b"\0" + f.read())
@@ -169,6 +190,7 @@ def main():
         "@BUILD_HASH@": build_hash,
         "@VERSION@": a.version,
         "@PRECACHE@": json.dumps(precache),
+        "@LANGUAGES@": json.dumps(languages),
         "@ICONS@": json.dumps([{"src": i, "sizes": os.path.basename(i)[:-4] + "x" + os.path.basename(i)[:-4],
                                 "type": "image/png", "purpose": "any maskable"} for i in icons]),
     }

@@ -76,17 +76,15 @@ def code_points(path):
     return points
 
 
-def text_points(data_root, folders):
-    """Every character in the game's own text files (scenes, tables, templates)."""
+def text_points(files):
+    """Every character in the given text files of the game (scenes, tables, templates)."""
     points = set()
-    for folder in folders:
-        for dirpath, _, names in os.walk(os.path.join(data_root, folder)):
-            for n in names:
-                try:
-                    with open(os.path.join(dirpath, n), encoding="utf-8") as f:
-                        points.update(ord(c) for c in f.read())
-                except (UnicodeDecodeError, OSError):
-                    pass
+    for path in files:
+        try:
+            with open(path, encoding="utf-8") as f:
+                points.update(ord(c) for c in f.read())
+        except (UnicodeDecodeError, OSError):
+            pass
     return {p for p in points if p >= 0x20}
 
 
@@ -107,15 +105,15 @@ def _cut(tool, src, points, options, cache, dest):
     shutil.copy(cached, dest)
 
 
-def subset_faces(fonts, faces, data_root, text_folders, out, cache):
-    """Writes each of `faces` (cut down) and its rest into `out`; returns [(menu copy, rest or
-    None)]."""
+def subset_faces(fonts, faces, text_files, out, cache):
+    """Writes each of `faces` (cut down to KEPT_RANGES and the characters of `text_files`) and its
+    rest into `out`; returns [(menu copy, rest or None)]."""
     os.makedirs(out, exist_ok=True)
     os.makedirs(cache, exist_ok=True)
     tool = shutil.which("hb-subset")
     if not tool:
         print("stage: hb-subset is missing (libharfbuzz-bin); the UI faces go whole", file=sys.stderr)
-    wanted = text_points(data_root, text_folders)
+    wanted = text_points(text_files)
     for lo, hi in KEPT_RANGES:
         wanted.update(range(lo, hi + 1))
     paths = []
