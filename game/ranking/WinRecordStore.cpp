@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/leaderboard/WireNames.h"
+#include "common/replay/WinRecord.h"
 #include "engine/core/Settings.h"
 
 namespace WinRecordStore {
@@ -47,7 +48,7 @@ void writeIndex(engine::Settings& store, const std::vector<Entry>& index) {
 std::string slotKey(int slot) { return "WIN_RECORD_" + std::to_string(slot); }
 
 void keep(engine::Settings& store, const std::string& id, const std::string& text) {
-    if (text.size() > kMaxKeptBytes) return;
+    if (text.size() > replay::kMaxRecordBytes) return;
     std::vector<Entry> index = readIndex(store);
     std::size_t bytes = text.size();
     for (const Entry& e : index) bytes += store.getString(slotKey(e.slot), "").size();
