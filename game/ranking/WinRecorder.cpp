@@ -101,6 +101,8 @@ void WinRecorder::onInput(engine::Runtime& rt) {
 
 void installWinRecording(engine::Runtime& rt) {
     if (rt.system<WinRecorder>()) return;
+    // Records and their ids are drawn afresh by every install: the trace shows only that they changed.
+    rt.trace().hideSettingValue(WinRecordStore::kIndexKey);
     for (int slot = 0; slot < WinRecordStore::kMaxKept; ++slot) rt.trace().hideSettingValue(WinRecordStore::slotKey(slot));
     rt.addSystem(std::make_unique<WinRecorder>());
 }
