@@ -61,4 +61,6 @@ private:
     /// Points of the current gesture that the paint line shows.
     size_t paintShown_ = 0;
     engine::Handle<engine::LineRenderer> pathLine_;
+    /// Game time of the last drawing cue (the pad's press or a point's tick).
+    double lastPointCue_ = 0.0;
 };

@@ -152,7 +152,7 @@ TEST_F(AudioTest, ClipsAreMadeInCodeAndAudible) {
         SCOPED_TRACE(name);
         const int i = audio->clipIndex(name);
         ASSERT_GE(i, 0);
-        const auto& samples = audio->clips()[size_t(i)].samples;
+        const auto& samples = audio->clip(i).samples;
         ASSERT_FALSE(samples.empty());
         float peak = 0;
         for (float s : samples) peak = std::max(peak, std::abs(s));
