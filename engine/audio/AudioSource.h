@@ -137,6 +137,7 @@ private:
     float playingMusicVolume_ = -1.0f;
     bool musicDirty_ = false;
     bool musicWaiting_ = false;
+    double retryAt_ = 0.0;
     std::map<std::string, std::shared_ptr<const MusicLoop>> loops_;
     std::set<std::string> badLoops_;
 };

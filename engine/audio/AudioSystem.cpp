@@ -114,13 +114,15 @@ void AudioSystem::onObjectDestroyed(Object& object) {
     }
 }
 
-void AudioSystem::onLateUpdate(Runtime&) {
-    if (musicDirty_) settleMusic();
+void AudioSystem::onLateUpdate(Runtime& rt) {
+    if (!musicDirty_) return;
+    // A loop on its way is looked for a few times a second, not every frame.
+    if (musicWaiting_ && rt.time().time < retryAt_) return;
+    settleMusic();
+    if (musicWaiting_) retryAt_ = rt.time().time + kLoopRetry;
 }
 
-double AudioSystem::nextDeadline(const Runtime& rt) const {
-    return musicDirty_ && musicWaiting_ ? rt.time().time + kLoopRetry : kNever;
-}
+double AudioSystem::nextDeadline(const Runtime&) const { return musicDirty_ && musicWaiting_ ? retryAt_ : kNever; }
 
 std::shared_ptr<const MusicLoop> AudioSystem::loop(const std::string& name, bool& pending) {
     pending = false;
@@ -148,6 +150,7 @@ std::shared_ptr<const MusicLoop> AudioSystem::loop(const std::string& name, bool
 void AudioSystem::settleMusic() {
     musicDirty_ = false;
     musicWaiting_ = false;
+    retryAt_ = 0.0;
     AudioSource* source = musicSource_.get();
     if (source && !source->isActiveAndEnabled()) source = nullptr;
     if (!source) musicSource_ = nullptr;
