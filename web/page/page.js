@@ -173,7 +173,7 @@
       loading.setAttribute("aria-hidden", "true");
       page.canvasShownAt = performance.now();
     }
-    // The levels and models come once the menu is up: nothing before it waits for them.
+    // The levels, models and music come once the menu is up: nothing before it waits for them.
     if (name === "Menu" && !page.playRequested) {
       page.playRequested = true;
       page.assetsPending = true;

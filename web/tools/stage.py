@@ -2,7 +2,7 @@
 """Stages the browser build into a folder any static server can serve.
 
 What the menu needs (its scenes, templates, config, text tables and the UI faces) is one bundle the page loads
-before the game starts; the levels and models are a second bundle fetched once the menu is up;
+before the game starts; the levels, models and music loops are a second bundle fetched once the menu is up;
 every other face is a file of its own, fetched when a text first needs it. Each bundle is a
 little-endian u32 length, a JSON index {"files": [{"path", "offset", "size"}]} and the files'
 bytes. Every file is also written gzip- and (where the brotli tool is installed) brotli-
@@ -21,7 +21,7 @@ import sys
 from subset_faces import subset_faces
 
 MENU_DATA = ["scenes", "templates", "config", "locale"]
-PLAY_DATA = ["levels", "models"]
+PLAY_DATA = ["levels", "models", "music"]
 # The game's own web pages (its privacy policy): served beside the game's page, where the game's
 # links open them.
 PAGES_DATA = ["policy"]
