@@ -135,7 +135,7 @@ std::shared_ptr<const MusicLoop> AudioSystem::loop(const std::string& name, bool
     auto loop = std::make_shared<MusicLoop>();
     if (!confinedPath(rt_.assetsDir(), "music/" + name + ".json", path, error)) {
         // a bad name: reported below
-    } else if (std::error_code ec; !fs::exists(path, ec) && rt_.platform().assetsArriving()) {
+    } else if (std::error_code ec; !fs::exists(path, ec) && rt_.platform().assetsToCome()) {
         pending = true;  // a page fetches the music after the menu shows
         return nullptr;
     } else if (readDataJson(path, pattern, error) && MusicLoop::parse(pattern, *loop, error)) {

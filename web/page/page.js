@@ -184,6 +184,7 @@
         })
         .then((buffer) => {
           page.installBundle(buffer);
+          page.playInstalled = true;
           page.assetsPending = false;
         })
         .catch((e) => {
@@ -194,6 +195,8 @@
   };
 
   page.assetsArriving = () => page.assetsPending;
+  // Until the later bundle is in, some files are still to come (asked for or not yet).
+  page.assetsToCome = () => !page.playInstalled;
 
   const facesAsked = new Set();
   page.fetchFace = function (file) {
