@@ -138,6 +138,7 @@ private:
     bool musicDirty_ = false;
     bool musicWaiting_ = false;
     double retryAt_ = 0.0;
+    double musicStartsAt_ = 0.0;
     std::map<std::string, std::shared_ptr<const MusicLoop>> loops_;
     std::set<std::string> badLoops_;
 };

@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 /// How often a loop whose file is still on its way is looked for again, seconds.
 constexpr double kLoopRetry = 0.25;
+/// A new loop starts this long after its scene asks for it (game seconds): the screen shows
+/// first, and the sound device, which opens with the first sound, does not hold up its first frame.
+constexpr double kMusicLead = 0.25;
 }  // namespace
 
 AudioSystem::AudioSystem(Runtime& rt, std::unique_ptr<AudioBackend> backend) : rt_(rt), backend_(std::move(backend)) {
@@ -94,6 +97,7 @@ void AudioSystem::playMusic(AudioSource& source) {
         if (PlayerSettings::musicMuted(rt_)) fields["muted"] = true;
         rt_.trace().emit("sound", std::move(fields));
     }
+    if (source.clip != playingMusic_ && source.clip != wantedMusic_) musicStartsAt_ = rt_.time().time + kMusicLead;
     musicSource_ = &source;
     musicObject_ = &source.object();
     wantedMusic_ = source.clip;
@@ -116,10 +120,9 @@ void AudioSystem::onObjectDestroyed(Object& object) {
 
 void AudioSystem::onLateUpdate(Runtime& rt) {
     if (!musicDirty_) return;
-    // A loop on its way is looked for a few times a second, not every frame.
+    // A loop that waits (for its lead, or for its file still on the way) is looked at when due.
     if (musicWaiting_ && rt.time().time < retryAt_) return;
     settleMusic();
-    if (musicWaiting_) retryAt_ = rt.time().time + kLoopRetry;
 }
 
 double AudioSystem::nextDeadline(const Runtime&) const { return musicDirty_ && musicWaiting_ ? retryAt_ : kNever; }
@@ -153,7 +156,10 @@ void AudioSystem::settleMusic() {
     retryAt_ = 0.0;
     AudioSource* source = musicSource_.get();
     if (source && !source->isActiveAndEnabled()) source = nullptr;
-    if (!source) musicSource_ = nullptr;
+    if (!source) {
+        musicSource_ = nullptr;
+        wantedMusic_.clear();
+    }
     const std::string wanted = source && !PlayerSettings::musicMuted(rt_) ? wantedMusic_ : std::string();
     const float volume = source ? std::clamp(source->volume, 0.0f, 1.0f) * float(PlayerSettings::volume(rt_)) / 100.0f : 0.0f;
     if (wanted == playingMusic_) {
@@ -167,10 +173,16 @@ void AudioSystem::settleMusic() {
         playingMusic_.clear();
     }
     if (wanted.empty()) return;
+    if (rt_.time().time < musicStartsAt_) {
+        musicDirty_ = musicWaiting_ = true;
+        retryAt_ = musicStartsAt_;
+        return;
+    }
     bool pending = false;
     std::shared_ptr<const MusicLoop> music = loop(wanted, pending);
     if (!music) {
         musicDirty_ = musicWaiting_ = pending;
+        retryAt_ = rt_.time().time + kLoopRetry;
         return;
     }
     backend_->playMusic(music, volume);

@@ -83,6 +83,8 @@ protected:
         s->clip = clip;
         return s;
     }
+    /// Runs frames until a loop asked for now has started (it starts a moment after).
+    void settle() { rt.runSeconds(0.3); }
     AudioSource* musicSource(const std::string& name, const std::string& loop) {
         auto* s = source(name, loop);
         s->category = SoundCategory::Music;
@@ -165,7 +167,7 @@ TEST_F(AudioTest, MusicAndEffectsAreMutedApart) {
         Audio::setMusicMuted(rt, c.musicMuted);
         Audio::setEffectsMuted(rt, c.effectsMuted);
         music->play();
-        rt.runFrames(1);
+        settle();
         EXPECT_EQ(speakers.music != nullptr, c.heardMusic == 1);
         heard = 0;
         crash->play();
@@ -226,6 +228,8 @@ TEST_F(AudioTest, EveryClipIsMadeInCodeOnItsFirstPlayAudibleDistinctAndSmall) {
 TEST_F(AudioTest, TheMusicSwitchStopsTheMusicAndNothingElse) {
     musicSource("Music", "menu")->play();
     rt.runFrames(1);
+    EXPECT_EQ(speakers.music, nullptr) << "the screen shows first, then its music starts";
+    settle();
     ASSERT_NE(speakers.music, nullptr);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0]["bus"], "music");
@@ -234,7 +238,7 @@ TEST_F(AudioTest, TheMusicSwitchStopsTheMusicAndNothingElse) {
     EXPECT_EQ(music[0]["playing"], true);
 
     Audio::setMusicMuted(rt, true);
-    rt.runFrames(1);
+    settle();
     EXPECT_EQ(speakers.music, nullptr);
     EXPECT_EQ(audio->music(), "");
     ASSERT_EQ(music.size(), 2u);
@@ -246,11 +250,11 @@ TEST_F(AudioTest, TheMusicSwitchStopsTheMusicAndNothingElse) {
 
     // The effects switch leaves the music alone.
     Audio::setMusicMuted(rt, false);
-    rt.runFrames(1);
+    settle();
     EXPECT_NE(speakers.music, nullptr);
     EXPECT_EQ(speakers.musicStarts, 2);
     Audio::setEffectsMuted(rt, true);
-    rt.runFrames(1);
+    settle();
     EXPECT_NE(speakers.music, nullptr);
     source("Button", "tap")->play();
     EXPECT_EQ(heard, 1);
@@ -261,34 +265,34 @@ TEST_F(AudioTest, TheMusicFollowsTheVolumeItsSourceAndTheScene) {
     AudioSource* menu = musicSource("Music", "menu");
     menu->volume = 0.8f;
     menu->play();
-    rt.runFrames(1);
+    settle();
     EXPECT_FLOAT_EQ(speakers.musicVolume, 0.4f);
     Audio::setVolume(rt, 100);
-    rt.runFrames(1);
+    settle();
     EXPECT_FLOAT_EQ(speakers.musicVolume, 0.8f) << "the playing music follows the volume";
 
     // A source that plays the same loop takes it over where it is: no restart.
     rt.destroy(&menu->object());
     musicSource("Music", "menu")->play();
-    rt.runFrames(2);
+    settle();
     EXPECT_EQ(speakers.musicStarts, 1);
     EXPECT_EQ(audio->music(), "menu");
 
     // Another loop replaces it; the source going away stops it.
     AudioSource* game = musicSource("Music2", "game");
     game->play();
-    rt.runFrames(1);
+    settle();
     EXPECT_EQ(audio->music(), "game");
     EXPECT_EQ(speakers.musicStarts, 2);
     rt.destroy(&game->object());
-    rt.runFrames(2);
+    settle();
     EXPECT_EQ(speakers.music, nullptr);
     EXPECT_EQ(audio->music(), "");
 
     // Under the global pause the music starts held, as the device is: it is heard once lifted.
     Audio::setPaused(rt, true);
     musicSource("Music3", "menu")->play();
-    rt.runFrames(1);
+    settle();
     EXPECT_NE(speakers.music, nullptr);
     EXPECT_TRUE(devicePaused);
     EXPECT_EQ(sounds.back()["paused"], true);
@@ -297,15 +301,15 @@ TEST_F(AudioTest, TheMusicFollowsTheVolumeItsSourceAndTheScene) {
 TEST_F(AudioTest, AMissingLoopIsReportedOnceAndPlaysSilence) {
     AudioSource* odd = musicSource("Music", "no_such_loop");
     odd->play();
-    rt.runFrames(1);
+    settle();
     odd->play();
-    rt.runFrames(1);
+    settle();
     EXPECT_EQ(speakers.musicStarts, 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("music 'no_such_loop': "), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("; it plays silence"), std::string::npos) << errors[0];
     musicSource("Up", "../scenes/menu")->play();
-    rt.runFrames(1);
+    settle();
     EXPECT_EQ(speakers.musicStarts, 0) << "a loop is looked for in the music folder only";
 }
 
@@ -328,12 +332,12 @@ TEST(AudioMusic, ALoopStillOnItsWayStartsWhenItArrives) {
     s->clip = "menu";
     s->category = SoundCategory::Music;
     s->play();
-    rt.runFrames(3);
+    rt.runSeconds(1);
     EXPECT_EQ(speakers.musicStarts, 0);
     EXPECT_LT(rt.system<AudioSystem>()->nextDeadline(rt), kNever) << "looked for again while the page fetches";
     std::filesystem::copy_file(std::string(GETAWAY_ASSETS_DIR) + "/music/menu.json", dir / "music" / "menu.json");
     page->arriving = false;
-    rt.runFrames(20);
+    rt.runSeconds(0.5);
     EXPECT_EQ(speakers.musicStarts, 1);
     std::filesystem::remove_all(dir);
 }
