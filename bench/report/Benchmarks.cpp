@@ -248,3 +248,49 @@ void textRows(const CaseResults& text, std::vector<Row>& rows) {
 }
 
 }  // namespace bench
+
+namespace bench {
+
+void soundRows(const CaseResults& audio, std::vector<Row>& rows) {
+    const CaseResult* made = get(audio, "BM_Audio/system_made");
+    const CaseResult* before = get(audio, "BM_Audio/clips_before");
+    {
+        Row row;
+        row.figure = "Sound at start-up: the audio system made";
+        row.measured = made ? msText(made->realMs) : missing(audio, "BM_Audio/system_made");
+        row.floor = "the three clips the start-up made before " + (before ? msText(before->realMs) : std::string("?"));
+        if (made && before) row.ratio = ratioOf(made->realMs, before->realMs);
+        row.goal = "<= floor";
+        if (made && before) row.verdict = made->realMs <= before->realMs ? "met" : "MISSED";
+        row.note = "each clip is made the first time it plays; a loop is read when its scene first plays it";
+        rows.push_back(row);
+    }
+    {
+        Row row;
+        row.figure = "Sound in memory: every clip played once, both music loops read";
+        const double clips = made ? counter(*made, "clip_bytes") : -1, loops = made ? counter(*made, "loop_bytes") : -1;
+        const double old = before ? counter(*before, "clips_before_bytes") : -1;
+        row.measured = clips >= 0 && loops >= 0 ? fixed((clips + loops) / 1024.0, 0) + " KB" : "not measured";
+        row.floor = "the three clips kept before " + (old >= 0 ? fixed(old / 1024.0, 0) + " KB" : std::string("?"));
+        if (clips >= 0 && loops >= 0 && old > 0) row.ratio = ratioOf(clips + loops, old);
+        row.goal = "<= 1024 KB";
+        if (clips >= 0 && loops >= 0) row.verdict = clips + loops <= 1024.0 * 1024.0 ? "met" : "MISSED";
+        if (loops >= 0) row.note = "the loops are notes (" + fixed(loops / 1024.0, 1) + " KB), worked out as they play";
+        rows.push_back(row);
+    }
+    {
+        Row row;
+        row.figure = "Music mixed: one second of the level's loop under a runner's sounds (CPU)";
+        const CaseResult* music = get(audio, "BM_Audio/mix_music");
+        const CaseResult* effects = get(audio, "BM_Audio/mix_effects");
+        row.measured = music ? msText(music->cpuMs) : missing(audio, "BM_Audio/mix_music");
+        row.floor = "the same second of the effects alone " + (effects ? msText(effects->cpuMs) : std::string("?"));
+        if (music && effects) row.ratio = ratioOf(music->cpuMs, effects->cpuMs);
+        row.goal = "<= 20 ms (2% of a core)";
+        if (music) row.verdict = music->cpuMs <= 20.0 ? "met" : "MISSED";
+        row.note = "256-frame stereo buffers, as the device asks; the browser runs it on the page's thread";
+        rows.push_back(row);
+    }
+}
+
+}  // namespace bench

@@ -31,5 +31,7 @@ void stressRows(const CaseResults& stress, const CaseResults& frame, std::vector
 void storeRows(const CaseResults& store, std::vector<Row>& rows);
 /// 100 leaderboard rows of names in mixed scripts, first and steady frames, beside ASCII names.
 void textRows(const CaseResults& text, std::vector<Row>& rows);
+/// The sound's start-up cost, memory and mixing cost, each beside the build's sound before music.
+void soundRows(const CaseResults& audio, std::vector<Row>& rows);
 
 }  // namespace bench

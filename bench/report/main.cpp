@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "getaway_bench: text...\n");
     const bench::CaseResults text = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_text") : bench::CaseResults{};
     bench::textRows(text, rows);
+    std::fprintf(stderr, "getaway_bench: sound...\n");
+    const bench::CaseResults audio = benchmarks ? bench::runBenchmarkProgram(ctx, "bench_audio") : bench::CaseResults{};
+    bench::soundRows(audio, rows);
     std::fprintf(stderr, "getaway_bench: solver and memory...\n");
     bench::measureSolverAndMemory(ctx, frame, rows);
 

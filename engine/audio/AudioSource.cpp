@@ -18,6 +18,11 @@ void AudioSource::load(FieldReader& f) {
         f.report("volume", "expected 0..1; clamped");
         volume = std::clamp(volume, 0.0f, 1.0f);
     }
+    f.read("playOnStart", playOnStart);
+}
+
+void AudioSource::start() {
+    if (playOnStart) play();
 }
 
 void AudioSource::play() {
@@ -27,11 +32,20 @@ void AudioSource::play() {
         reportedUnknown_ = true;
         return;
     }
+    if (category == SoundCategory::Music) {
+        audio->playMusic(*this);
+        return;
+    }
     if (audio->clipIndex(clip) < 0 && !reportedUnknown_) {
         reportedUnknown_ = true;
         runtime().log().error("AudioSource on '" + object().name() + "': unknown clip '" + clip + "'; it plays silence");
     }
     audio->play(*this);
+}
+
+void AudioSource::stop() {
+    if (category != SoundCategory::Music) return;
+    if (auto* audio = runtime().system<AudioSystem>()) audio->stopMusic(*this);
 }
 
 }  // namespace engine

@@ -12,8 +12,11 @@ namespace engine {
 class SilentAudioBackend : public AudioBackend {
 public:
     void play(int, float) override { ++plays; }
+    void playMusic(std::shared_ptr<const MusicLoop>, float) override { musicOn = true; }
+    void stopMusic() override { musicOn = false; }
     const char* name() const override { return "silent"; }
     int plays = 0;
+    bool musicOn = false;
 };
 
 /// SDL's audio on the default device, our own mixer adding the clips. The device opens with the

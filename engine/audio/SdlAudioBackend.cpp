@@ -40,6 +40,28 @@ public:
         SDL_UnlockAudioDevice(device_);
     }
 
+    /// The music starts without the device: it opens with the first effect or here.
+    void playMusic(std::shared_ptr<const MusicLoop> loop, float volume) override {
+        if (!device_ && !open()) return;
+        SDL_LockAudioDevice(device_);
+        mixer_.playMusic(std::move(loop), volume);
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    void stopMusic() override {
+        if (!device_) return;
+        SDL_LockAudioDevice(device_);
+        mixer_.stopMusic();
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    void setMusicVolume(float volume) override {
+        if (!device_) return;
+        SDL_LockAudioDevice(device_);
+        mixer_.setMusicVolume(volume);
+        SDL_UnlockAudioDevice(device_);
+    }
+
     /// Playing sounds are held, and go on where they stopped.
     void setPaused(bool paused) override {
         paused_ = paused;

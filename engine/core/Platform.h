@@ -32,6 +32,10 @@ public:
     /// Whether files of the assets folder are still on their way (a page fetches what its first
     /// screens do not need after they show); what loads a scene waits for them.
     virtual bool assetsArriving() const { return false; }
+    /// Whether some files of the assets folder have not come yet, fetched or still to be asked
+    /// for (a page asks for its later bundle only once the menu shows): what may look for such a
+    /// file again later (the music) does not take its absence for good.
+    virtual bool assetsToCome() const { return assetsArriving(); }
     /// Drawable size in pixels.
     virtual Vec2 screenSize() const = 0;
     /// The edges of the screen that system bars, notches and rounded corners cover, pixels:

@@ -3,6 +3,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SoundCues.h"
 
 namespace engine {
 
@@ -37,6 +38,8 @@ void runClickActions(Component& owner, const std::vector<Button::Action>& action
 
 void Button::click() {
     if (!interactable) return;
+    // Before the actions: one of them may switch the scene away, and the press is heard all the same.
+    if (!sound.empty()) playCue(runtime(), sound, object().name());
     runClickActions(*this, onClick);
     const size_t count = listeners.size();
     for (size_t i = 0; i < count; ++i)
@@ -50,6 +53,7 @@ void Button::load(FieldReader& f) {
     f.read("cornerRadius", cornerRadius);
     f.read("texture", texture);
     f.read("interactable", interactable);
+    f.read("sound", sound);
     readClickActions(f, "onClick", onClick, *this);
 }
 

@@ -30,6 +30,8 @@ public:
     std::string texture;
     /// A button that is not interactable still takes the touch, but does not react.
     bool interactable = true;
+    /// The clip a press plays (effects bus); "" for none.
+    std::string sound = "tap";
 
     std::vector<Action> onClick;
     /// Actions added by code, run after the data-bound ones, in the order added.
@@ -45,7 +47,7 @@ public:
         pressed_ = on;
     }
 
-    /// "color", "pressedColor", "cornerRadius", "texture", "interactable",
+    /// "color", "pressedColor", "cornerRadius", "texture", "interactable", "sound",
     /// "onClick": [{"target": "Object", "component": "Type", "handler": "Name"}].
     void load(FieldReader& f) override;
 

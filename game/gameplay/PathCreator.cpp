@@ -7,6 +7,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScreenChanges.h"
+#include "engine/core/SoundCues.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/motion/WaypointPath.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr float kMinPointSpacing = 0.5f;
 /// What a sent runner's animation controller is told.
 constexpr float kRunnerMoveSpeed = 0.8f;
+/// The tick of a point added while drawing sounds at most this often (game seconds): a fast
+/// finger adds a point every frame, and a tick a frame would buzz.
+constexpr double kPointCueSpacing = 0.09;
+/// The tick is quieter than the other cues: it comes many times a path.
+constexpr float kPointCueVolume = 0.5f;
 
 }  // namespace
 
@@ -60,6 +66,8 @@ void PathCreator::update() {
             warning_.begin(hit.object->root());
             if (engine::Object* p = Paint.get()) p->setActive(true);
             candraw = true;
+            engine::playCue(runtime(), "pad", startName);
+            lastPointCue_ = runtime().time().time;
         }
     }
 
@@ -72,6 +80,11 @@ void PathCreator::update() {
         if (d > kMinPointSpacing) {
             points.push_back(hit.point);
             warning_.addPoint(runtime(), hit);
+            const double now = runtime().time().time;
+            if (now - lastPointCue_ >= kPointCueSpacing) {
+                engine::playCue(runtime(), "point", object().name(), kPointCueVolume);
+                lastPointCue_ = now;
+            }
         }
         showFeedback(hit.point);
     } else if (candraw && in.pointerEnded()) {
@@ -105,6 +118,7 @@ void PathCreator::BuildPath() {
     }
     path->create(waypoints, true);
     Ready = true;
+    engine::playCue(rt, "ready", name);
 
     if (engine::LineRenderer* line = pathLine_.get()) {
         line->points = copied;

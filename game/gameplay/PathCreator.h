@@ -67,4 +67,6 @@ private:
     size_t paintShown_ = 0;
     engine::Handle<engine::LineRenderer> pathLine_;
     PathWarning warning_;
+    /// Game time of the last drawing cue (the pad's press or a point's tick).
+    double lastPointCue_ = 0.0;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScreenChanges.h"
+#include "engine/core/SoundCues.h"
 #include "engine/ui/AccessibleGesture.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HintRoute.h"
@@ -68,6 +69,7 @@ void PrisonerControl::update() {
             return;
         }
         if (!builder->Escape(*runner)) return;  // no path under the current start name yet
+        engine::playCue(runtime(), "send", runner->name());
         runtime().log().info(runner->name());
         ++nextRunner_;
     }

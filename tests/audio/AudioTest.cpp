@@ -1,29 +1,52 @@
-// Sounds the game plays (crash, park, tap), the global pause the ad controller sets, the app
-// pause, and the player's volume and mute.
+// Sounds the game plays (a clip for every touch, the music loops), the global pause the ad
+// controller sets, the app pause, and the player's volume and the two switches.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/audio/MusicLoop.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SoundCues.h"
 
 using namespace engine;
 
 namespace {
 
+/// What the speakers have: the music playing, how loud, and how many times it was started.
+struct Speakers {
+    const MusicLoop* music = nullptr;
+    float musicVolume = -1.0f;
+    int musicStarts = 0;
+};
+
 /// Counts what reaches the speakers.
 class CountingBackend : public AudioBackend {
 public:
-    explicit CountingBackend(int* heard, bool* paused, float* volume) : heard_(heard), paused_(paused), volume_(volume) {}
+    explicit CountingBackend(int* heard, bool* paused, float* volume, Speakers* speakers = nullptr)
+        : heard_(heard), paused_(paused), volume_(volume), speakers_(speakers) {}
     void play(int, float volume) override {
         ++*heard_;
         *volume_ = volume;
     }
+    void playMusic(std::shared_ptr<const MusicLoop> loop, float volume) override {
+        speakers_->music = loop.get();
+        speakers_->musicVolume = volume;
+        ++speakers_->musicStarts;
+    }
+    void stopMusic() override { speakers_->music = nullptr; }
+    void setMusicVolume(float volume) override { speakers_->musicVolume = volume; }
     void setPaused(bool p) override { *paused_ = p; }
     const char* name() const override { return "counting"; }
 
@@ -31,24 +54,47 @@ private:
     int* heard_;
     bool* paused_;
     float* volume_;
+    Speakers* speakers_;
+};
+
+/// A page whose later files are still on their way, until told otherwise.
+class ArrivingPlatform : public HeadlessPlatform {
+public:
+    bool assetsArriving() const override { return arriving; }
+    bool arriving = true;
 };
 
 class AudioTest : public ::testing::Test {
 protected:
     AudioTest() {
         rt.registry().add<AudioSource>("AudioSource");
-        audio = rt.addSystem(std::make_unique<AudioSystem>(rt, std::make_unique<CountingBackend>(&heard, &devicePaused, &lastVolume)));
+        rt.setAssetsDir(GETAWAY_ASSETS_DIR);
+        audio = rt.addSystem(
+            std::make_unique<AudioSystem>(rt, std::make_unique<CountingBackend>(&heard, &devicePaused, &lastVolume, &speakers)));
         rt.trace().setSink([this](const Json& r) {
             if (r["kind"] == "sound") sounds.push_back(r);
+            if (r["kind"] == "music") music.push_back(r);
+            if (r["kind"] == "error") errors.push_back(r["line"]);
         });
+        rt.log().setEcho(false);
     }
     AudioSource* source(const std::string& name, const std::string& clip) {
         auto* s = rt.createObject(name)->addComponent<AudioSource>();
         s->clip = clip;
         return s;
     }
+    /// Runs frames until a loop asked for now has started (it starts a moment after).
+    void settle() { rt.runSeconds(0.3); }
+    AudioSource* musicSource(const std::string& name, const std::string& loop) {
+        auto* s = source(name, loop);
+        s->category = SoundCategory::Music;
+        return s;
+    }
 
     Runtime rt;
+    Speakers speakers;
+    std::vector<Json> music;
+    std::vector<std::string> errors;
     AudioSystem* audio = nullptr;
     int heard = 0;
     bool devicePaused = false;
@@ -64,7 +110,13 @@ TEST_F(AudioTest, EveryPlayIsHeardRecordedAndTraced) {
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0]["clip"], "crash");
     EXPECT_EQ(sounds[0]["object"], "AudioManager");
+    EXPECT_EQ(sounds[0]["bus"], "effects");
     EXPECT_FALSE(sounds[0].contains("paused"));
+    // A cue from anywhere (a button, the path) is a play like any other.
+    playCue(rt, "pad", "Start");
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(sounds.back()["clip"], "pad");
+    EXPECT_EQ(sounds.back()["object"], "Start");
 }
 
 TEST_F(AudioTest, GlobalPauseSilencesEverythingUntilLifted) {
@@ -104,8 +156,7 @@ TEST_F(AudioTest, TheMasterVolumeScalesEveryPlayAndTheMuteSilencesEffects) {
 }
 
 TEST_F(AudioTest, MusicAndEffectsAreMutedApart) {
-    auto* music = source("Music", "park");
-    music->category = SoundCategory::Music;
+    auto* music = musicSource("Music", "menu");
     auto* crash = source("AudioManager", "crash");
     struct Case {
         bool musicMuted, effectsMuted;
@@ -115,9 +166,9 @@ TEST_F(AudioTest, MusicAndEffectsAreMutedApart) {
         SCOPED_TRACE(testing::Message() << "music muted " << c.musicMuted << ", effects muted " << c.effectsMuted);
         Audio::setMusicMuted(rt, c.musicMuted);
         Audio::setEffectsMuted(rt, c.effectsMuted);
-        heard = 0;
         music->play();
-        EXPECT_EQ(heard, c.heardMusic);
+        settle();
+        EXPECT_EQ(speakers.music != nullptr, c.heardMusic == 1);
         heard = 0;
         crash->play();
         EXPECT_EQ(heard, c.heardEffects);
@@ -147,18 +198,148 @@ TEST_F(AudioTest, UnknownClipIsReportedAndSilent) {
     EXPECT_EQ(audio->played(), std::vector<std::string>{"whistle"});
 }
 
-TEST_F(AudioTest, ClipsAreMadeInCodeAndAudible) {
-    for (const char* name : {"crash", "park", "tap"}) {
+TEST_F(AudioTest, EveryClipIsMadeInCodeOnItsFirstPlayAudibleDistinctAndSmall) {
+    EXPECT_EQ(audio->clipBytes(), 0u) << "the start-up makes no clip";
+    const std::vector<std::string> expected = {"crash", "park", "tap", "pad", "point", "ready", "send", "win"};
+    EXPECT_EQ(clipNames(), expected);
+    std::vector<std::vector<float>> made;
+    for (const std::string& name : clipNames()) {
         SCOPED_TRACE(name);
         const int i = audio->clipIndex(name);
         ASSERT_GE(i, 0);
-        const auto& samples = audio->clips()[size_t(i)].samples;
+        const auto& samples = audio->clip(i).samples;
         ASSERT_FALSE(samples.empty());
         float peak = 0;
         for (float s : samples) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.1f);
         EXPECT_LE(peak, 1.0f);
+        if (name != "park") {
+            EXPECT_LT(std::abs(samples.back()), 0.01f) << "ends without a click";
+        }
+        EXPECT_EQ(synthesizeClip(name).samples, samples) << "the same samples every time";
+        for (size_t k = 0; k < made.size(); ++k) EXPECT_NE(made[k], samples) << "the same as " << expected[k];
+        made.push_back(samples);
     }
+    // Every clip made: well under a megabyte (the win jingle is most of it).
+    EXPECT_LT(audio->clipBytes(), size_t(1) << 20);
+    EXPECT_GT(audio->clipBytes(), 0u);
+}
+
+TEST_F(AudioTest, TheMusicSwitchStopsTheMusicAndNothingElse) {
+    musicSource("Music", "menu")->play();
+    rt.runFrames(1);
+    EXPECT_EQ(speakers.music, nullptr) << "the screen shows first, then its music starts";
+    settle();
+    ASSERT_NE(speakers.music, nullptr);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]["bus"], "music");
+    EXPECT_EQ(sounds[0]["clip"], "menu");
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(music[0]["playing"], true);
+
+    Audio::setMusicMuted(rt, true);
+    settle();
+    EXPECT_EQ(speakers.music, nullptr);
+    EXPECT_EQ(audio->music(), "");
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(music[1]["clip"], "menu");
+    EXPECT_EQ(music[1]["playing"], false);
+    source("Button", "tap")->play();
+    EXPECT_EQ(heard, 1) << "effects still heard";
+    EXPECT_FALSE(sounds.back().contains("muted"));
+
+    // The effects switch leaves the music alone.
+    Audio::setMusicMuted(rt, false);
+    settle();
+    EXPECT_NE(speakers.music, nullptr);
+    EXPECT_EQ(speakers.musicStarts, 2);
+    Audio::setEffectsMuted(rt, true);
+    settle();
+    EXPECT_NE(speakers.music, nullptr);
+    source("Button", "tap")->play();
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(AudioTest, TheMusicFollowsTheVolumeItsSourceAndTheScene) {
+    Audio::setVolume(rt, 50);
+    AudioSource* menu = musicSource("Music", "menu");
+    menu->volume = 0.8f;
+    menu->play();
+    settle();
+    EXPECT_FLOAT_EQ(speakers.musicVolume, 0.4f);
+    Audio::setVolume(rt, 100);
+    settle();
+    EXPECT_FLOAT_EQ(speakers.musicVolume, 0.8f) << "the playing music follows the volume";
+
+    // A source that plays the same loop takes it over where it is: no restart.
+    rt.destroy(&menu->object());
+    musicSource("Music", "menu")->play();
+    settle();
+    EXPECT_EQ(speakers.musicStarts, 1);
+    EXPECT_EQ(audio->music(), "menu");
+
+    // Another loop replaces it; the source going away stops it.
+    AudioSource* game = musicSource("Music2", "game");
+    game->play();
+    settle();
+    EXPECT_EQ(audio->music(), "game");
+    EXPECT_EQ(speakers.musicStarts, 2);
+    rt.destroy(&game->object());
+    settle();
+    EXPECT_EQ(speakers.music, nullptr);
+    EXPECT_EQ(audio->music(), "");
+
+    // Under the global pause the music starts held, as the device is: it is heard once lifted.
+    Audio::setPaused(rt, true);
+    musicSource("Music3", "menu")->play();
+    settle();
+    EXPECT_NE(speakers.music, nullptr);
+    EXPECT_TRUE(devicePaused);
+    EXPECT_EQ(sounds.back()["paused"], true);
+}
+
+TEST_F(AudioTest, AMissingLoopIsReportedOnceAndPlaysSilence) {
+    AudioSource* odd = musicSource("Music", "no_such_loop");
+    odd->play();
+    settle();
+    odd->play();
+    settle();
+    EXPECT_EQ(speakers.musicStarts, 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("music 'no_such_loop': "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("; it plays silence"), std::string::npos) << errors[0];
+    musicSource("Up", "../scenes/menu")->play();
+    settle();
+    EXPECT_EQ(speakers.musicStarts, 0) << "a loop is looked for in the music folder only";
+}
+
+TEST(AudioMusic, ALoopStillOnItsWayStartsWhenItArrives) {
+    Runtime rt;
+    auto platform = std::make_unique<ArrivingPlatform>();
+    ArrivingPlatform* page = platform.get();
+    rt.setPlatform(std::move(platform));
+    const auto dir = std::filesystem::temp_directory_path() / ("getaway_music_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "music");
+    rt.setAssetsDir(dir.string());
+    rt.registry().add<AudioSource>("AudioSource");
+    int heard = 0;
+    bool paused = false;
+    float volume = 0;
+    Speakers speakers;
+    rt.addSystem(std::make_unique<AudioSystem>(rt, std::make_unique<CountingBackend>(&heard, &paused, &volume, &speakers)));
+    auto* s = rt.createObject("Music")->addComponent<AudioSource>();
+    s->clip = "menu";
+    s->category = SoundCategory::Music;
+    s->play();
+    rt.runSeconds(1);
+    EXPECT_EQ(speakers.musicStarts, 0);
+    EXPECT_LT(rt.system<AudioSystem>()->nextDeadline(rt), kNever) << "looked for again while the page fetches";
+    std::filesystem::copy_file(std::string(GETAWAY_ASSETS_DIR) + "/music/menu.json", dir / "music" / "menu.json");
+    page->arriving = false;
+    rt.runSeconds(0.5);
+    EXPECT_EQ(speakers.musicStarts, 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioModule, SilentWhenAskedAndMixerWhenADeviceOpens) {

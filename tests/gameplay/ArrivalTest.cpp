@@ -176,7 +176,8 @@ TEST_F(Arrival, WithoutTheAudioObjectsTheSoundsAreSkippedAndReportedOnce) {
     rt.find("Wall 1")->setPosition({0, 0, 4});
     step();
     EXPECT_TRUE(gm()->levelEnded());
-    EXPECT_TRUE(rt.system<engine::AudioSystem>()->played().empty());
+    EXPECT_EQ(played("crash"), 0);
+    EXPECT_EQ(played("park"), 0);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ protected:
         fs::copy(shipped / "scenes" / "game.json", assets / "scenes" / "game.json");
         fs::copy(shipped / "templates", assets / "templates", fs::copy_options::recursive);
         fs::copy(shipped / "locale", assets / "locale", fs::copy_options::recursive);
+        fs::copy(shipped / "music", assets / "music", fs::copy_options::recursive);
         if (fs::exists(shipped / "config")) fs::copy(shipped / "config", assets / "config", fs::copy_options::recursive);
         rt.setAssetsDir(assets.string());
         rt.log().setEcho(false);

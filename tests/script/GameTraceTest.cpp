@@ -1,5 +1,5 @@
-// The real game binary, driven by the shipped example script: it passes, and the same script
-// and seed write the same trace twice, byte for byte.
+// The real game binary, driven by the shipped example script: it passes, the same script and
+// seed write the same trace twice, byte for byte, and the trace holds every sound played.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -141,4 +143,85 @@ TEST(GameBinary, StoredValuesAtTheirEdgesNeitherCrashARunNorWrapAround) {
         EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
     }
     EXPECT_GT(count, 0);
+}
+
+namespace {
+
+struct SoundsHeard {
+    std::vector<std::pair<std::string, std::string>> plays;  ///< clip and bus of each "sound", in order
+    std::vector<std::pair<std::string, bool>> music;         ///< clip and playing of each "music"
+    std::vector<nlohmann::json> records;
+    bool played(const std::string& clip, const std::string& bus) const {
+        for (const auto& p : plays)
+            if (p.first == clip && p.second == bus) return true;
+        return false;
+    }
+};
+
+SoundsHeard soundsOf(const std::string& trace) {
+    SoundsHeard s;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto rec = nlohmann::json::parse(line);
+        if (rec["kind"] == "sound") s.plays.emplace_back(rec["clip"], rec["bus"]);
+        if (rec["kind"] == "music") s.music.emplace_back(rec["clip"], rec["playing"]);
+        s.records.push_back(rec);
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(GameScript, TheFirstLevelPlaysASoundForEveryTouchAndEachScreenItsMusic) {
+    const GameRunResult run = runGame(kWinScript, "42");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const SoundsHeard s = soundsOf(run.trace);
+    for (const char* clip : {"tap", "pad", "point", "ready", "send", "park", "win"})
+        EXPECT_TRUE(s.played(clip, "effects")) << clip;
+    EXPECT_TRUE(s.played("menu", "music"));
+    EXPECT_TRUE(s.played("game", "music"));
+    // What the speakers had: the menu's loop, then the level's, and none on the win screen (its
+    // jingle alone).
+    const std::vector<std::pair<std::string, bool>> music = {
+        {"menu", true}, {"menu", false}, {"game", true}, {"game", false}};
+    EXPECT_EQ(s.music, music);
+    // The drawing's ticks are spaced out, however fast the finger adds points.
+    double lastTick = -1.0;
+    for (const auto& rec : s.records) {
+        if (rec["kind"] != "sound" || rec["clip"] != "point") continue;
+        if (lastTick >= 0.0) {
+            EXPECT_GE(rec["t"].get<double>() - lastTick, 0.085) << rec.dump();
+        }
+        lastTick = rec["t"];
+    }
+}
+
+TEST(GameScript, TheMusicSwitchStopsTheMusicAndNothingElse) {
+    const fs::path dir = fs::temp_directory_path() / ("getaway_music_switch_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "switch.gscript";
+    std::ofstream(script) << "wait until scene GDPR timeout 5 s\ntap YesButton\nwait until active YesContinueButton\n"
+                             "tap YesContinueButton\nwait until scene Menu timeout 10 s\nwait 0.5 s\n"
+                             "tap SettingsButton\nwait until active SettingsPopup timeout 2 s\nwait 0.6 s\n"
+                             "tap MusicButton\nwait 0.2 s\nexpect setting music_muted 1\n"
+                             "tap VolumeDownButton\nwait 0.2 s\ntap MusicButton\nwait 0.2 s\n"
+                             "back\nwait until inactive SettingsPopup timeout 2 s\n";
+    const GameRunResult run = runGame(script.string(), "5");
+    fs::remove_all(dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const SoundsHeard s = soundsOf(run.trace);
+    const std::vector<std::pair<std::string, bool>> music = {{"menu", true}, {"menu", false}, {"menu", true}};
+    EXPECT_EQ(s.music, music);
+    // While the music was off, the buttons were heard as ever.
+    bool musicOff = false, heardWhileOff = false;
+    for (const auto& rec : s.records) {
+        if (rec["kind"] == "music") musicOff = !rec["playing"].get<bool>();
+        if (musicOff && rec["kind"] == "sound" && rec["object"] == "VolumeDownButton") {
+            heardWhileOff = true;
+            EXPECT_FALSE(rec.contains("muted")) << rec.dump();
+            EXPECT_FALSE(rec.contains("paused")) << rec.dump();
+        }
+    }
+    EXPECT_TRUE(heardWhileOff);
 }

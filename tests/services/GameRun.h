@@ -37,6 +37,7 @@ public:
         rt->setDataDir(dir.string());
         rt->log().setEcho(false);
         rt->trace().setSink([this](const engine::Json& r) { trace.push_back(r); });
+        rt->registry().add<engine::AudioSource>("AudioSource");
         rt->addSystem(std::make_unique<engine::AudioSystem>(*rt, std::make_unique<engine::SilentAudioBackend>()));
         engine::installServices(*rt);
         installProgress(*rt);

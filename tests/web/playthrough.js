@@ -150,6 +150,11 @@ async function playThrough(port, url) {
     log(`after the context came back: ${restored.colours} colours, spread ${restored.spread.toFixed(1)}`);
     check(restored.colours > 50 && restored.spread > 10, "the menu is drawn again after the WebGL context was lost and restored");
 
+    // The menu's music comes with the levels' bundle, after the menu shows, and then plays.
+    const music = await phone.eval(`window.getawayPage.traceRecords.map((r) => JSON.parse(r))
+      .filter((j) => j.kind === "music" && j.playing).map((j) => j.clip).join(",")`);
+    check(music.split(",").includes("menu"), `the menu's music played once its loop arrived (${music})`);
+
     const errors = await phone.eval("window.getawayPage.errors");
     check(errors.length === 0, "the game reported no error" + (errors.length ? ": " + errors.join(" | ") : ""));
     check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));

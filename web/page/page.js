@@ -213,7 +213,7 @@
       loading.setAttribute("aria-hidden", "true");
       page.canvasShownAt = performance.now();
     }
-    // The levels and models come once the menu is up: nothing before it waits for them.
+    // The levels, models and music come once the menu is up: nothing before it waits for them.
     if (name === "Menu" && !page.playRequested) {
       page.playRequested = true;
       page.assetsPending = true;
@@ -224,6 +224,7 @@
         })
         .then((buffer) => {
           page.installBundle(buffer);
+          page.playInstalled = true;
           page.assetsPending = false;
         })
         .catch((e) => {
@@ -234,6 +235,8 @@
   };
 
   page.assetsArriving = () => page.assetsPending;
+  // Until the later bundle is in, some files are still to come (asked for or not yet).
+  page.assetsToCome = () => !page.playInstalled;
 
   const facesAsked = new Set();
   page.fetchFace = function (file) {

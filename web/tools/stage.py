@@ -2,8 +2,8 @@
 """Stages the browser build into a folder any static server can serve.
 
 What the menu needs (its scenes, templates, config, the English and German text tables and the UI
-faces) is one bundle the page loads before the game starts; the levels and models are a second
-bundle fetched once the menu is up; every other text table is a file of its own, which the page
+faces) is one bundle the page loads before the game starts; the levels, models and music loops
+are a second bundle fetched once the menu is up; every other text table is a file of its own, which the page
 fetches beside the menu's bundle when the browser asks for its language; every other face is a
 file of its own, fetched when a text first needs it. Each bundle is a
 little-endian u32 length, a JSON index {"files": [{"path", "offset", "size"}]} and the files'
@@ -25,7 +25,7 @@ from subset_faces import subset_faces
 MENU_DATA = ["scenes", "templates", "config", "locale"]
 # The text tables in the menu's bundle; the others are fetched as the browser's language asks.
 MENU_LANGUAGES = ["en", "de"]
-PLAY_DATA = ["levels", "models"]
+PLAY_DATA = ["levels", "models", "music"]
 # The game's own web pages (its privacy policy): served beside the game's page, where the game's
 # links open them.
 PAGES_DATA = ["policy"]

@@ -38,6 +38,8 @@ void WebPlatform::stopTextInput() {
 
 bool WebPlatform::assetsArriving() const { return page::flag("assetsArriving"); }
 
+bool WebPlatform::assetsToCome() const { return page::flag("assetsToCome"); }
+
 bool WebPlatform::doSetFullscreen(bool on) { return page::flag(on ? "enterFullscreen" : "leaveFullscreen"); }
 
 }  // namespace engine

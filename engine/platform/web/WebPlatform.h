@@ -24,6 +24,7 @@ public:
     void startTextInput() override;
     void stopTextInput() override;
     bool assetsArriving() const override;
+    bool assetsToCome() const override;
     /// The copy of the page that the build stages beside the game's page, relative to it.
     std::string assetPageUrl(const std::string& assetsDir, const std::string& page) const override { return page; }
 
