@@ -18,6 +18,7 @@ UiPlacement canvasPlacement(const Canvas& c) {
     p.pixelScale = Vec2(k);
     p.layoutSize = k > 0.0f ? p.rect.size() / k : c.referenceResolution;
     p.minTouch = c.minimumTouchSize();
+    p.landscape = c.landscape();
     return p;
 }
 
@@ -36,30 +37,32 @@ UiPlacement placeInParent(const Object& o, const UiPlacement& parent, Vec2 extra
     Rect base;
     Vec2 pivotPoint;
     UiPlacement out;
+    const UiRect::Layout l = r ? r->layout(parent.landscape) : UiRect::Layout{};
     if (!r) {
         base = parent.rect;
         pivotPoint = base.center();
         out.layoutSize = parent.layoutSize;
-    } else if (r->stretch) {
-        base.min = parent.rect.min + Vec2(r->margin.x, r->margin.y) * k;
-        base.max = parent.rect.max - Vec2(r->margin.z, r->margin.w) * k;
+    } else if (l.stretch) {
+        base.min = parent.rect.min + Vec2(l.margin.x, l.margin.y) * k;
+        base.max = parent.rect.max - Vec2(l.margin.z, l.margin.w) * k;
         base.max = glm::max(base.max, base.min);
-        pivotPoint = base.min + r->pivot * base.size();
-        out.layoutSize = glm::max(parent.layoutSize - Vec2(r->margin.x + r->margin.z, r->margin.y + r->margin.w),
+        pivotPoint = base.min + l.pivot * base.size();
+        out.layoutSize = glm::max(parent.layoutSize - Vec2(l.margin.x + l.margin.z, l.margin.y + l.margin.w),
                                   Vec2(0.0f));
     } else {
-        Vec2 sizePx = r->size * k;
+        Vec2 sizePx = l.size * k;
         if (parent.minTouch > 0.0f && o.getComponent<Button>()) sizePx = glm::max(sizePx, Vec2(parent.minTouch));
-        pivotPoint = parent.rect.min + r->anchor * parent.rect.size() + r->position * k;
-        base.min = pivotPoint - r->pivot * sizePx;
+        pivotPoint = parent.rect.min + l.anchor * parent.rect.size() + l.position * k;
+        base.min = pivotPoint - l.pivot * sizePx;
         base.max = base.min + sizePx;
-        out.layoutSize = r->size;
+        out.layoutSize = l.size;
     }
     const Vec2 a = pivotPoint + (base.min - pivotPoint) * s;
     const Vec2 b = pivotPoint + (base.max - pivotPoint) * s;
     out.rect = Rect{glm::min(a, b), glm::max(a, b)};
     out.pixelScale = k * glm::abs(s);
     out.minTouch = parent.minTouch;
+    out.landscape = parent.landscape;
     return out;
 }
 
@@ -97,27 +100,56 @@ Vec2 UiRect::layoutSize() const {
     return placementOf(object(), p) ? p.layoutSize : (stretch ? Vec2(0.0f) : size);
 }
 
-void UiRect::load(FieldReader& f) {
-    f.read("anchor", anchor);
-    f.read("pivot", pivot);
-    f.read("position", position);
-    if (f.read("size", size) && (size.x < 0.0f || size.y < 0.0f)) {
+UiRect::Layout UiRect::layout(bool wide) const {
+    if (wide && hasLandscape) return landscape;
+    return {anchor, pivot, position, size, stretch, margin};
+}
+
+namespace {
+
+/// The placement fields of `f` into `l` (each one left as it was when absent).
+void readLayout(FieldReader& f, UiRect::Layout& l) {
+    f.read("anchor", l.anchor);
+    f.read("pivot", l.pivot);
+    f.read("position", l.position);
+    if (f.read("size", l.size) && (l.size.x < 0.0f || l.size.y < 0.0f)) {
         f.report("size", "must not be negative");
-        size = glm::max(size, Vec2(0.0f));
+        l.size = glm::max(l.size, Vec2(0.0f));
     }
-    f.read("stretch", stretch);
+    f.read("stretch", l.stretch);
     if (f.has("margin")) {
         const Json& m = f.raw("margin");
         float one = 0.0f;
         Vec4 four(0.0f);
         if (jsonFloat(m, one)) {
-            margin = Vec4(one);
+            l.margin = Vec4(one);
         } else if (m.is_array() && m.size() == 4 && jsonFloat(m[0], four.x) && jsonFloat(m[1], four.y) &&
                    jsonFloat(m[2], four.z) && jsonFloat(m[3], four.w)) {
-            margin = four;
+            l.margin = four;
         } else {
             f.report("margin", "must be a number or [left, top, right, bottom]");
         }
+    }
+}
+
+}  // namespace
+
+void UiRect::load(FieldReader& f) {
+    Layout portrait = layout(false);
+    readLayout(f, portrait);
+    anchor = portrait.anchor, pivot = portrait.pivot, position = portrait.position, size = portrait.size;
+    stretch = portrait.stretch, margin = portrait.margin;
+    if (f.has("landscape")) {
+        const Json& block = f.raw("landscape");
+        if (!block.is_object()) {
+            f.report("landscape", "must be an object of placement fields");
+            return;
+        }
+        FieldReader inner(f.context(), block, "", "UiRect.landscape");
+        landscape = portrait;
+        readLayout(inner, landscape);
+        inner.reportUnknown({"anchor", "pivot", "position", "size", "stretch", "margin"});
+        hasLandscape = true;
     }
 }
 
