@@ -110,9 +110,12 @@ bool underButton(const engine::Object& o) {
     return false;
 }
 
+/// The least space between two buttons, pixels.
+constexpr float kButtonGap = 2.0f;
+
 /// The interface's rules on the screen as laid out now: every element inside the window, buttons
-/// at least the minimum touch size, and no two controls or texts (a button's own label aside) on
-/// top of one another.
+/// at least the minimum touch size, no two controls or texts (a button's own label aside) on top
+/// of one another, no two buttons touching, and each control and text inside its panel or button.
 void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
     struct Element {
         const engine::Object* object;
@@ -155,6 +158,13 @@ void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
             if (within(*a.object, *b.object) || within(*b.object, *a.object)) continue;
             const engine::Rect both = a.rect.intersect(b.rect);
             EXPECT_LE(both.width() * both.height(), 1.0f) << a.object->name() << " overlaps " << b.object->name();
+            // Two buttons that touch read as one: a finger needs the gap to tell them apart.
+            if (a.object->getComponent<engine::Button>() && b.object->getComponent<engine::Button>()) {
+                const engine::Rect grown{a.rect.min - engine::Vec2(kButtonGap), a.rect.max + engine::Vec2(kButtonGap)};
+                const engine::Rect near = grown.intersect(b.rect);
+                EXPECT_FALSE(near.width() > 0.0f && near.height() > 0.0f)
+                    << a.object->name() << " touches " << b.object->name();
+            }
         }
 }
 
