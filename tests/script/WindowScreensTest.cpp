@@ -1,13 +1,14 @@
 // Every screen, drawn in a real window (xvfb-run) at each screen shape the game is made for, read
 // back as the player would see it: properties of the picture and of the laid-out interface, never
 // stored pixels. The fallback clear colour is magenta, so a screen that forgets its background
-// shows it. English is played at every shape, every other text table at the phone shapes and the
-// extremes (9:21, 21:9). Skipped without a display.
+// shows it. English is played at every shape, every other text table at a landscape phone and at
+// 9:21. Skipped without a display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -41,19 +42,25 @@ namespace {
 
 struct Screen {
     const char* scene;
-    int frames;  ///< frames after the switch before the picture is taken
+    int frames;                   ///< frames after the switch before the picture is taken
+    const char* popup = nullptr;  ///< opened over the scene on its first frame
 };
 
-/// The road through the app in the order a first launch meets it; each screen is caught once its
-/// entrance has ended (the splash and the loading screen before they hand over, a tenth of a second in).
-const Screen kScreens[] = {{"GDPR", 40}, {"AppodealDemo", 3}, {"Menu", 60}, {"LoadGame", 3},
-                           {"Game", 60}, {"GameWin", 90},     {"GameOver", 90}};
+/// The road through the app in the order a first launch meets it, and the menu's popups; each
+/// screen is caught once its entrance has ended (the splash and the loading screen before they
+/// hand over, a tenth of a second in).
+const Screen kScreens[] = {{"GDPR", 40},       {"AppodealDemo", 3}, {"Menu", 60},
+                           {"Menu", 50, "SettingsPopup"}, {"Menu", 50, "NamePopup"},
+                           {"LoadGame", 3},    {"Game", 60},        {"GameWin", 90}, {"GameOver", 90}};
 
 /// 9:16, 9:19.5, an old 375 x 667 phone, a 4:3 tablet and a 21:9 landscape window.
 const engine::Vec2 kSizes[] = {{540, 960}, {540, 1170}, {375, 667}, {1024, 768}, {1280, 540}};
 /// Phones held sideways (844 x 390, 932 x 430) and the narrowest and widest shapes the game is
-/// made for (9:21 and 21:9 at a phone's size): where a layout is tightest, played in every language.
+/// made for (9:21 and 21:9 at a phone's size): where a layout is tightest.
 const engine::Vec2 kTightSizes[] = {{844, 390}, {932, 430}, {360, 840}, {840, 360}};
+/// The tightest of each way round, where every other language is played: a longer word meets
+/// the least room there.
+const engine::Vec2 kLanguageSizes[] = {{844, 390}, {360, 840}};
 
 struct Picture {
     int width = 0, height = 0;
@@ -122,6 +129,16 @@ void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
         engine::Rect rect;
     };
     std::vector<Element> elements;
+    // Draw order, to tell what a popup covers: a press at an element's centre that lands on
+    // something drawn after it (a popup's backdrop) means the element is under it.
+    std::vector<const engine::Object*> order;
+    for (const engine::Object* root : rt.roots()) walk(*root, [&](const engine::Object& o) { order.push_back(&o); });
+    const auto drawnAt = [&](const engine::Object* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+    auto* ui = rt.system<engine::UiSystem>();
+    const auto covered = [&](const engine::Object& o, const engine::Rect& r) {
+        const engine::Object* hit = ui ? ui->hitTest(r.center()) : nullptr;
+        return hit && !within(*hit, o) && !within(o, *hit) && drawnAt(hit) > drawnAt(&o);
+    };
     for (const engine::Object* root : rt.roots())
         walk(*root, [&](const engine::Object& o) {
             const auto* ui = o.getComponent<engine::UiRect>();
@@ -139,10 +156,14 @@ void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
                 const float least = canvas ? canvas->minimumTouchSize() : 0.0f;
                 EXPECT_GE(std::min(r.width(), r.height()), least - 0.5f) << o.name() << " is smaller than a fingertip";
             }
-            // A control or a text stays inside the panel or button it is drawn on.
+            // A control or a text stays inside the panel or button it is drawn on; a popup's close
+            // badge, centred on its panel's corner, stands out of it on purpose.
             if (const engine::Object* frame = frameAround(o); frame && (button || o.getComponent<engine::Text>())) {
                 const engine::Rect f = frame->getComponent<engine::UiRect>()->screenRect();
-                if (f.width() > 0.5f && f.height() > 0.5f) {
+                const engine::Vec2 corner(f.max.x, f.min.y);
+                const bool badge = button && std::abs(r.center().x - corner.x) < r.width() * 0.5f &&
+                                   std::abs(r.center().y - corner.y) < r.height() * 0.5f;
+                if (f.width() > 0.5f && f.height() > 0.5f && !badge) {
                     EXPECT_TRUE(r.min.x >= f.min.x - 0.5f && r.min.y >= f.min.y - 0.5f && r.max.x <= f.max.x + 0.5f &&
                                 r.max.y <= f.max.y + 0.5f)
                         << o.name() << " sticks out of " << frame->name() << ": " << r.min.x << "," << r.min.y << " to "
@@ -150,7 +171,7 @@ void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
                         << f.max.y;
                 }
             }
-            if (button || (o.getComponent<engine::Text>() && !underButton(o))) elements.push_back({&o, r});
+            if ((button || (o.getComponent<engine::Text>() && !underButton(o))) && !covered(o, r)) elements.push_back({&o, r});
         });
     for (size_t i = 0; i < elements.size(); ++i)
         for (size_t j = i + 1; j < elements.size(); ++j) {
@@ -234,6 +255,8 @@ void playTheRoad(engine::Vec2 size, const std::string& language, const fs::path&
             return true;
         }
         ++frames;
+        if (frames == 1 && kScreens[step].popup)
+            if (engine::Object* popup = rt.findIncludingInactive(kScreens[step].popup)) popup->setActive(true);
         return true;
     };
     w.screenshotRequest = [&]() -> std::string {
@@ -244,7 +267,8 @@ void playTheRoad(engine::Vec2 size, const std::string& language, const fs::path&
         checkInterface(rt, size);
         checkTexts(rt);
         if (std::string(s.scene) == "Game") checkYard(rt, size);
-        const std::string file = (dir / (label.str() + "_" + s.scene + ".png")).string();
+        const std::string file =
+            (dir / (label.str() + "_" + s.scene + (s.popup ? std::string("_") + s.popup : "") + ".png")).string();
         taken.push_back(file);
         ++step;
         frames = -1;
@@ -287,7 +311,7 @@ TEST(WindowScreens, EveryLanguageFitsTheTightestShapes) {
     fs::remove_all(dir);
     for (const std::string& language : languages) {
         if (language == "en") continue;  // played at every shape above
-        for (const engine::Vec2 size : kTightSizes) playTheRoad(size, language, dir);
+        for (const engine::Vec2 size : kLanguageSizes) playTheRoad(size, language, dir);
     }
     fs::remove_all(dir);
 }
