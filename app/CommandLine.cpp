@@ -174,6 +174,9 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& 
            "seed of the random generator")
         ->type_name("N")
         ->transform(cli::wholeNumber(0, LLONG_MAX));
+    app.add_flag("--screenshot-mode", o.screenshotMode,
+                 "pictures for a store: the window leaves out the placeholders of the simulated ads (which "
+                 "still come and go as always)");
     app.add_flag("--realtime", o.realtime,
                  "game time follows the clock: headless runs are paced at the target rate as a window is");
     app.add_option("--lang", o.language,

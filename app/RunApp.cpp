@@ -96,6 +96,7 @@ int runApp(int argc, char** argv) {
         w.screenshotAfter = options.screenshotAfter;
         w.seconds = options.seconds;
         w.record = options.record;
+        w.drawAdPlaceholders = !options.screenshotMode;
         code = script::runWindowSession(rt, w, options, first);
         // Leaving the scope closes the rest in order: the scene, the systems (sound stops at
         // once), the store (its last pending commit).

@@ -46,6 +46,20 @@ void WindowInput::pointer(PointerEvent::Kind kind, Vec2 pixels) {
     if (options_.onPointerEvent) options_.onPointerEvent(rt_.time().frame + 1, e);
 }
 
+bool WindowInput::adOnTop() const {
+    const AdSdk* ads = rt_.findService<AdSdk>();
+    return ads && ads->overlay().interstitial;
+}
+
+void WindowInput::pressAd(bool back) {
+    AdSdk* ads = rt_.findService<AdSdk>();
+    if (!ads) return;
+    // Back, or a press of the only control there is, closes the ad once it may be closed (as its
+    // close button does); before that the key does nothing.
+    if (ads->overlay().closeVisible) ads->closeAd();
+    if (rt_.trace().enabled()) rt_.trace().emit("input", {{"to", "ad"}, {"key", back ? "back" : "press"}});
+}
+
 void WindowInput::key(Key k) {
     rt_.input().queueKey(k);
     if (options_.onKey) options_.onKey(rt_.time().frame + 1, k);
@@ -94,6 +108,15 @@ void WindowInput::keyboard(int sym, int mod, bool down, bool repeat) {
         return;
     }
     if (repeat) return;
+    if (adOnTop()) {
+        // The full-screen ad covers the game: its keys are its own. A key going up still reaches
+        // the pointer, so that nothing held from before stays held.
+        if (down) {
+            if (sym == SDLK_ESCAPE) pressAd(true);
+            else if (sym == SDLK_SPACE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) pressAd(false);
+            return;
+        }
+    }
     if (sym == SDLK_TAB) {
         if (down) rt_.input().queueNav((mod & KMOD_SHIFT) ? Nav::Previous : Nav::Next);
         return;
@@ -132,6 +155,11 @@ void WindowInput::keyboard(int sym, int mod, bool down, bool repeat) {
 void WindowInput::padButton(int button, bool down) {
     using Direction = PadPointer::Direction;
     PadPointer& pad = rt_.padPointer();
+    if (down && adOnTop()) {
+        if (button == SDL_CONTROLLER_BUTTON_B) pressAd(true);
+        else if (button == SDL_CONTROLLER_BUTTON_A) pressAd(false);
+        return;
+    }
     if (!pad.keysSteer() && down) {
         switch (button) {
         case SDL_CONTROLLER_BUTTON_A: rt_.input().queueNav(Nav::Press); return;
@@ -163,6 +191,12 @@ void WindowInput::padButton(int button, bool down) {
 
 void WindowInput::stickMoved() {
     PadPointer& pad = rt_.padPointer();
+    if (adOnTop()) {
+        // Nothing behind the ad is steered or focused; the stick counts again once it is gone.
+        pad.setStick(Vec2(0.0f));
+        stickNav_ = true;
+        return;
+    }
     if (pad.keysSteer()) {
         pad.setStick(stick_);
         stickNav_ = false;

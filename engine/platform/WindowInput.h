@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL's events into the runtime's input: the primary pointer (left mouse button, or the
 // first finger down) in drawable pixels, the wheel, typed text and editing keys, app pauses.
-// Presses on the simulated ads go to the ads, not to the game.
+// While the full-screen ad is up, presses, keys and the pad's buttons go to it alone: Esc or B (and
+// Enter, Space or A, the press of its only control) close it once its close button shows, as that
+// button does, and nothing reaches the scene behind it.
 //
 // Keys: Esc is back; arrows / WASD move the pointer's cursor and Space / Enter press at it;
 // F11 or Alt+Enter switch full screen; F12 writes a screenshot. A game pad does the same with
@@ -40,6 +42,10 @@ public:
 private:
     void pointer(PointerEvent::Kind kind, Vec2 pixels);
     void key(Key k);
+    /// True while the full-screen ad covers the game.
+    bool adOnTop() const;
+    /// A key or pad button for the ad: back or a press of its close control.
+    void pressAd(bool back);
     void keyboard(int sym, int mod, bool down, bool repeat);
     void padButton(int button, bool down);
     /// The stick moved: it steers the pointer, or (on a screen of buttons) moves the focus.

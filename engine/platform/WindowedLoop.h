@@ -28,6 +28,8 @@ struct WindowOptions {
     bool vsync = true;
     /// What a scene that declares no background clears to (tests make it loud).
     Color fallbackClear{0.55f, 0.80f, 0.95f, 1.0f};
+    /// Draws the simulated ads' placeholders; off for a store's screenshots (--screenshot-mode).
+    bool drawAdPlaceholders = true;
     /// Every frame advances game time by exactly 1/60 s, as headless runs do (recorded sessions
     /// use it, so that they replay headless frame for frame).
     bool fixedTimestep = false;

@@ -679,7 +679,7 @@ const char* adKind(bool personalised) { return personalised ? "ad.personalised" 
 
 void Renderer::drawAds(Runtime& rt, Vec2 screen) {
     AdSdk* ads = rt.findService<AdSdk>();
-    if (!ads) return;
+    if (!ads || !options_.drawAdPlaceholders) return;
     const AdSdk::Overlay o = ads->overlay();
     if (!o.interstitial && !o.banner) return;
     UiSystem* ui = rt.system<UiSystem>();

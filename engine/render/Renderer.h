@@ -40,6 +40,9 @@ struct RendererOptions {
     int shadowMapSize = 512;
     /// The clear colour of a frame whose scene declares no background and has no camera.
     Color fallbackClear{0.55f, 0.80f, 0.95f, 1.0f};
+    /// Draw the simulated ads' placeholders (the full-screen card, the banner strip). Off for a
+    /// store's screenshots: the ads still come and go by their rules, only unseen.
+    bool drawAdPlaceholders = true;
 };
 
 /// Counts of the last frame, for benchmarks and diagnostics.

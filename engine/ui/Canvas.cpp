@@ -15,8 +15,19 @@ Rect Canvas::screenRect(Vec2 screen, Vec4 insets) const {
     return Rect{{insets.x, insets.y}, {std::max(insets.x, screen.x - insets.z), std::max(insets.y, screen.y - insets.w)}};
 }
 
+bool Canvas::landscape(Vec2 screen, Vec4 insets) const {
+    if (landscapeReferenceResolution.x <= 0.0f || landscapeReferenceResolution.y <= 0.0f) return false;
+    const Vec2 area = screenRect(screen, insets).size();
+    return area.x > area.y;
+}
+
+bool Canvas::landscape() const {
+    const Platform& p = runtime().platform();
+    return landscape(p.screenSize(), p.safeAreaInsets());
+}
+
 float Canvas::pixelsPerUnit(Vec2 screen, Vec4 insets) const {
-    const Vec2 ref = glm::max(referenceResolution, Vec2(1.0f));
+    const Vec2 ref = glm::max(landscape(screen, insets) ? landscapeReferenceResolution : referenceResolution, Vec2(1.0f));
     const Vec2 area = screenRect(screen, insets).size();
     return std::max(0.0f, std::min(area.x / ref.x, area.y / ref.y));
 }
@@ -42,6 +53,11 @@ void Canvas::load(FieldReader& f) {
         (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)) {
         f.report("referenceResolution", "must be positive; using 1080 x 1920");
         referenceResolution = {1080.0f, 1920.0f};
+    }
+    if (f.read("landscapeReferenceResolution", landscapeReferenceResolution) &&
+        (landscapeReferenceResolution.x <= 0.0f || landscapeReferenceResolution.y <= 0.0f)) {
+        f.report("landscapeReferenceResolution", "must be positive; keeping the portrait layout");
+        landscapeReferenceResolution = Vec2(0.0f);
     }
 }
 

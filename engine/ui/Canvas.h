@@ -6,6 +6,11 @@
 // per unit = min(w / 1080, h / 1920)), and it fills the rest: on a window taller than 9:16 it
 // grows downwards, on a wider one (a tablet, a landscape screen) it grows sideways. Controls
 // anchored to an edge therefore stay at that edge, and centred ones stay centred, on any window.
+//
+// A canvas with a `landscapeReferenceResolution` is laid out in landscape on a window wider than
+// tall: that area (say 1920 x 1080) is the one that fits, and its objects take their `landscape`
+// placement (UiRect). A phone held sideways then shows its controls at a size a finger can use
+// instead of a portrait screen shrunk to the window's height.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
@@ -16,6 +21,9 @@ class Canvas : public Component {
 public:
     /// The area that always fits the window, canvas units.
     Vec2 referenceResolution{1080.0f, 1920.0f};
+    /// The area that fits a window wider than tall, canvas units; zero: the canvas keeps its
+    /// portrait layout on every window.
+    Vec2 landscapeReferenceResolution{0.0f};
     /// Canvases draw and take touches in ascending order; the highest is on top.
     int order = 0;
     /// The screen around this canvas's controls is played with the pointer (a level's yard):
@@ -31,6 +39,9 @@ public:
     /// The same, for the runtime's current screen size and insets.
     Rect screenRect() const;
     float pixelsPerUnit() const;
+    /// True when the canvas is laid out in landscape on such a window (or the current one).
+    bool landscape(Vec2 screen, Vec4 insets = Vec4(0.0f)) const;
+    bool landscape() const;
     /// The smallest side a button gets on screen, pixels: 44 layout points at the platform's UI scale.
     float minimumTouchSize() const;
     static constexpr float kMinimumTouchPoints = 44.0f;
@@ -40,7 +51,8 @@ public:
     /// columns and the back and close controls. The scene behind it is not mirrored.
     bool rightToLeft() const;
 
-    /// "order": int, "referenceResolution": [w, h], "pointerPlay": bool.
+    /// "order": int, "referenceResolution": [w, h], "landscapeReferenceResolution": [w, h],
+    /// "pointerPlay": bool.
     void load(FieldReader& f) override;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/ui/ConfettiBurst.h"
 #include "engine/ui/Entrance.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/Switch.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/Tween.h"
@@ -25,6 +26,7 @@ void installUi(Runtime& rt) {
     reg.add<Panel>("Image");
     reg.add<Text>("Text");
     reg.add<Button>("Button");
+    reg.add<Switch>("Switch");
     reg.add<BackKey>("BackKey");
     reg.add<TextInput>("TextInput");
     reg.add<Entrance>("Entrance");

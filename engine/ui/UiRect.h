@@ -5,6 +5,10 @@
 // anchor [0,0] is the parent's top-left corner, [1,1] its bottom-right, [0.5,0.5] its centre.
 // The object's local scale scales its rect about its pivot, and children inherit that scale (a
 // popup whose scale animates from 0 to 1 grows with everything in it).
+//
+// On a canvas laid out in landscape (a window wider than tall, see `Canvas`), an object with a
+// `landscape` block is placed by it instead: the same fields, each one the portrait value when
+// the block leaves it out. A phone held sideways gets a layout of its own, not a shrunk portrait.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
@@ -22,6 +26,17 @@ public:
     /// left, top, right, bottom; canvas units.
     Vec4 margin{0.0f};
 
+    /// Where the object sits on a landscape canvas; the portrait fields when `hasLandscape` is false.
+    struct Layout {
+        Vec2 anchor, pivot, position, size;
+        bool stretch;
+        Vec4 margin;
+    };
+    bool hasLandscape = false;
+    Layout landscape{};
+    /// The fields in force on a canvas laid out in landscape (`wide`) or in portrait.
+    Layout layout(bool wide) const;
+
     /// The rect on screen in window pixels, with the local scales of this object and its
     /// ancestors applied. Empty when the object is not under a canvas.
     Rect screenRect() const;
@@ -31,7 +46,7 @@ public:
     Vec2 layoutSize() const;
 
     /// "anchor", "pivot", "position", "size": [x, y]; "stretch": bool; "margin": number or
-    /// [left, top, right, bottom].
+    /// [left, top, right, bottom]; "landscape": {the same fields}.
     void load(FieldReader& f) override;
 };
 
@@ -44,6 +59,8 @@ struct UiPlacement {
     float minTouch = 0.0f;
     /// Laid out right to left: an object's anchor, pivot, offset and side margins are mirrored.
     bool mirrored = false;
+    /// The canvas is laid out in landscape: objects use their `landscape` blocks.
+    bool landscape = false;
 };
 
 /// The canvas an object belongs to (on its root), or null.

@@ -6,6 +6,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/PlayerSettings.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Switch.h"
 #include "engine/ui/Text.h"
 #include "game/services/AdConsent.h"
 
@@ -39,12 +40,18 @@ void SettingsPopup::showSettings() {
     if (volume == shownVolume_ && switches == shownSwitches_) return;
     shownVolume_ = volume;
     shownSwitches_ = switches;
-    const auto onOff = [&rt](bool on) -> const std::string& { return rt.strings().text(on ? "settings.on" : "settings.off"); };
+    // Each switch says ON or OFF, and its button (a Switch) shows it by colour and knob too.
+    const auto show = [&rt](engine::Text* text, bool on) {
+        if (!text) return;
+        text->setText(rt.strings().text(on ? "settings.on" : "settings.off"));
+        if (const engine::Object* button = text->object().parent())
+            if (auto* s = button->getComponent<engine::Switch>()) s->setOn(on);
+    };
     if (volumeText) volumeText->setText(std::to_string(volume) + " %");
-    if (musicText) musicText->setText(onOff(music));
-    if (effectsText) effectsText->setText(onOff(effects));
-    if (fullscreenText) fullscreenText->setText(onOff(full));
-    if (personalisedAdsText) personalisedAdsText->setText(onOff(personalised));
+    show(musicText.get(), music);
+    show(effectsText.get(), effects);
+    show(fullscreenText.get(), full);
+    show(personalisedAdsText.get(), personalised);
 }
 
 void SettingsPopup::TouchVolumeDown() {

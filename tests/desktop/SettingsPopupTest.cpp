@@ -3,6 +3,7 @@
 // does by touch.
 #include "engine/core/PlayerSettings.h"
 #include "engine/services/AdSdk.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
 #include "tests/shell/AppRoad.h"
 
@@ -52,6 +53,41 @@ TEST_F(SettingsPopupRoad, EachTouchChangesItsSettingAndTheChoicesHoldAfterAResta
     click("MusicButton");
     EXPECT_EQ(labels(), (Labels{"80 %", "ON", "OFF", "ON"}));
     EXPECT_FALSE(PS::musicMuted(rt()));
+}
+
+// ON and OFF read without the word: the switch changes colour and its knob goes from one end of
+// the button to the other, and the word keeps to the side the knob leaves free.
+TEST_F(SettingsPopupRoad, EachSwitchShowsItsStateByColourAndWhereItsKnobSits) {
+    reachMenu();
+    openSettings();
+    struct Case {
+        const char* button;
+        const char* knob;
+        const char* label;
+        bool onAtFirst;
+    } cases[] = {{"MusicButton", "MusicKnob", "MusicValue", true},
+                 {"EffectsButton", "EffectsKnob", "EffectsValue", true},
+                 {"FullscreenButton", "FullscreenKnob", "FullscreenValue", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto look = [&] {
+            const engine::Rect b = object(c.button)->getComponent<engine::UiRect>()->screenRect();
+            const engine::Rect k = object(c.knob)->getComponent<engine::UiRect>()->screenRect();
+            const engine::Rect l = object(c.label)->getComponent<engine::UiRect>()->screenRect();
+            EXPECT_TRUE(k.min.x >= b.min.x && k.max.x <= b.max.x) << "the knob leaves its button";
+            EXPECT_TRUE(l.max.x <= k.min.x + 0.5f || l.min.x >= k.max.x - 0.5f) << "the word is under the knob";
+            const bool knobRight = k.center().x > b.center().x;
+            return std::make_pair(knobRight, object(c.button)->getComponent<engine::Button>()->color);
+        };
+        const auto [rightBefore, colourBefore] = look();
+        EXPECT_EQ(rightBefore, c.onAtFirst) << "on is the knob at the right";
+        click(c.button);
+        const auto [rightAfter, colourAfter] = look();
+        EXPECT_NE(rightAfter, rightBefore) << "the knob did not move";
+        EXPECT_NE(colourAfter, colourBefore) << "ON and OFF share one colour";
+        click(c.button);
+        EXPECT_EQ(look(), std::make_pair(rightBefore, colourBefore)) << "back as it was";
+    }
 }
 
 TEST_F(SettingsPopupRoad, TheVolumeStepsByTenWithinTheEnds) {

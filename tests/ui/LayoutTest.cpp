@@ -92,6 +92,65 @@ TEST_F(LayoutTest, BadMarginIsReported) {
     EXPECT_TRUE(anyErrorContains("margin"));
 }
 
+// A canvas with a landscape area lays out in it on a window wider than tall, and each object with a
+// landscape block is placed by that block there (a field the block leaves out keeps its portrait
+// value); a canvas without one keeps its portrait layout on every window.
+TEST_F(LayoutTest, ALandscapeCanvasPlacesItsObjectsByTheirLandscapeBlocksOnAWideWindow) {
+    build(R"({"objects": [
+      {"name": "Wide", "components": [{"type": "Canvas", "landscapeReferenceResolution": [1920, 1080]}], "children": [
+        {"name": "Side", "components": [{"type": "UiRect", "anchor": [0.5, 0], "pivot": [0.5, 0], "position": [0, 100], "size": [600, 200],
+                                         "landscape": {"anchor": [1, 0.5], "pivot": [1, 0.5], "position": [-50, 0]}}]},
+        {"name": "Same", "components": [{"type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "size": [100, 100]}]}
+      ]},
+      {"name": "Tall", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Kept", "components": [{"type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "size": [100, 100],
+                                         "landscape": {"size": [300, 300]}}]}
+      ]}
+    ]})");
+    auto& screen = static_cast<engine::HeadlessPlatform&>(rt.platform());
+    struct Case {
+        const char* what;
+        Vec2 window;
+        Rect side, same, kept;
+    } cases[] = {
+        // 540 x 960 portrait: 0.5 px a unit on both canvases.
+        {"portrait", {540, 960}, {{120, 50}, {420, 150}}, {{0, 0}, {50, 50}}, {{0, 0}, {50, 50}}},
+        // 844 x 390: the wide canvas fits 1920 x 1080 (390 / 1080 px a unit), the tall one 1080 x 1920.
+        {"a phone held sideways", {844, 390},
+         {{844 - 650 * 390.0f / 1080, 195 - 100 * 390.0f / 1080}, {844 - 50 * 390.0f / 1080, 195 + 100 * 390.0f / 1080}},
+         {{0, 0}, {100 * 390.0f / 1080, 100 * 390.0f / 1080}},
+         {{0, 0}, {100 * 390.0f / 1920, 100 * 390.0f / 1920}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        screen.setScreenSize(k.window);
+        for (const auto& [name, want] : {std::pair{"Side", k.side}, {"Same", k.same}, {"Kept", k.kept}}) {
+            const Rect r = rectOf(name);
+            EXPECT_NEAR(r.min.x, want.min.x, 0.01f) << name;
+            EXPECT_NEAR(r.min.y, want.min.y, 0.01f) << name;
+            EXPECT_NEAR(r.max.x, want.max.x, 0.01f) << name;
+            EXPECT_NEAR(r.max.y, want.max.y, 0.01f) << name;
+        }
+    }
+}
+
+TEST_F(LayoutTest, BadLandscapeBlocksAreReported) {
+    struct Case {
+        const char* json;
+        const char* says;
+    } cases[] = {
+        {R"({"type": "UiRect", "landscape": [1, 2]})", "landscape"},
+        {R"({"type": "UiRect", "landscape": {"sise": [1, 2]}})", "sise"},
+        {R"({"type": "UiRect", "landscape": {"size": [-1, 2]}})", "negative"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.json);
+        build(std::string(R"({"objects": [{"name": "C3", "components": [{"type": "Canvas"}], "children": [{"name": "L", "components": [)") +
+              k.json + "]}]}]}");
+        EXPECT_TRUE(anyErrorContains(k.says));
+    }
+}
+
 }  // namespace
 
 const char* kSmallControls = R"({"objects": [

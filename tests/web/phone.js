@@ -43,7 +43,9 @@ class Phone {
     this.problems = [];
   }
 
-  async setUp(scale) {
+  /** `size`: the viewport in CSS pixels, the phone's own (390 x 844) unless given (one held sideways). */
+  async setUp(scale, size) {
+    this.size = size || { width: WIDTH, height: HEIGHT };
     const { Page, Runtime, Log, Emulation } = this.c;
     Runtime.consoleAPICalled((e) => {
       const text = e.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || "")).join(" ");
@@ -59,7 +61,8 @@ class Phone {
 
   async viewport(scale) {
     const { Emulation } = this.c;
-    await Emulation.setDeviceMetricsOverride({ width: WIDTH, height: HEIGHT, deviceScaleFactor: scale, mobile: true });
+    const { width, height } = this.size || { width: WIDTH, height: HEIGHT };
+    await Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: scale, mobile: true });
     await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
   }
 
@@ -171,11 +174,11 @@ async function shutDown(chrome, profile) {
   }
 }
 
-async function openPhone(port, scale) {
+async function openPhone(port, scale, size) {
   const target = await CDP.New({ port, url: "about:blank" });
   const client = await CDP({ port, target });
   const phone = new Phone(client);
-  await phone.setUp(scale);
+  await phone.setUp(scale, size);
   return phone;
 }
 

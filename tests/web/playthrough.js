@@ -4,7 +4,8 @@
 //   bay -> a touch sends the runner -> the win screen (held until its save is in IndexedDB) ->
 //   the page closed a second later and opened again, then reloaded -> the menu reads "LEVEL : 2";
 //   the console shows no error; the level's screenshot is not blank; at a device pixel ratio of 3
-//   the drawing buffer has three times the CSS pixels.
+//   the drawing buffer has three times the CSS pixels; held sideways (844 x 390) on a first visit,
+//   the consent's and the menu's buttons stand a fingertip apart.
 // The page exposes where a control or a world point is on screen (window.getawayPage.locate /
 // .project) and, with ?trace, the game's trace (scene switches, texts set).
 "use strict";
@@ -163,6 +164,46 @@ async function playThrough(port, url) {
   }
 }
 
+// A phone held sideways (844 x 390): the consent's and the menu's buttons stand apart, each a
+// fingertip or more from the next, and the pictures go beside the portrait ones.
+async function landscape(port, url) {
+  const phone = await openPhone(port, 1, { width: 844, height: 390 });
+  const client = phone.c;
+  const apart = async (a, b) => {
+    const p = await phone.eval(`window.getawayPage.locate(${JSON.stringify(a)})`);
+    const q = await phone.eval(`window.getawayPage.locate(${JSON.stringify(b)})`);
+    check(p && q, `${a} and ${b} are on the landscape screen`);
+    const gap = Math.max(Math.abs(p.x - q.x), Math.abs(p.y - q.y));
+    log(`${a} to ${b}: ${gap.toFixed(0)} CSS px between centres`);
+    check(gap >= 44, `${a} and ${b} stand a fingertip apart sideways (${gap.toFixed(0)} px)`);
+  };
+  try {
+    // A first visit again: the consent is asked before the menu.
+    await client.Storage.clearDataForOrigin({ origin: new URL(url).origin, storageTypes: "all" });
+    await phone.open(url + kPageQuery);
+    await phone.untilScene("GDPR", 60);
+    await sleep(800);
+    const shot = await phone.screenshot(path.join(args.out, "consent_landscape.png"));
+    check(shot.width === 844 && shot.height === 390 && shot.colours > 50, "the consent screen is drawn at 844 x 390");
+    await apart("YesButton", "NoButton");
+    await apart("NoButton", "PrivacyLink");
+    await phone.tap("YesButton");
+    await phone.until("YesContinueButton", `window.getawayPage.locate("YesContinueButton")`, 10);
+    await sleep(300);
+    await phone.tap("YesContinueButton");
+    await phone.untilScene("Menu", 20);
+    await sleep(900);
+    await phone.screenshot(path.join(args.out, "menu_landscape.png"));
+    await apart("StartButton", "RankButton");
+    await apart("RankButton", "RateButton");
+    await apart("RateButton", "MoreButton");
+    await apart("RateButton", "ShareButton");
+    check(phone.problems.length === 0, "the console shows no error" + (phone.problems.length ? ": " + phone.problems.join(" | ") : ""));
+  } finally {
+    await client.close();
+  }
+}
+
 async function drawingBuffer(port, url) {
   const phone = await openPhone(port, 3);
   const client = phone.c;
@@ -230,6 +271,7 @@ async function main() {
     await playThrough(port, args.url);
     await drawingBuffer(port, args.url);
     await browserLanguage(port, args.url);
+    await landscape(port, args.url);
     log("passed");
   } catch (e) {
     console.error(`[web] FAILED: ${e.message}`);

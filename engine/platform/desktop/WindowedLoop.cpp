@@ -87,6 +87,7 @@ int runWindowed(Runtime& rt, const WindowOptions& options) {
     RendererOptions ro;
     ro.msaaSamples = options.msaaSamples;
     ro.fallbackClear = options.fallbackClear;
+    ro.drawAdPlaceholders = options.drawAdPlaceholders;
     if (!renderer->init(ro, error)) {
         rt.log().error("cannot draw in this OpenGL context (" + window.description() + "): " + error);
         rt.setPlatform(std::make_unique<HeadlessPlatform>(window.drawableSize()));

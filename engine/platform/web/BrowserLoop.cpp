@@ -259,6 +259,7 @@ void BrowserRun::start() {
         renderer = rt.addSystem(std::make_unique<Renderer>());
         rendererOptions.msaaSamples = options.msaaSamples;
         rendererOptions.fallbackClear = options.fallbackClear;
+        rendererOptions.drawAdPlaceholders = options.drawAdPlaceholders;
         std::string error;
         if (!renderer->init(rendererOptions, error)) {
             rt.log().error("cannot draw in this WebGL context (" + window.description() + "): " + error);
