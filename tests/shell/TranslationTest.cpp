@@ -114,6 +114,14 @@ protected:
         EXPECT_GT(seen, 0) << where;
         expectLabelsFitTheirButtons(where);
     }
+    /// `drawn` is the label `text` as drawn: the whole text, or its start cut short with an ellipsis
+    /// (a popup over a row of buttons draws its own texts inside their frames too).
+    static bool labelDrawn(const std::string& drawn, const std::string& text) {
+        if (drawn == text) return true;
+        const std::string ellipsis = "\xE2\x80\xA6";
+        return drawn.size() > ellipsis.size() && drawn.ends_with(ellipsis) &&
+               text.starts_with(drawn.substr(0, drawn.size() - ellipsis.size()));
+    }
     /// Every button's label on screen keeps clear of its button's sides (a visible margin of
     /// 6 % of the button's height on each), and the labels of one row of like buttons (one parent,
     /// one shape) are drawn at one size.
@@ -141,7 +149,7 @@ protected:
                 for (const engine::UiDrawCommand& c : ui->drawList().commands)
                     if (c.kind == engine::UiDrawCommand::Kind::Text && c.text.min.x >= frame.min.x - 0.5f &&
                         c.text.max.x <= frame.max.x + 0.5f && c.text.min.y >= frame.min.y - 0.5f &&
-                        c.text.max.y <= frame.max.y + 0.5f && !c.text.wrap)
+                        c.text.max.y <= frame.max.y + 0.5f && !c.text.wrap && labelDrawn(c.text.text, label->text()))
                         drawn = &c.text;
                 if (!drawn) continue;  // off screen, or too small a frame to draw in
                 const std::string what = where + ": " + o.name() + " \"" + drawn->text + "\"";
