@@ -157,12 +157,15 @@ void checkInterface(engine::Runtime& rt, engine::Vec2 window) {
                 EXPECT_GE(std::min(r.width(), r.height()), least - 0.5f) << o.name() << " is smaller than a fingertip";
             }
             // A control or a text stays inside the panel or button it is drawn on; a popup's close
-            // badge, centred on its panel's corner, stands out of it on purpose.
+            // badge, centred on its panel's top corner (the left one when the screen reads right to
+            // left), stands out of it on purpose.
             if (const engine::Object* frame = frameAround(o); frame && (button || o.getComponent<engine::Text>())) {
                 const engine::Rect f = frame->getComponent<engine::UiRect>()->screenRect();
-                const engine::Vec2 corner(f.max.x, f.min.y);
-                const bool badge = button && std::abs(r.center().x - corner.x) < r.width() * 0.5f &&
-                                   std::abs(r.center().y - corner.y) < r.height() * 0.5f;
+                const auto onCorner = [&](engine::Vec2 corner) {
+                    return std::abs(r.center().x - corner.x) < r.width() * 0.5f &&
+                           std::abs(r.center().y - corner.y) < r.height() * 0.5f;
+                };
+                const bool badge = button && (onCorner({f.max.x, f.min.y}) || onCorner({f.min.x, f.min.y}));
                 if (f.width() > 0.5f && f.height() > 0.5f && !badge) {
                     EXPECT_TRUE(r.min.x >= f.min.x - 0.5f && r.min.y >= f.min.y - 0.5f && r.max.x <= f.max.x + 0.5f &&
                                 r.max.y <= f.max.y + 0.5f)
