@@ -14,6 +14,7 @@
 #include "server/http/Cors.h"
 #include "server/http/RequestLog.h"
 #include "server/http/Server.h"
+#include "server/rank/ChangeFeed.h"
 #include "server/rank/RankIndex.h"
 #include "server/rank/Board.h"
 #include "server/store/Store.h"
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<server::Store> store;
         if (!postgres.empty()) {
-            store = server::openPostgresStore(postgres, writers);
+            // Every instance holds the board in memory and follows the database's change log.
+            store = server::withSharedRankIndex(server::openPostgresStore(postgres, writers));
         } else {
             std::filesystem::create_directories(data);
             // One instance owns the embedded store, so its reads can come from memory.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/PostgresChangeLog.h"
 #include "server/store/RankSql.h"
 #include "server/store/Store.h"
 
@@ -175,6 +176,9 @@ public:
             rows.push_back(std::move(row));
         }
         if (!rows.empty()) w_.exec_prepared("update", rows.dump(-1, ' ', false, json::error_handler_t::strict));
+        for (const auto& [id, p] : players_)
+            if (p.changed && p.state.ranked)
+                boardChanges_.push_back(json{{"id", id}, {"name", p.state.name}, {"score", p.state.score}, {"seq", p.seq}});
         // The counts change in key order (std::map's), so two writers never wait on each other in a circle.
         if (!deltas_.empty()) {
             json counts = json::array();
@@ -209,6 +213,12 @@ public:
         }
     }
 
+    /// The ranked players the batch changed, for the change log ("" when none).
+    std::string boardChanges() const {
+        return boardChanges_.empty() ? std::string()
+                                     : boardChanges_.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    }
+
 private:
     struct Player {
         PlayerState state;
@@ -230,6 +240,7 @@ private:
     nlohmann::json inserts_ = nlohmann::json::array();
     std::map<int64_t, int64_t> deltas_;
     std::vector<std::pair<std::string, Row*>> rowWanted_;
+    nlohmann::json boardChanges_ = nlohmann::json::array();
 };
 
 class PostgresStore : public Store {
@@ -241,6 +252,7 @@ public:
             if (i == 0) {
                 pqxx::work w(c);
                 w.exec(kSchema);
+                w.exec(kChangeLogSchema);
                 w.exec(kFillBlocks);
                 w.commit();
             }
@@ -250,6 +262,7 @@ public:
     const char* kind() const override { return "postgres"; }
     std::unique_ptr<Reader> openReader() override { return std::make_unique<PostgresReader>(url_); }
     int writers() const override { return int(writers_.size()); }
+    std::unique_ptr<ChangeLog> openChangeLog() override { return openPostgresChangeLog(url_); }
 
     void writeBatch(int writer, const std::vector<std::string>& lockIds,
                     const std::function<void(WriteTxn&)>& body) override {
@@ -261,6 +274,7 @@ public:
                 txn.lock(lockIds);
                 body(txn);
                 txn.finish();
+                if (const std::string changes = txn.boardChanges(); !changes.empty()) logBoardChanges(w, changes);
                 w.commit();
                 return;
             } catch (const pqxx::deadlock_detected&) {
@@ -287,6 +301,7 @@ public:
             n);
         w.exec("INSERT INTO score_counts(ord, n) SELECT ord, COUNT(*) FROM players GROUP BY ord");
         w.exec(kFillBlocks);
+        logBulkChange(w);
         w.commit();
         pqxx::nontransaction(c).exec("ANALYZE players");
         return true;
