@@ -39,7 +39,20 @@ public:
                     const std::function<void(WriteTxn&)>& body) override {
         store_->writeBatch(writer, lockIds, body);
         // Committed: the index takes the batch (and whatever committed before it) before any
-        // reply of the batch goes out. Should the log not answer, the tail thread catches up.
+        // reply of the batch goes out: straight away when it follows what the index holds,
+        // else through the log. Should the log not answer, the tail thread catches up.
+        BoardChange mine = store_->lastLogged(writer);
+        if (mine.version == 0) return;
+        {
+            std::lock_guard lock(applying_);
+            const int64_t at = applied_.load(std::memory_order_relaxed);
+            if (mine.version <= at) return;
+            if (mine.version == at + 1) {
+                index_.apply(mine.rows);
+                applied_.store(mine.version, std::memory_order_release);
+                return;
+            }
+        }
         std::unique_ptr<ChangeLog>& log = writerLogs_.at(std::size_t(writer));
         try {
             if (!log) log = store_->openChangeLog();

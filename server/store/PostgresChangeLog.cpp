@@ -17,13 +17,16 @@ CREATE TABLE IF NOT EXISTS board_changes(
   PRIMARY KEY(version, id));
 )sql";
 
-void logBoardChanges(pqxx::work& w, const std::string& rowsJson) {
-    w.exec_params(
-        "WITH v AS (UPDATE board_version SET v = v + 1 RETURNING v)"
-        " INSERT INTO board_changes(version, id, name, score, seq)"
-        " SELECT v.v, r.id, r.name, r.score, r.seq"
-        " FROM v, json_to_recordset($1::json) AS r(id TEXT, name TEXT, score BIGINT, seq BIGINT)",
-        rowsJson);
+int64_t logBoardChanges(pqxx::work& w, const std::string& rowsJson) {
+    return w
+        .exec_params(
+            "WITH v AS (UPDATE board_version SET v = v + 1 RETURNING v),"
+            " logged AS (INSERT INTO board_changes(version, id, name, score, seq)"
+            "  SELECT v.v, r.id, r.name, r.score, r.seq"
+            "  FROM v, json_to_recordset($1::json) AS r(id TEXT, name TEXT, score BIGINT, seq BIGINT))"
+            " SELECT v FROM v",
+            rowsJson)[0][0]
+        .as<int64_t>();
 }
 
 void logBulkChange(pqxx::work& w) { w.exec("UPDATE board_version SET v = v + 1"); }

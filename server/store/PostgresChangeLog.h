@@ -16,8 +16,9 @@ namespace server {
 extern const char* const kChangeLogSchema;
 
 /// Logs `rowsJson` (a JSON array of {"id", "name", "score", "seq"}, not empty) under the next
-/// version, inside the batch's transaction `w`. Call it last before the commit.
-void logBoardChanges(pqxx::work& w, const std::string& rowsJson);
+/// version, inside the batch's transaction `w`, and returns that version. Call it last before
+/// the commit.
+int64_t logBoardChanges(pqxx::work& w, const std::string& rowsJson);
 
 /// Bumps the version with no rows: every instance reads the whole board again.
 void logBulkChange(pqxx::work& w);

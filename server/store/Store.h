@@ -140,6 +140,9 @@ public:
     virtual std::optional<LogStats> logStats() const { return std::nullopt; }
     /// A reader of the store's change log, for a store several instances share; none otherwise.
     virtual std::unique_ptr<ChangeLog> openChangeLog() { return nullptr; }
+    /// What the last batch committed on `writer` logged in the change log (version 0 when it
+    /// logged nothing), so that its own instance can take it without asking the log.
+    virtual BoardChange lastLogged(int /*writer*/) const { return {}; }
 };
 
 /// The made-up progress of seeded player `i`: spread over the first 50 "HARD" sets.
