@@ -1,6 +1,8 @@
 // getaway-leaderboard: the leaderboard service. Serves HTTP on 127.0.0.1 (by default) and keeps
 // its players in SQLite in the data folder, or in PostgreSQL when given a database address.
 // Prints "listening on http://HOST:PORT" once it accepts connections.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +23,9 @@
 #include "server/store/WriteQueue.h"
 
 int main(int argc, char** argv) {
+    // Every serving thread would get a malloc arena of its own, and each keeps what thousands
+    // of connections freed in it; two arenas shared by all keep the size after load lower.
+    mallopt(M_ARENA_MAX, 2);
     std::string data = "leaderboard-data", postgres, logFile;
     server::ServerOptions options;
     options.port = 8787;
