@@ -125,6 +125,14 @@ TEST(ServicePostgres, TwoInstancesAgreeOnAPageWhileAThirdWrites) {
         climbers.push_back(writer.join());
         ASSERT_EQ(writer.submit(climbers.back(), lbtest::form("climber" + std::to_string(i), 0)).status, 200);
     }
+    // The others follow the third within a bound: they start from the page it shows.
+    {
+        const std::string shown = writer.get("/v1/top?limit=10").body;
+        const auto start = std::chrono::steady_clock::now();
+        while ((a.get("/v1/top?limit=10").body != shown || b.get("/v1/top?limit=10").body != shown) &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::atomic<bool> stop{false};
     std::atomic<int> writes{0};
     std::thread climbing([&] {

@@ -106,6 +106,14 @@ TEST(ChangeFeed, ReadersOnTwoInstancesNeverSeeHalfABatchWhileAThirdWrites) {
     registerPlayers(*writer, kGroup + kBelow);
     moveTogether(*writer, kGroup, kBelow, 1);
     moveTogether(*writer, 0, kGroup, 2);
+    // Both readers' instances have the starting board before the writes begin.
+    for (server::Store* s : {a.get(), b.get()}) {
+        auto r = s->openReader();
+        const auto start = Clock::now();
+        while (Clock::now() - start < kBound && r->rankedPlayers() != kGroup + kBelow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(r->rankedPlayers(), kGroup + kBelow);
+    }
 
     std::atomic<bool> done{false};
     std::thread writing([&] {
