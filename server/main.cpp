@@ -1,6 +1,8 @@
 // getaway-leaderboard: the leaderboard service. Serves HTTP on 127.0.0.1 (by default) and keeps
 // its players in SQLite in the data folder, or in PostgreSQL when given a database address.
 // Prints "listening on http://HOST:PORT" once it accepts connections.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,12 +16,16 @@
 #include "server/http/Cors.h"
 #include "server/http/RequestLog.h"
 #include "server/http/Server.h"
+#include "server/rank/ChangeFeed.h"
 #include "server/rank/RankIndex.h"
 #include "server/rank/Board.h"
 #include "server/store/Store.h"
 #include "server/store/WriteQueue.h"
 
 int main(int argc, char** argv) {
+    // Every serving thread would get a malloc arena of its own, and each keeps what thousands
+    // of connections freed in it; two arenas shared by all keep the size after load lower.
+    mallopt(M_ARENA_MAX, 2);
     std::string data = "leaderboard-data", postgres, logFile;
     server::ServerOptions options;
     options.port = 8787;
@@ -81,7 +87,8 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<server::Store> store;
         if (!postgres.empty()) {
-            store = server::openPostgresStore(postgres, writers);
+            // Every instance holds the board in memory and follows the database's change log.
+            store = server::withSharedRankIndex(server::openPostgresStore(postgres, writers));
         } else {
             std::filesystem::create_directories(data);
             // One instance owns the embedded store, so its reads can come from memory.

@@ -160,7 +160,9 @@ private:
     }
 
     beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
+    // At most one request's headers and body (and a little of the next one's): a connection's
+    // read buffer never grows past that, however the client sends.
+    beast::flat_buffer buffer_{kHeaderLimit + kMaxBody + 4096};
     std::array<char, 512> drained_;  // what a closing client still sends, read and dropped
     std::optional<http::request_parser<http::string_body>> parser_;
     Api& api_;

@@ -152,17 +152,23 @@ int64_t RankIndex::rankedPlayers() const {
 }
 
 void RankIndex::loadFrom(Reader& reader) {
+    replaceWith([&reader](const std::function<void(const Row&)>& put) {
+        std::optional<Cursor> at;
+        for (;;) {
+            std::vector<Row> page = reader.after(at, 10000);
+            for (const Row& r : page) put(r);
+            if (page.size() < 10000) break;
+            at = Cursor{page.back().score, page.back().seq};
+        }
+    });
+}
+
+void RankIndex::replaceWith(const std::function<void(const std::function<void(const Row&)>&)>& fill) {
     std::unique_lock lock(mutex_);
     players_.clear();
     byId_.clear();
     byScore_.clear();
-    std::optional<Cursor> at;
-    for (;;) {
-        std::vector<Row> page = reader.after(at, 10000);
-        for (const Row& r : page) putLocked(r);
-        if (page.size() < 10000) break;
-        at = Cursor{page.back().score, page.back().seq};
-    }
+    fill([this](const Row& r) { putLocked(r); });
     unsettled_ = true;
     settleLocked();
     // Reading the board page by page left much freed memory behind; give it back.
@@ -270,6 +276,10 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Reader> indexedReader(std::unique_ptr<Reader> store, const RankIndex& index) {
+    return std::make_unique<IndexedReader>(std::move(store), index);
+}
 
 std::unique_ptr<Store> withRankIndex(std::unique_ptr<Store> store) { return std::make_unique<IndexedStore>(std::move(store)); }
 

@@ -32,6 +32,8 @@ public:
 
     /// The whole board of `reader`, read page by page into a fresh index.
     void loadFrom(Reader& reader);
+    /// A fresh index of the rows `fill` passes to the function it is given, all at once for readers.
+    void replaceWith(const std::function<void(const std::function<void(const Row&)>&)>& fill);
 
 private:
     struct Player {
@@ -59,6 +61,9 @@ private:
     std::vector<int64_t> ahead_;  // players with a better score than scores_[i]
     bool unsettled_ = false;
 };
+
+/// Rows, pages and ranked counts from `index`, token checks from `store`.
+std::unique_ptr<Reader> indexedReader(std::unique_ptr<Reader> store, const RankIndex& index);
 
 /// The embedded store with its reads served from a rank index: rows, pages and ranked counts
 /// from memory, token checks from the store; the index follows every committed batch.

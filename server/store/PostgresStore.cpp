@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/PostgresChangeLog.h"
 #include "server/store/RankSql.h"
 #include "server/store/Store.h"
 
@@ -175,6 +176,11 @@ public:
             rows.push_back(std::move(row));
         }
         if (!rows.empty()) w_.exec_prepared("update", rows.dump(-1, ' ', false, json::error_handler_t::strict));
+        for (const auto& [id, p] : players_)
+            if (p.changed && p.state.ranked) {
+                boardChanges_.push_back(json{{"id", id}, {"name", p.state.name}, {"score", p.state.score}, {"seq", p.seq}});
+                boardRows_.push_back(Row{id, p.state.name, p.state.score, p.seq, 0});
+            }
         // The counts change in key order (std::map's), so two writers never wait on each other in a circle.
         if (!deltas_.empty()) {
             json counts = json::array();
@@ -209,6 +215,14 @@ public:
         }
     }
 
+    /// The ranked players the batch changed, for the change log ("" when none).
+    std::string boardChanges() const {
+        return boardChanges_.empty() ? std::string()
+                                     : boardChanges_.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    }
+
+    std::vector<Row> takeBoardRows() { return std::move(boardRows_); }
+
 private:
     struct Player {
         PlayerState state;
@@ -230,6 +244,8 @@ private:
     nlohmann::json inserts_ = nlohmann::json::array();
     std::map<int64_t, int64_t> deltas_;
     std::vector<std::pair<std::string, Row*>> rowWanted_;
+    nlohmann::json boardChanges_ = nlohmann::json::array();
+    std::vector<Row> boardRows_;
 };
 
 class PostgresStore : public Store {
@@ -241,15 +257,19 @@ public:
             if (i == 0) {
                 pqxx::work w(c);
                 w.exec(kSchema);
+                w.exec(kChangeLogSchema);
                 w.exec(kFillBlocks);
                 w.commit();
             }
             prepareWriter(c);
         }
+        logged_.resize(writers_.size());
     }
     const char* kind() const override { return "postgres"; }
     std::unique_ptr<Reader> openReader() override { return std::make_unique<PostgresReader>(url_); }
     int writers() const override { return int(writers_.size()); }
+    std::unique_ptr<ChangeLog> openChangeLog() override { return openPostgresChangeLog(url_); }
+    BoardChange lastLogged(int writer) const override { return logged_.at(std::size_t(writer)); }
 
     void writeBatch(int writer, const std::vector<std::string>& lockIds,
                     const std::function<void(WriteTxn&)>& body) override {
@@ -261,7 +281,11 @@ public:
                 txn.lock(lockIds);
                 body(txn);
                 txn.finish();
+                int64_t version = 0;
+                if (const std::string changes = txn.boardChanges(); !changes.empty())
+                    version = logBoardChanges(w, changes);
                 w.commit();
+                logged_.at(std::size_t(writer)) = BoardChange{version, version ? txn.takeBoardRows() : std::vector<Row>{}};
                 return;
             } catch (const pqxx::deadlock_detected&) {
                 if (attempt >= 5) throw;
@@ -287,6 +311,7 @@ public:
             n);
         w.exec("INSERT INTO score_counts(ord, n) SELECT ord, COUNT(*) FROM players GROUP BY ord");
         w.exec(kFillBlocks);
+        logBulkChange(w);
         w.commit();
         pqxx::nontransaction(c).exec("ANALYZE players");
         return true;
@@ -323,6 +348,7 @@ private:
 
     std::string url_;
     std::vector<std::unique_ptr<pqxx::connection>> writers_;
+    std::vector<BoardChange> logged_;  // per writer: what its last batch logged
 };
 
 }  // namespace

@@ -88,6 +88,35 @@ struct LogLimits {
     int64_t limitBytes = int64_t(256) << 20;
 };
 
+/// The board changes one committed batch made: every ranked player it changed, as the batch
+/// left them (`rank` unused), under the version the batch committed as.
+struct BoardChange {
+    int64_t version = 0;
+    std::vector<Row> rows;
+};
+
+/// What a shared store's change log holds after a version: the latest committed version and
+/// the batches after the one asked for, oldest first.
+struct ChangesSince {
+    int64_t latest = 0;
+    std::vector<BoardChange> batches;
+};
+
+/// The ordered log of board changes a store shared by several instances keeps, so that each
+/// instance can hold the board in memory. Committed versions are 1, 2, ... with no gap; a
+/// version without rows (a bulk change such as seeding) means "read the whole board again".
+/// One thread at a time per object.
+class ChangeLog {
+public:
+    virtual ~ChangeLog() = default;
+    /// Passes every ranked player of one committed state to `each`; returns that state's version.
+    virtual int64_t snapshot(const std::function<void(const Row&)>& each) = 0;
+    /// The batches committed after `version`.
+    virtual ChangesSince since(int64_t version) = 0;
+    /// Forgets the batches older than the latest `keep` versions.
+    virtual void trim(int64_t keep) = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -109,6 +138,11 @@ public:
     virtual bool seedSynthetic(int64_t n) = 0;
     /// What the store's log has done since it opened; empty for a store without one of its own.
     virtual std::optional<LogStats> logStats() const { return std::nullopt; }
+    /// A reader of the store's change log, for a store several instances share; none otherwise.
+    virtual std::unique_ptr<ChangeLog> openChangeLog() { return nullptr; }
+    /// What the last batch committed on `writer` logged in the change log (version 0 when it
+    /// logged nothing), so that its own instance can take it without asking the log.
+    virtual BoardChange lastLogged(int /*writer*/) const { return {}; }
 };
 
 /// The made-up progress of seeded player `i`: spread over the first 50 "HARD" sets.

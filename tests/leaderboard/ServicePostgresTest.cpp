@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -74,6 +75,11 @@ TEST(ServicePostgres, TwoInstancesOverOneDatabaseAgreeOnRanks) {
     std::thread t2(work, kEach, std::cref(b), std::cref(a));
     t1.join();
     t2.join();
+    // Each instance follows the other's writes within a bound (it polls the change log).
+    const auto start = std::chrono::steady_clock::now();
+    while (a.get("/v1/top?limit=100").body != b.get("/v1/top?limit=100").body &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     const json topA = a.get("/v1/top?limit=100").parsed()["rows"];
     EXPECT_EQ(b.get("/v1/top?limit=100").parsed()["rows"], topA);
@@ -119,6 +125,14 @@ TEST(ServicePostgres, TwoInstancesAgreeOnAPageWhileAThirdWrites) {
         climbers.push_back(writer.join());
         ASSERT_EQ(writer.submit(climbers.back(), lbtest::form("climber" + std::to_string(i), 0)).status, 200);
     }
+    // The others follow the third within a bound: they start from the page it shows.
+    {
+        const std::string shown = writer.get("/v1/top?limit=10").body;
+        const auto start = std::chrono::steady_clock::now();
+        while ((a.get("/v1/top?limit=10").body != shown || b.get("/v1/top?limit=10").body != shown) &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::atomic<bool> stop{false};
     std::atomic<int> writes{0};
     std::thread climbing([&] {
@@ -147,11 +161,20 @@ TEST(ServicePostgres, TwoInstancesAgreeOnAPageWhileAThirdWrites) {
     climbing.join();
     EXPECT_GT(writes, 12) << "the third instance wrote while the page was read";
 
-    // One write that does change the page, acknowledged by the third instance: both others
-    // show it at once, in the same bytes.
+    // One write that does change the page, acknowledged by the third instance: the others
+    // follow it within a bound (each polls the database's change log), in the same bytes.
     ASSERT_EQ(writer.submit(climbers[0], lbtest::form("climber0", 19, "HARD", 60)).status, 200);
-    const std::string afterA = a.get("/v1/top?limit=10").body, afterB = b.get("/v1/top?limit=10").body;
-    EXPECT_EQ(afterA, afterB);
+    const std::string fromWriter = writer.get("/v1/top?limit=10").body;
+    EXPECT_EQ(json::parse(fromWriter)["rows"][0]["n"], "climber0") << "the writer reads its own write at once";
+    std::string afterA, afterB;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        afterA = a.get("/v1/top?limit=10").body;
+        afterB = b.get("/v1/top?limit=10").body;
+    } while ((afterA != fromWriter || afterB != fromWriter) &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+    EXPECT_EQ(afterA, fromWriter);
+    EXPECT_EQ(afterB, fromWriter);
     EXPECT_EQ(json::parse(afterA)["rows"][0]["n"], "climber0");
     EXPECT_EQ(json::parse(afterA)["rows"][1]["rank"], 2);
 }
