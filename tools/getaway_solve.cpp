@@ -1,5 +1,6 @@
 // getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N] [--jobs N]]
 //               LEVELFILE...
+// getaway_solve --daily DATE [--days N] [--write DIR]
 //
 // Plays each level headless through the real "Game" scene: draws a path from the start object into
 // a parking bay, sends every runner, timing the presses against the guards (taps at least
@@ -21,6 +22,13 @@
 // its range, the narrowest timing window of the taps, and whether the difficulty curve holds over
 // the levels given (in order), with the fingerprints of the level data, solver and family. --jobs N measures up to N levels at once, each in a
 // child process of its own (a game session is one per process); the figures are the same.
+//
+// --daily DATE (YYYY-MM-DD, UTC) finds the day's level as tools/solver/DailySearch.h says and prints
+// one block a day: the date, the candidate taken and how many were drawn, its rating on the family,
+// the nearest shipped level and the CPU seconds the search took, the level's idea and mechanics.
+// --days N does the same for N days from DATE on; --write DIR also writes each day's level (as the
+// game places it, DIR/DATE.json, and with the solver's route as its hint, DIR/DATE_route.json).
+// Exits with 0 only when every day found a proven level.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,7 +42,9 @@
 #include <unistd.h>
 
 #include "common/cli/StrictOptions.h"
+#include "common/daily/DailyDate.h"
 #include "tools/solver/Curve.h"
+#include "tools/solver/DailySearch.h"
 #include "tools/solver/Fingerprint.h"
 #include "tools/solver/Measure.h"
 #include "tools/solver/PlayerModel.h"
@@ -133,6 +143,64 @@ bool measureInChildren(const std::vector<std::string>& files, int tries, int job
     return ok;
 }
 
+void printDaily(const getaway::solver::DailyChoice& c) {
+    using getaway::daily::formatDate;
+    std::printf("daily %s\n", formatDate(c.day).c_str());
+    if (!c.found) {
+        std::printf("  no proven level in %d candidates\n", c.candidatesDrawn);
+        for (const auto& t : c.tries) std::printf("  candidate %d: %s\n", t.index, t.why.c_str());
+        return;
+    }
+    std::printf("  layout %d at pace %.3f, %d candidates drawn%s\n", c.candidate, c.paceMilli / 1000.0, c.candidatesDrawn,
+                c.inBand ? "" : " (fallback: nearest the band)");
+    std::printf("  archetype %s\n  idea %s\n  solved: %s\n", c.archetype.c_str(), c.idea.c_str(), c.family.c_str());
+    std::printf("  rating: median %.0f%% (family %.0f-%.0f%%), narrowest window %s\n", c.median * 100.0, c.lowest * 100.0,
+                c.highest * 100.0, std::isinf(c.narrowestWindow) ? "open" : (std::to_string(c.narrowestWindow).substr(0, 4) + " s").c_str());
+    std::printf("  nearest shipped level %s at %.2f\n  search %.2f s CPU\n", c.nearestLevel.c_str(), c.nearestDistance,
+                c.cpuSeconds);
+    for (const auto& t : c.tries) {
+        if (t.rated)
+            std::printf("  tried layout %d at pace %.3f: median %.0f%%%s%s\n", t.index, t.paceMilli / 1000.0, t.median * 100.0,
+                        t.why.empty() ? ", taken" : ", ", t.why.c_str());
+        else
+            std::printf("  tried layout %d at pace %.3f: %s\n", t.index, t.paceMilli / 1000.0, t.why.c_str());
+    }
+}
+
+int runDaily(const std::string& date, int days, const std::string& writeDir, const getaway::solver::Options& options) {
+    const auto first = getaway::daily::parseDate(date);
+    if (!first) {
+        std::fprintf(stderr, "getaway_solve: --daily: '%s' is not a date (YYYY-MM-DD)\n", date.c_str());
+        return 2;
+    }
+    getaway::solver::DailySearchOptions search;
+    search.solver = options;
+    search.verbose = options.verbose;
+    int found = 0;
+    for (int i = 0; i < days; ++i) {
+        const getaway::solver::DailyChoice c = getaway::solver::findDaily(*first + i, search);
+        printDaily(c);
+        if (c.found) ++found;
+        if (c.found && !writeDir.empty()) {
+            const std::string base = writeDir + "/" + getaway::daily::formatDate(c.day);
+            std::FILE* a = std::fopen((base + ".json").c_str(), "wb");
+            std::FILE* b = std::fopen((base + "_route.json").c_str(), "wb");
+            if (!a || !b) {
+                std::fprintf(stderr, "getaway_solve: cannot write into %s\n", writeDir.c_str());
+                if (a) std::fclose(a);
+                if (b) std::fclose(b);
+                return 1;
+            }
+            std::fputs(c.levelText.c_str(), a);
+            std::fputs(c.levelWithRoute.c_str(), b);
+            std::fclose(a);
+            std::fclose(b);
+        }
+        std::fflush(stdout);
+    }
+    return found == days ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +222,21 @@ int main(int argc, char** argv) {
     app.add_option("--tries", tries, "the model's tries per level (default 100)")
         ->type_name("N")->transform(cli::wholeNumber(1, 1000000));
     app.add_option("--jobs", jobs, "levels measured at once (default 1)")->type_name("N")->transform(cli::wholeNumber(1, 256));
-    app.add_option("LEVELFILE", files, "the level files")->required();
+    std::string daily, writeDir;
+    int days = 1;
+    auto* dailyOption = app.add_option("--daily", daily, "find the daily level of this UTC date")->type_name("DATE");
+    app.add_option("--days", days, "with --daily: this many days from DATE on (default 1)")
+        ->type_name("N")->transform(cli::wholeNumber(1, 100000))->needs(dailyOption);
+    app.add_option("--write", writeDir, "with --daily: write each day's level into this folder")
+        ->type_name("DIR")->needs(dailyOption);
+    dailyOption->excludes(planFlag)->excludes(reportFlag);
+    app.add_option("LEVELFILE", files, "the level files");
     if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
+    if (!daily.empty()) return runDaily(daily, days, writeDir, options);
+    if (files.empty()) {
+        std::fprintf(stderr, "getaway_solve: no LEVELFILE given\n");
+        return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     int won = 0;
     std::vector<getaway::solver::CurveRow> rows;
