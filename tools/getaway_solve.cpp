@@ -29,6 +29,10 @@
 // --days N does the same for N days from DATE on; --write DIR also writes each day's level (as the
 // game places it, DIR/DATE.json, and with the solver's route as its hint, DIR/DATE_route.json).
 // Exits with 0 only when every day found a proven level.
+//
+// --recency N LEVELFILE... reads levels given in order of their days (with hint routes, such as
+// --write's DATE_route.json) and prints the nearest two within N days of each other by the
+// distinctness measure and how many such pairs are near copies (under 1.0); exits with 1 if any.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,6 +49,7 @@
 #include "common/daily/DailyDate.h"
 #include "tools/solver/Curve.h"
 #include "tools/solver/DailySearch.h"
+#include "tools/solver/Distinctness.h"
 #include "tools/solver/Fingerprint.h"
 #include "tools/solver/Measure.h"
 #include "tools/solver/PlayerModel.h"
@@ -201,6 +206,34 @@ int runDaily(const std::string& date, int days, const std::string& writeDir, con
     return found == days ? 0 : 1;
 }
 
+int runRecency(const std::vector<std::string>& files, int window) {
+    std::vector<getaway::solver::LevelSignature> sigs;
+    for (const std::string& f : files) {
+        sigs.push_back(getaway::solver::signatureOf(f));
+        if (!sigs.back().problem.empty()) {
+            std::fprintf(stderr, "getaway_solve: %s\n", sigs.back().problem.c_str());
+            return 1;
+        }
+    }
+    double nearest = INFINITY;
+    size_t a = 0, b = 0;
+    int close = 0, pairs = 0;
+    for (size_t i = 0; i < sigs.size(); ++i)
+        for (size_t j = i + 1; j < sigs.size() && j - i <= size_t(window); ++j) {
+            const double d = getaway::solver::distinctness(sigs[i], sigs[j]);
+            ++pairs;
+            if (d < getaway::solver::kDistinctEnough) ++close;
+            if (d < nearest) nearest = d, a = i, b = j;
+        }
+    if (pairs == 0) {
+        std::printf("recency: no two levels within %d days\n", window);
+        return 0;
+    }
+    std::printf("recency: %d pairs within %d days, nearest %.2f (%s and %s), %d under %.1f\n", pairs, window, nearest,
+                files[a].c_str(), files[b].c_str(), close, getaway::solver::kDistinctEnough);
+    return close == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,10 +262,14 @@ int main(int argc, char** argv) {
         ->type_name("N")->transform(cli::wholeNumber(1, 100000))->needs(dailyOption);
     app.add_option("--write", writeDir, "with --daily: write each day's level into this folder")
         ->type_name("DIR")->needs(dailyOption);
-    dailyOption->excludes(planFlag)->excludes(reportFlag);
+    int recency = 0;
+    auto* recencyOption = app.add_option("--recency", recency, "the nearest two of the levels given within N days")
+        ->type_name("N")->transform(cli::wholeNumber(1, 100000));
+    dailyOption->excludes(planFlag)->excludes(reportFlag)->excludes(recencyOption);
     app.add_option("LEVELFILE", files, "the level files");
     if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
     if (!daily.empty()) return runDaily(daily, days, writeDir, options);
+    if (recency > 0) return runRecency(files, recency);
     if (files.empty()) {
         std::fprintf(stderr, "getaway_solve: no LEVELFILE given\n");
         return 2;
