@@ -103,18 +103,98 @@ std::string withHintRoute(const std::string& levelText, const Outcome& won) {
     return j.dump(1) + "\n";
 }
 
+namespace {
+
+/// Where candidates are written and played.
+struct Bench {
+    Options solver;
+    std::string file, fileOnDisk, routed;
+};
+
+Bench benchFor(const DailySearchOptions& options) {
+    const std::string assets = options.solver.assetsDir.empty() ? std::string(GETAWAY_ASSETS_DIR) : options.solver.assetsDir;
+    const ScratchAssets& scratch = scratchAssets(assets);
+    Bench b;
+    b.solver = options.solver;
+    b.solver.assetsDir = scratch.root.string();
+    b.file = "daily/candidate.json";
+    b.fileOnDisk = (scratch.root / b.file).string();
+    b.routed = (scratch.root / "daily/candidate_route.json").string();
+    return b;
+}
+
+/// One candidate solved, compared with the shipped levels and rated, with what the choice keeps.
+struct Proof {
+    DailyTry t;
+    Outcome o;
+    std::string withRoute;
+    std::vector<double> rates;
+    double nearest = 0.0;
+    std::string nearestLevel;
+    bool timingOk = false;
+    double off = 0.0;  ///< how far outside the band (0 inside)
+};
+
+Proof prove(const daily::Candidate& c, const DailySearchOptions& options, const Bench& bench) {
+    Proof p;
+    DailyTry& t = p.t;
+    t.index = c.index;
+    t.paceMilli = c.paceMilli;
+    writeFile(bench.fileOnDisk, c.text);
+    p.o = solveLevel(bench.file, bench.solver);
+    const Outcome& o = p.o;
+    t.won = o.won;
+    t.narrowestWindow = std::numeric_limits<double>::infinity();
+    for (double w : o.windows) t.narrowestWindow = std::min(t.narrowestWindow, w);
+    if (!o.won) {
+        t.why = "not won by the solver: " + o.detail;
+        return p;
+    }
+    p.withRoute = withHintRoute(c.text, o);
+    writeFile(bench.routed, p.withRoute);
+    const LevelSignature sig = signatureOf(bench.routed);
+    p.nearest = std::numeric_limits<double>::infinity();
+    for (const LevelSignature& s : shippedSignatures(options.solver)) {
+        const double d = distinctness(sig, s);
+        if (d < p.nearest) p.nearest = d, p.nearestLevel = s.level;
+    }
+    t.distinct = sig.problem.empty() && p.nearest >= kDistinctEnough;
+    if (!t.distinct) {
+        t.why = sig.problem.empty() ? "a near copy of " + p.nearestLevel : sig.problem;
+        return p;
+    }
+    // The family plays the solver's winning play as people would.
+    for (const FamilyMember& m : playerFamily()) {
+        ModelResult all;
+        const int seeds = int(m.seeds.size());
+        for (int s = 0; s < seeds; ++s) {
+            const int tries = options.triesPerMember / seeds + (s < options.triesPerMember % seeds ? 1 : 0);
+            if (tries <= 0) continue;
+            const ModelResult r = tryAsPlayer(bench.file, o, tries, m.seeds[size_t(s)], m.player, bench.solver);
+            all.tries += r.tries;
+            all.wins += r.wins;
+        }
+        p.rates.push_back(all.winRate());
+    }
+    t.rated = true;
+    t.median = median(p.rates);
+    p.timingOk = t.narrowestWindow >= options.band.narrowestWindow;
+    p.off = outside(t.median, options.band) + (p.timingOk ? 0.0 : 1.0);
+    if (p.off > 0.0) t.why = p.timingOk ? "rated outside the band" : "a timing window narrower than the band allows";
+    return p;
+}
+
+}  // namespace
+
+DailyTry proveCandidate(int64_t day, int layout, int paceMilli, const DailySearchOptions& options) {
+    return prove(daily::makeCandidate(day, layout, paceMilli), options, benchFor(options)).t;
+}
+
 DailyChoice findDaily(int64_t day, const DailySearchOptions& options) {
     const std::clock_t cpuStart = std::clock();
     DailyChoice choice;
     choice.day = day;
-    const auto& shipped = shippedSignatures(options.solver);
-    const std::string assets = options.solver.assetsDir.empty() ? std::string(GETAWAY_ASSETS_DIR) : options.solver.assetsDir;
-    const ScratchAssets& scratch = scratchAssets(assets);
-    Options solver = options.solver;
-    solver.assetsDir = scratch.root.string();
-    const std::string file = "daily/candidate.json";
-    const std::string fileOnDisk = (scratch.root / file).string();
-    const std::string routed = (scratch.root / "daily/candidate_route.json").string();
+    const Bench bench = benchFor(options);
     double bestOutside = std::numeric_limits<double>::infinity();
 
     int layout = 0, pace = 0, pacesTried = 0, lastPace = 0;
@@ -131,56 +211,21 @@ DailyChoice findDaily(int64_t day, const DailySearchOptions& options) {
         const daily::Candidate c = daily::makeCandidate(day, layout, pace);
         pace = c.paceMilli;
         ++pacesTried;
-        DailyTry t;
-        t.index = layout;
-        t.paceMilli = pace;
         ++choice.candidatesDrawn;
-        writeFile(fileOnDisk, c.text);
-        const Outcome o = solveLevel(file, solver);
-        t.won = o.won;
-        t.narrowestWindow = std::numeric_limits<double>::infinity();
-        for (double w : o.windows) t.narrowestWindow = std::min(t.narrowestWindow, w);
-        if (!o.won) {
-            t.why = "not won by the solver: " + o.detail;
+        const Proof p = prove(c, options, bench);
+        const DailyTry& t = p.t;
+        if (!t.rated) {
             choice.tries.push_back(t);
             nextLayout = true;
             continue;
         }
-        const std::string withRoute = withHintRoute(c.text, o);
-        writeFile(routed, withRoute);
-        const LevelSignature sig = signatureOf(routed);
-        double nearest = std::numeric_limits<double>::infinity();
-        std::string nearestLevel;
-        for (const LevelSignature& s : shipped) {
-            const double d = distinctness(sig, s);
-            if (d < nearest) nearest = d, nearestLevel = s.level;
-        }
-        t.distinct = sig.problem.empty() && nearest >= kDistinctEnough;
-        if (!t.distinct) {
-            t.why = sig.problem.empty() ? "a near copy of " + nearestLevel : sig.problem;
-            choice.tries.push_back(t);
-            nextLayout = true;
-            continue;
-        }
-        // The family plays the solver's winning play as people would.
-        std::vector<double> rates;
-        for (const FamilyMember& m : playerFamily()) {
-            ModelResult all;
-            const int seeds = int(m.seeds.size());
-            for (int s = 0; s < seeds; ++s) {
-                const int tries = options.triesPerMember / seeds + (s < options.triesPerMember % seeds ? 1 : 0);
-                if (tries <= 0) continue;
-                const ModelResult r = tryAsPlayer(file, o, tries, m.seeds[size_t(s)], m.player, solver);
-                all.tries += r.tries;
-                all.wins += r.wins;
-            }
-            rates.push_back(all.winRate());
-        }
-        t.rated = true;
-        t.median = median(rates);
-        const bool timingOk = t.narrowestWindow >= options.band.narrowestWindow;
-        const double off = outside(t.median, options.band) + (timingOk ? 0.0 : 1.0);
-        if (off > 0.0) t.why = timingOk ? "rated outside the band" : "a timing window narrower than the band allows";
+        const bool timingOk = p.timingOk;
+        const double off = p.off;
+        const std::vector<double>& rates = p.rates;
+        const Outcome& o = p.o;
+        const double nearest = p.nearest;
+        const std::string& nearestLevel = p.nearestLevel;
+        const std::string& withRoute = p.withRoute;
         if (options.verbose)
             std::fprintf(stderr, "daily %s layout %d pace %d: median %.0f%%, window %.2f s%s%s\n", daily::formatDate(day).c_str(),
                          layout, pace, t.median * 100.0, t.narrowestWindow, t.why.empty() ? "" : ": ", t.why.c_str());

@@ -24,7 +24,7 @@ struct DailySearchOptions {
     DailyBand band;
     /// Tries per member of the family in the rating (spread over the member's seeds).
     int triesPerMember = 12;
-    int maxCandidates = 16;
+    int maxCandidates = 32;
     /// Paces tried on one layout before the next is drawn.
     int pacesPerLayout = 3;
     bool verbose = false;
@@ -65,6 +65,10 @@ struct DailyChoice {
 
 /// The day's level (days since 1970-01-01 UTC).
 DailyChoice findDaily(int64_t day, const DailySearchOptions& options = {});
+
+/// One candidate proven as the search proves it: solved, compared with the shipped levels, rated;
+/// `why` is empty when it is won, distinct and inside the band.
+DailyTry proveCandidate(int64_t day, int layout, int paceMilli, const DailySearchOptions& options = {});
 
 /// The shipped levels the search keeps away from (data/levels/easy and hard, in order of play).
 std::vector<std::string> shippedLevelFiles(const Options& options = {});
