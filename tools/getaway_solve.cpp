@@ -26,7 +26,7 @@
 // --daily DATE (YYYY-MM-DD, UTC) finds the day's level as tools/solver/DailySearch.h says and prints
 // one block a day: the date, the candidate taken and how many were drawn, its rating on the family,
 // the nearest shipped level and the CPU seconds the search took, the level's idea and mechanics.
-// --days N does the same for N days from DATE on; --write DIR also writes each day's level (as the
+// --days N does the same for N days from DATE on (--every K: every K-th day); --write DIR also writes each day's level (as the
 // game places it, DIR/DATE.json, and with the solver's route as its hint, DIR/DATE_route.json).
 // Exits with 0 only when every day found a proven level.
 //
@@ -172,7 +172,8 @@ void printDaily(const getaway::solver::DailyChoice& c) {
     }
 }
 
-int runDaily(const std::string& date, int days, const std::string& writeDir, const getaway::solver::Options& options) {
+int runDaily(const std::string& date, int days, int every, const std::string& writeDir,
+             const getaway::solver::Options& options) {
     const auto first = getaway::daily::parseDate(date);
     if (!first) {
         std::fprintf(stderr, "getaway_solve: --daily: '%s' is not a date (YYYY-MM-DD)\n", date.c_str());
@@ -183,7 +184,7 @@ int runDaily(const std::string& date, int days, const std::string& writeDir, con
     search.verbose = options.verbose;
     int found = 0;
     for (int i = 0; i < days; ++i) {
-        const getaway::solver::DailyChoice c = getaway::solver::findDaily(*first + i, search);
+        const getaway::solver::DailyChoice c = getaway::solver::findDaily(*first + int64_t(i) * every, search);
         printDaily(c);
         if (c.found) ++found;
         if (c.found && !writeDir.empty()) {
@@ -256,10 +257,12 @@ int main(int argc, char** argv) {
         ->type_name("N")->transform(cli::wholeNumber(1, 1000000));
     app.add_option("--jobs", jobs, "levels measured at once (default 1)")->type_name("N")->transform(cli::wholeNumber(1, 256));
     std::string daily, writeDir;
-    int days = 1;
+    int days = 1, every = 1;
     auto* dailyOption = app.add_option("--daily", daily, "find the daily level of this UTC date")->type_name("DATE");
     app.add_option("--days", days, "with --daily: this many days from DATE on (default 1)")
         ->type_name("N")->transform(cli::wholeNumber(1, 100000))->needs(dailyOption);
+    app.add_option("--every", every, "with --days: every K-th day (default 1)")
+        ->type_name("K")->transform(cli::wholeNumber(1, 100000))->needs(dailyOption);
     app.add_option("--write", writeDir, "with --daily: write each day's level into this folder")
         ->type_name("DIR")->needs(dailyOption);
     int recency = 0;
@@ -268,7 +271,7 @@ int main(int argc, char** argv) {
     dailyOption->excludes(planFlag)->excludes(reportFlag)->excludes(recencyOption);
     app.add_option("LEVELFILE", files, "the level files");
     if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
-    if (!daily.empty()) return runDaily(daily, days, writeDir, options);
+    if (!daily.empty()) return runDaily(daily, days, every, writeDir, options);
     if (recency > 0) return runRecency(files, recency);
     if (files.empty()) {
         std::fprintf(stderr, "getaway_solve: no LEVELFILE given\n");

@@ -51,5 +51,5 @@ void installDaily(engine::Runtime& rt) {
     r.add<DailyEndScreen>("DailyEndScreen");
     r.handler<DailyEndScreen>("DailyEndScreen", "PlayAgain", &DailyEndScreen::PlayAgain);
     r.handler<DailyEndScreen>("DailyEndScreen", "GoToMenu", &DailyEndScreen::GoToMenu);
-    rt.scenes().addBuilder("Daily", buildDailyScene);
+    rt.scenes().addBuilder(kDailyScene, buildDailyScene);
 }
