@@ -23,7 +23,7 @@
 // the levels given (in order), with the fingerprints of the level data, solver and family. --jobs N measures up to N levels at once, each in a
 // child process of its own (a game session is one per process); the figures are the same.
 //
-// --daily DATE (YYYY-MM-DD, UTC) finds the day's level as tools/solver/DailySearch.h says and prints
+// --daily DATE (YYYY-MM-DD, UTC) finds the day's level as tools/daily/DailySearch.h says and prints
 // one block a day: the date, the candidate taken and how many were drawn, its rating on the family,
 // the nearest shipped level and the CPU seconds the search took, the level's idea and mechanics.
 // --days N does the same for N days from DATE on (--every K: every K-th day); --write DIR also writes each day's level (as the
@@ -48,7 +48,7 @@
 #include "common/cli/StrictOptions.h"
 #include "common/daily/DailyDate.h"
 #include "tools/solver/Curve.h"
-#include "tools/solver/DailySearch.h"
+#include "tools/daily/DailySearch.h"
 #include "tools/solver/Distinctness.h"
 #include "tools/solver/Fingerprint.h"
 #include "tools/solver/Measure.h"

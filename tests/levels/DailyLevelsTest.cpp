@@ -9,7 +9,7 @@
 
 #include "common/daily/DailyCalendar.h"
 #include "common/daily/DailyDate.h"
-#include "tools/solver/DailySearch.h"
+#include "tools/daily/DailySearch.h"
 
 namespace {
 

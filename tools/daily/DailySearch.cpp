@@ -1,4 +1,4 @@
-#include "tools/solver/DailySearch.h"
+#include "tools/daily/DailySearch.h"
 
 #include <algorithm>
 #include <cmath>
