@@ -24,6 +24,9 @@
 #include "engine/store/SqliteSettings.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiSystem.h"
+#include "common/daily/DailyDate.h"
+#include "game/daily/DailyLevel.h"
+#include "game/daily/DailyModule.h"
 #include "game/gameplay/GameplayModule.h"
 #include "game/progress/ProgressModule.h"
 #include "game/ranking/RankingModule.h"
@@ -56,6 +59,7 @@ void installModules(engine::Runtime& rt) {
     installRanking(rt);
     installShell(rt);
     installWinRecording(rt);
+    installDaily(rt);
 }
 
 std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& note) {
@@ -102,6 +106,8 @@ void setUpModules(engine::Runtime& rt, const Options& options) {
     // takes the copies beside its binary.
     if (auto* ui = rt.system<engine::UiSystem>()) ui->setFontFolder(findFontsFolder(rt.assetsDir()));
     if (!options.leaderboard.empty()) rt.service<engine::BuildConfig>().leaderboardUrl = options.leaderboard;
+    if (!options.dailyDate.empty())
+        if (const auto day = getaway::daily::parseDate(options.dailyDate)) DailyLevel::setDay(*day);
     rt.scenes().addFolder(rt, "scenes");
 }
 

@@ -35,6 +35,7 @@ struct Options {
     bool verbose = false;         ///< --verbose: game diagnostics reach the console in a window too
     std::string language;         ///< --lang LANG: the texts' language (else the system's)
     bool screenshotMode = false;  ///< --screenshot-mode: the window draws no ad placeholders
+    std::string dailyDate;        ///< --daily-date DATE: the daily plays this UTC day instead of today
 };
 /// The player's data folder: --data-dir, else $GETAWAY_DATA_DIR, else $XDG_DATA_HOME/getaway,
 /// else ~/.local/share/getaway.

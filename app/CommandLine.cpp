@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "common/cli/StrictOptions.h"
+#include "common/daily/DailyDate.h"
 
 #ifndef GETAWAY_VERSION
 #define GETAWAY_VERSION "0.0.0"
@@ -191,6 +192,13 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& 
             },
             ""));
     app.add_flag("--verbose", o.verbose, "echo the game's diagnostic lines to the console in a window too");
+    app.add_option("--daily-date", o.dailyDate, "the daily level of this UTC date (YYYY-MM-DD) instead of today's")
+        ->type_name("DATE")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return getaway::daily::parseDate(v) ? std::string() : "needs a date such as 2027-01-05, not '" + v + "'";
+            },
+            ""));
 
     // Scripts and recordings.
     app.add_option("--script", o.script, "drive the run from a script (headless unless --window)")

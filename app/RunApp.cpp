@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/script/WindowSession.h"
+#include "game/daily/DailyModule.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/core/StringTable.h"
@@ -57,8 +58,10 @@ int runApp(int argc, char** argv) {
     }
     // Scenes named on the command line must exist: said before anything starts, an empty run never.
     const std::string first = !options.scene.empty() ? options.scene : (options.demo ? "Demo" : kFirstScene);
-    const std::vector<std::string> scenes =
+    std::vector<std::string> scenes =
         engine::SceneRegistry::namesInFolder((std::filesystem::path(options.assetsDir) / "scenes").string());
+    // The daily's scene is the game scene's own description, built in code.
+    if (std::find(scenes.begin(), scenes.end(), "Game") != scenes.end()) scenes.push_back(kDailyScene);
     const auto known = [&](const std::string& name) { return std::find(scenes.begin(), scenes.end(), name) != scenes.end(); };
     if (!known(first)) {
         std::string list;

@@ -1,5 +1,6 @@
 // getaway_solve [--assets-dir DIR] [--verbose] [--min-tap-gap FRAMES] [--plan | --report [--tries N] [--jobs N]]
 //               LEVELFILE...
+// getaway_solve --daily DATE [--days N] [--write DIR]
 //
 // Plays each level headless through the real "Game" scene: draws a path from the start object into
 // a parking bay, sends every runner, timing the presses against the guards (taps at least
@@ -21,6 +22,17 @@
 // its range, the narrowest timing window of the taps, and whether the difficulty curve holds over
 // the levels given (in order), with the fingerprints of the level data, solver and family. --jobs N measures up to N levels at once, each in a
 // child process of its own (a game session is one per process); the figures are the same.
+//
+// --daily DATE (YYYY-MM-DD, UTC) finds the day's level as tools/daily/DailySearch.h says and prints
+// one block a day: the date, the candidate taken and how many were drawn, its rating on the family,
+// the nearest shipped level and the CPU seconds the search took, the level's idea and mechanics.
+// --days N does the same for N days from DATE on (--every K: every K-th day); --write DIR also writes each day's level (as the
+// game places it, DIR/DATE.json, and with the solver's route as its hint, DIR/DATE_route.json).
+// Exits with 0 only when every day found a proven level.
+//
+// --recency N LEVELFILE... reads levels given in order of their days (with hint routes, such as
+// --write's DATE_route.json) and prints the nearest two within N days of each other by the
+// distinctness measure and how many such pairs are near copies (under 1.0); exits with 1 if any.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,7 +46,10 @@
 #include <unistd.h>
 
 #include "common/cli/StrictOptions.h"
+#include "common/daily/DailyDate.h"
 #include "tools/solver/Curve.h"
+#include "tools/daily/DailySearch.h"
+#include "tools/solver/Distinctness.h"
 #include "tools/solver/Fingerprint.h"
 #include "tools/solver/Measure.h"
 #include "tools/solver/PlayerModel.h"
@@ -133,6 +148,93 @@ bool measureInChildren(const std::vector<std::string>& files, int tries, int job
     return ok;
 }
 
+void printDaily(const getaway::solver::DailyChoice& c) {
+    using getaway::daily::formatDate;
+    std::printf("daily %s\n", formatDate(c.day).c_str());
+    if (!c.found) {
+        std::printf("  no proven level in %d candidates\n", c.candidatesDrawn);
+        for (const auto& t : c.tries) std::printf("  candidate %d: %s\n", t.index, t.why.c_str());
+        return;
+    }
+    std::printf("  layout %d at pace %.3f, %d candidates drawn%s\n", c.candidate, c.paceMilli / 1000.0, c.candidatesDrawn,
+                c.inBand ? "" : " (fallback: nearest the band)");
+    std::printf("  archetype %s\n  idea %s\n  solved: %s\n", c.archetype.c_str(), c.idea.c_str(), c.family.c_str());
+    std::printf("  rating: median %.0f%% (family %.0f-%.0f%%), narrowest window %s\n", c.median * 100.0, c.lowest * 100.0,
+                c.highest * 100.0, std::isinf(c.narrowestWindow) ? "open" : (std::to_string(c.narrowestWindow).substr(0, 4) + " s").c_str());
+    std::printf("  nearest shipped level %s at %.2f\n  search %.2f s CPU\n", c.nearestLevel.c_str(), c.nearestDistance,
+                c.cpuSeconds);
+    for (const auto& t : c.tries) {
+        if (t.rated)
+            std::printf("  tried layout %d at pace %.3f: median %.0f%%%s%s\n", t.index, t.paceMilli / 1000.0, t.median * 100.0,
+                        t.why.empty() ? ", taken" : ", ", t.why.c_str());
+        else
+            std::printf("  tried layout %d at pace %.3f: %s\n", t.index, t.paceMilli / 1000.0, t.why.c_str());
+    }
+}
+
+int runDaily(const std::string& date, int days, int every, const std::string& writeDir,
+             const getaway::solver::Options& options) {
+    const auto first = getaway::daily::parseDate(date);
+    if (!first) {
+        std::fprintf(stderr, "getaway_solve: --daily: '%s' is not a date (YYYY-MM-DD)\n", date.c_str());
+        return 2;
+    }
+    getaway::solver::DailySearchOptions search;
+    search.solver = options;
+    search.verbose = options.verbose;
+    int found = 0;
+    for (int i = 0; i < days; ++i) {
+        const getaway::solver::DailyChoice c = getaway::solver::findDaily(*first + int64_t(i) * every, search);
+        printDaily(c);
+        if (c.found) ++found;
+        if (c.found && !writeDir.empty()) {
+            const std::string base = writeDir + "/" + getaway::daily::formatDate(c.day);
+            std::FILE* a = std::fopen((base + ".json").c_str(), "wb");
+            std::FILE* b = std::fopen((base + "_route.json").c_str(), "wb");
+            if (!a || !b) {
+                std::fprintf(stderr, "getaway_solve: cannot write into %s\n", writeDir.c_str());
+                if (a) std::fclose(a);
+                if (b) std::fclose(b);
+                return 1;
+            }
+            std::fputs(c.levelText.c_str(), a);
+            std::fputs(c.levelWithRoute.c_str(), b);
+            std::fclose(a);
+            std::fclose(b);
+        }
+        std::fflush(stdout);
+    }
+    return found == days ? 0 : 1;
+}
+
+int runRecency(const std::vector<std::string>& files, int window) {
+    std::vector<getaway::solver::LevelSignature> sigs;
+    for (const std::string& f : files) {
+        sigs.push_back(getaway::solver::signatureOf(f));
+        if (!sigs.back().problem.empty()) {
+            std::fprintf(stderr, "getaway_solve: %s\n", sigs.back().problem.c_str());
+            return 1;
+        }
+    }
+    double nearest = INFINITY;
+    size_t a = 0, b = 0;
+    int close = 0, pairs = 0;
+    for (size_t i = 0; i < sigs.size(); ++i)
+        for (size_t j = i + 1; j < sigs.size() && j - i <= size_t(window); ++j) {
+            const double d = getaway::solver::distinctness(sigs[i], sigs[j]);
+            ++pairs;
+            if (d < getaway::solver::kDistinctEnough) ++close;
+            if (d < nearest) nearest = d, a = i, b = j;
+        }
+    if (pairs == 0) {
+        std::printf("recency: no two levels within %d days\n", window);
+        return 0;
+    }
+    std::printf("recency: %d pairs within %d days, nearest %.2f (%s and %s), %d under %.1f\n", pairs, window, nearest,
+                files[a].c_str(), files[b].c_str(), close, getaway::solver::kDistinctEnough);
+    return close == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +256,27 @@ int main(int argc, char** argv) {
     app.add_option("--tries", tries, "the model's tries per level (default 100)")
         ->type_name("N")->transform(cli::wholeNumber(1, 1000000));
     app.add_option("--jobs", jobs, "levels measured at once (default 1)")->type_name("N")->transform(cli::wholeNumber(1, 256));
-    app.add_option("LEVELFILE", files, "the level files")->required();
+    std::string daily, writeDir;
+    int days = 1, every = 1;
+    auto* dailyOption = app.add_option("--daily", daily, "find the daily level of this UTC date")->type_name("DATE");
+    app.add_option("--days", days, "with --daily: this many days from DATE on (default 1)")
+        ->type_name("N")->transform(cli::wholeNumber(1, 100000))->needs(dailyOption);
+    app.add_option("--every", every, "with --days: every K-th day (default 1)")
+        ->type_name("K")->transform(cli::wholeNumber(1, 100000))->needs(dailyOption);
+    app.add_option("--write", writeDir, "with --daily: write each day's level into this folder")
+        ->type_name("DIR")->needs(dailyOption);
+    int recency = 0;
+    auto* recencyOption = app.add_option("--recency", recency, "the nearest two of the levels given within N days")
+        ->type_name("N")->transform(cli::wholeNumber(1, 100000));
+    dailyOption->excludes(planFlag)->excludes(reportFlag)->excludes(recencyOption);
+    app.add_option("LEVELFILE", files, "the level files");
     if (const int code = cli::parseOrExit(app, argc, argv); code >= 0) return code;
+    if (!daily.empty()) return runDaily(daily, days, every, writeDir, options);
+    if (recency > 0) return runRecency(files, recency);
+    if (files.empty()) {
+        std::fprintf(stderr, "getaway_solve: no LEVELFILE given\n");
+        return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     int won = 0;
     std::vector<getaway::solver::CurveRow> rows;

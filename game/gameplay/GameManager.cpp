@@ -7,6 +7,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
+#include "common/daily/DailyDate.h"
+#include "engine/services/EventParameters.h"
+#include "game/daily/DailyEndScreen.h"
+#include "game/daily/DailyLevel.h"
+#include "game/daily/DailyStreak.h"
 #include "game/gameplay/LevelCompleteness.h"
 #include "game/gameplay/PathCreator.h"
 #include "game/services/AdController.h"
@@ -23,6 +28,14 @@ void show(const engine::ObjectHandle& o, bool on) {
     if (engine::Object* obj = o.get()) obj->setActive(on);
 }
 
+/// The daily's events carry the day played, as a number YYYYMMDD.
+engine::EventParameters dailyParameters(int64_t day) {
+    const std::string d = getaway::daily::formatDate(day);
+    engine::EventParameters p;
+    p.set("date", std::stoll(d.substr(0, 4) + d.substr(5, 2) + d.substr(8, 2)));
+    return p;
+}
+
 }  // namespace
 
 void GameManager::load(engine::FieldReader& f) {
@@ -35,6 +48,7 @@ void GameManager::load(engine::FieldReader& f) {
     // A level file that cannot be read is reported by the reader and left out of its set.
     if (f.require("NormalLevels")) f.readTemplates("NormalLevels", NormalLevels);
     if (f.require("HardLevels")) f.readTemplates("HardLevels", HardLevels);
+    f.read("Daily", Daily);
 }
 
 void GameManager::awake() {
@@ -47,6 +61,10 @@ void GameManager::awake() {
 
 void GameManager::start() {
     if (!claimed()) return;
+    if (Daily) {
+        startDaily();
+        return;
+    }
     engine::Runtime& rt = runtime();
 
     const bool easy = rt.settings().getString("MODE") == "EASY";
@@ -114,6 +132,31 @@ void GameManager::start() {
     if (levelIndex_ >= 1) AdController::ShowInterstitial();
 }
 
+void GameManager::startDaily() {
+    engine::Runtime& rt = runtime();
+    show(RedAlert, false);
+    runnerCount_ = 0;
+    levelEnded_ = false;
+    show(GameOverUI, false);
+    show(GameWinUI, false);
+    show(Tutorial, false);
+    levelIndex_ = 0;
+    if (LevelText) LevelText->setText(rt.strings().text("daily.badge"));
+    if (auto* physics = rt.system<engine::PhysicsWorld>(); physics && !physics->openBackend()) {
+        rt.log().error("GameManager: physics is unavailable; the daily level is not placed");
+        if (LevelText) LevelText->setText(rt.strings().text("game.unplayable"));
+        return;
+    }
+    const engine::TemplateRef level = DailyLevel::level(rt);
+    if (!level) return;  // the reason is in the log; the scene's menu button still works
+    Levels = {level};
+    if (engine::Object* placed = rt.instantiate(level))
+        if (const std::string missing = missingForAWin(*placed); !missing.empty())
+            rt.log().error(level->source + ": the level cannot be won as built: it has " + missing);
+    engine::EventParameters p = dailyParameters(DailyLevel::today());
+    AnalyticsController::sendEvent("DailyStart", &p);
+}
+
 void GameManager::update() {
     if (!claimed()) return;
     PathCreator* path = PathCreator::instance.get();
@@ -135,6 +178,17 @@ void GameManager::GameOver() {
 
 void GameManager::LevelCompleted() {
     if (levelEnded_) return;
+    if (Daily) {
+        levelEnded_ = true;
+        engine::Runtime& rt = runtime();
+        const int64_t day = DailyLevel::today();
+        engine::EventParameters p = dailyParameters(day);
+        p.set("streak", DailyStreak::recordWin(rt.settings(), day));
+        AnalyticsController::sendEvent("DailyWin", &p);
+        DailyEndScreen::setOutcome(true, day);
+        rt.loadScene("DailyEnd");
+        return;
+    }
     AnalyticsController::sendEvent("LevelComplete");
     ++levelIndex_;
     runtime().settings().setInt("Level", levelIndex_);
@@ -142,7 +196,7 @@ void GameManager::LevelCompleted() {
     levelEnded_ = true;
 }
 
-void GameManager::RetryLevel() { runtime().loadScene("LoadGame"); }
+void GameManager::RetryLevel() { runtime().loadScene(Daily ? "Daily" : "LoadGame"); }
 
 void GameManager::LoadMenu() { runtime().loadScene("Menu"); }
 
@@ -154,5 +208,15 @@ engine::Routine GameManager::EndTutorial() {
 
 engine::Routine GameManager::GameOverSceen() {
     co_await engine::WaitSeconds{2.0f};
+    if (Daily) {
+        if (!dailyLossSent_) {
+            dailyLossSent_ = true;
+            engine::EventParameters p = dailyParameters(DailyLevel::today());
+            AnalyticsController::sendEvent("DailyLoss", &p);
+        }
+        DailyEndScreen::setOutcome(false, DailyLevel::today());
+        runtime().loadScene("DailyEnd");
+        co_return;
+    }
     runtime().loadScene("GameOver");
 }

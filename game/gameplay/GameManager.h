@@ -33,6 +33,11 @@ public:
     std::vector<engine::TemplateRef> HardLevels;
     /// The set in use, chosen when the attempt begins.
     std::vector<engine::TemplateRef> Levels;
+    /// The "Daily" scene's controller: plays the day's level (game/daily/DailyLevel.h) instead of
+    /// the stored set and place, and never reads or writes "Level" or "MODE". A win counts the
+    /// streak and a win or a loss ends on "DailyEnd"; it sends "DailyStart", "DailyWin" and
+    /// "DailyLoss" instead of the set's events, shows no tutorial and no between-levels ad.
+    bool Daily = false;
 
     /// A runner group's size; replaces any earlier report.
     void TotalPrisonerCount(int32_t count);
@@ -61,6 +66,7 @@ public:
     void update() override;
 
 private:
+    void startDaily();
     engine::Routine EndTutorial();
     engine::Routine GameOverSceen();
     /// False for a second controller, which only waits for its own destruction.
@@ -70,4 +76,5 @@ private:
     int32_t runnerCount_ = 0;
     int32_t score_ = 0;
     bool levelEnded_ = false;
+    bool dailyLossSent_ = false;
 };

@@ -14,6 +14,8 @@
 //   "HARD_SETS_DONE"  int32   0        "HARD" sets played to their end (each one goes back to "EASY")
 //   "LEADERBOARD_USER_ID" string ""    this install's player id on the leaderboard service
 //   "LEADERBOARD_TOKEN"   string ""    its secret token; never logged or traced
+//   "DAILY_STREAK"    int32   0        days in a row with the daily level won (game/daily/DailyStreak.h)
+//   "DAILY_LAST_WON"  int32   -1       the day of the last daily win, days since 1970-01-01 UTC
 #include <cstdint>
 
 namespace SettingsKeys {
@@ -28,6 +30,8 @@ inline constexpr const char* kUserGroupAd = "USER_GROUP_AD";
 inline constexpr const char* kHardSetsDone = "HARD_SETS_DONE";
 inline constexpr const char* kLeaderboardUserId = "LEADERBOARD_USER_ID";
 inline constexpr const char* kLeaderboardToken = "LEADERBOARD_TOKEN";
+inline constexpr const char* kDailyStreak = "DAILY_STREAK";
+inline constexpr const char* kDailyLastWon = "DAILY_LAST_WON";
 
 inline constexpr int32_t kLevelDefault = 0;
 inline constexpr const char* kModeDefault = "";
@@ -36,6 +40,8 @@ inline constexpr int32_t kResultGdprSdkDefault = 0;
 inline constexpr int32_t kSessionsCountDefault = 0;
 inline constexpr int32_t kUserGroupAdDefault = -1;
 inline constexpr int32_t kHardSetsDoneDefault = 0;
+inline constexpr int32_t kDailyStreakDefault = 0;
+inline constexpr int32_t kDailyLastWonDefault = -1;
 
 /// The values "MODE" holds once the menu has started.
 inline constexpr const char* kModeEasy = "EASY";

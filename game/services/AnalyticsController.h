@@ -6,7 +6,8 @@
 // Event names the game sends through `sendEvent`: "LevelStart", "TutorialEnd", "LevelComplete",
 // "LevelGameOver", "Menu", "InterstitialShow", "InterstitialShown", "InterstitialClosed",
 // "BannerLoaded", "BannerShown". The win screen logs "level_achieved" itself, straight to the
-// service, with "level" only.
+// service, with "level" only. The daily escape (game/daily) adds "DailyStart", "DailyWin" and
+// "DailyLoss", each with "date" (the day played, as YYYYMMDD) and the win with "streak" as well.
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,0 +1,5 @@
+#include "game/daily/DailyButton.h"
+
+#include "engine/core/Runtime.h"
+
+void DailyButton::PlayDaily() { runtime().loadScene("Daily"); }
