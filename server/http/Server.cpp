@@ -66,12 +66,21 @@ private:
     void onHeader(beast::error_code ec, std::size_t) {
         if (ec) return fail(ec);
         started_ = std::chrono::steady_clock::now();
+        const auto& head = parser_->get();
+        // A body framed any other way than chunked or by its length cannot be read safely (a
+        // proxy before the service may frame it otherwise): refused before anything is read.
+        if (const std::size_t codings = head.count(http::field::transfer_encoding); codings > 0) {
+            const auto it = head.find(http::field::transfer_encoding);
+            if (codings > 1 || !beast::iequals(beast::string_view(it->value()), "chunked"))
+                return refuse(400, "bad_transfer_encoding", "the only Transfer-Encoding taken is chunked");
+        }
+        parser_->body_limit(bodyLimitFor(std::string_view(head.target().data(), head.target().size())));
         stream_.expires_after(options_.readTimeout);
         http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }
 
     void fail(beast::error_code ec) {
-        if (ec == http::error::body_limit) return refuse(413, "body_too_large", "the body is larger than 4096 bytes");
+        if (ec == http::error::body_limit) return refuse(413, "body_too_large", "the body is larger than this address takes");
         if (ec == http::error::header_limit) return refuse(431, "headers_too_large", "the headers are too large");
         if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset)

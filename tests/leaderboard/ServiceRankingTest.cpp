@@ -17,7 +17,7 @@ namespace {
 /// A service with no rate limits, so a test may submit as fast as it likes.
 struct Unlimited : ::testing::Test {
     lbtest::TempDir dir;
-    Service service{{"--data", (dir.path / "data").string(), "--min-level-seconds", "0", "--player-rate", "0",
+    Service service{{"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0", "--player-rate", "0",
                      "--address-rate", "0"},
                     dir.path / "requests.log"};
 
@@ -133,7 +133,7 @@ TEST_F(Unlimited, ShowsTheRowsAroundAPlayer) {
 
 TEST(ServiceSeed, MadeUpPlayersForBenchmarksAreRankedAndTheirTokensWork) {
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--seed-players", "300", "--min-level-seconds", "0"},
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--seed-players", "300", "--min-level-seconds", "0"},
                     dir.path / "requests.log");
     json top = service.get("/v1/top?limit=100").parsed()["rows"];
     ASSERT_EQ(top.size(), 100u);
@@ -178,7 +178,7 @@ TEST(ServiceSeed, EveryRankCountsThePlayersAheadAcrossTheWholeBoard) {
     // 300 made-up players over 50 "HARD" sets done: keys far apart and side by side, so that
     // ranks are summed over many parts of the rank index.
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--seed-players", "300"}, dir.path / "requests.log");
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--seed-players", "300"}, dir.path / "requests.log");
     json board = json::array();
     std::string target = "/v1/top?limit=100";
     for (;;) {
