@@ -18,6 +18,8 @@ constexpr const char* kHardSets = "hard_sets";
 constexpr const char* kLevelData = "level_data";
 constexpr const char* kSeed = "seed";
 constexpr const char* kScreen = "screen";
+constexpr const char* kClock = "clock";
+constexpr const char* kPointer = "pointer";
 constexpr const char* kFrames = "frames";
 }  // namespace keys
 
@@ -38,14 +40,20 @@ bool wholeNumber(const J& v, int64_t lo, int64_t hi, int64_t& out) {
 }
 
 template <class J>
-std::optional<WinRecord> fromJson(const J& j, std::string& error) {
+std::optional<WinRecord> fromJson(const J& j, std::string& error, RecordFault* fault) {
+    if (fault) *fault = RecordFault::Malformed;
     auto fail = [&](std::string where, std::string what) -> std::optional<WinRecord> {
         error = where.empty() ? what : where + ": " + what;
         return std::nullopt;
     };
+    auto tooLong = [&](std::string where, std::string what) -> std::optional<WinRecord> {
+        if (fault) *fault = RecordFault::TooLong;
+        return fail(std::move(where), std::move(what));
+    };
     if (!j.is_object()) return fail("", "a record is a JSON object");
     static const char* const known[] = {keys::kFormat, keys::kId, keys::kSet,    keys::kLevel,  keys::kHardSets,
-                                        keys::kLevelData, keys::kSeed, keys::kScreen, keys::kFrames};
+                                        keys::kLevelData, keys::kSeed, keys::kScreen, keys::kClock,
+                                        keys::kPointer, keys::kFrames};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (const char* k : known) ok = ok || it.key() == k;
@@ -89,11 +97,30 @@ std::optional<WinRecord> fromJson(const J& j, std::string& error) {
     r.screenWidth = int32_t(w);
     r.screenHeight = int32_t(h);
 
+    const auto& clock = j[keys::kClock];
+    if (!clock.is_array() || clock.size() != 2 || !clock[0].is_number() || !clock[1].is_number())
+        return fail(keys::kClock, "expected [time, fixed step time] in seconds");
+    r.startTime = clock[0].template get<double>();
+    r.startFixedTime = clock[1].template get<double>();
+    if (!(r.startTime >= 0.0 && r.startTime <= kMaxStartTime && r.startFixedTime >= 0.0 &&
+          r.startFixedTime <= r.startTime && r.startTime - r.startFixedTime <= 0.021))
+        return fail(keys::kClock, "expected 0 <= fixed step time <= time <= 1e9, less than one step (0.02 s) apart");
+    const auto& pointer = j[keys::kPointer];
+    if (!pointer.is_array() || pointer.size() != 3 || !pointer[0].is_number() || !pointer[1].is_number() ||
+        !pointer[2].is_boolean())
+        return fail(keys::kPointer, "expected [x, y, held] (window pixels, true or false)");
+    const double px = pointer[0].template get<double>(), py = pointer[1].template get<double>();
+    if (!(px >= -kMaxScreenSide && px <= 2.0 * kMaxScreenSide && py >= -kMaxScreenSide && py <= 2.0 * kMaxScreenSide))
+        return fail(keys::kPointer, "the point lies far off the screen");
+    r.pointerX = float(px);
+    r.pointerY = float(py);
+    r.pointerHeld = pointer[2].template get<bool>();
+
     const auto& frames = j[keys::kFrames];
     if (!frames.is_array()) return fail(keys::kFrames, "expected an array of frames");
     if (frames.empty()) return fail(keys::kFrames, "a record holds at least one frame");
     if (frames.size() > kMaxFrames)
-        return fail(keys::kFrames, "more than " + std::to_string(kMaxFrames) + " frames");
+        return tooLong(keys::kFrames, "more than " + std::to_string(kMaxFrames) + " frames");
     r.frames.reserve(frames.size());
     double total = 0.0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -112,7 +139,7 @@ std::optional<WinRecord> fromJson(const J& j, std::string& error) {
         }
         total += frame.elapsed;
         if (total > kMaxSeconds)
-            return fail(where, "the frames add up to more than " + std::to_string(int(kMaxSeconds)) + " s");
+            return tooLong(where, "the frames add up to more than " + std::to_string(int(kMaxSeconds)) + " s");
         for (std::size_t e = 1; e < f.size(); ++e) {
             const auto& ev = f[e];
             const std::string at = where + "[" + std::to_string(e) + "]";
@@ -144,15 +171,18 @@ double WinRecord::seconds() const {
     return t;
 }
 
-std::optional<WinRecord> winRecordFromJson(const nlohmann::json& value, std::string& error) {
-    return fromJson(value, error);
+std::optional<WinRecord> winRecordFromJson(const nlohmann::json& value, std::string& error, RecordFault* fault) {
+    return fromJson(value, error, fault);
 }
-std::optional<WinRecord> winRecordFromJson(const nlohmann::ordered_json& value, std::string& error) {
-    return fromJson(value, error);
+std::optional<WinRecord> winRecordFromJson(const nlohmann::ordered_json& value, std::string& error,
+                                           RecordFault* fault) {
+    return fromJson(value, error, fault);
 }
 
-std::optional<WinRecord> parseWinRecord(std::string_view text, std::string& error) {
+std::optional<WinRecord> parseWinRecord(std::string_view text, std::string& error, RecordFault* fault) {
+    if (fault) *fault = RecordFault::Malformed;
     if (text.size() > kMaxRecordBytes) {
+        if (fault) *fault = RecordFault::TooLong;
         error = "a record is at most " + std::to_string(kMaxRecordBytes) + " bytes";
         return std::nullopt;
     }
@@ -162,7 +192,7 @@ std::optional<WinRecord> parseWinRecord(std::string_view text, std::string& erro
         error = engine::oneLine(error);
         return std::nullopt;
     }
-    return fromJson(j, error);
+    return fromJson(j, error, fault);
 }
 
 std::string serialiseWinRecord(const WinRecord& r) {
@@ -175,6 +205,8 @@ std::string serialiseWinRecord(const WinRecord& r) {
     j[keys::kLevelData] = r.levelData;
     j[keys::kSeed] = hex64(r.seed);
     j[keys::kScreen] = {r.screenWidth, r.screenHeight};
+    j[keys::kClock] = {r.startTime, r.startFixedTime};
+    j[keys::kPointer] = {r.pointerX, r.pointerY, r.pointerHeld};
     auto frames = nlohmann::ordered_json::array();
     for (const RecordFrame& f : r.frames) {
         auto frame = nlohmann::ordered_json::array({f.elapsed});

@@ -26,6 +26,8 @@ inline constexpr std::size_t kMaxFrames = 36'000;
 inline constexpr double kMaxSeconds = 600.0;
 /// The longest one frame may advance game time (the loop never advances more in one frame).
 inline constexpr double kMaxFrameSeconds = 0.25;
+/// Game time a record may start at (about thirty years of play).
+inline constexpr double kMaxStartTime = 1e9;
 /// Pointer events delivered with one frame.
 inline constexpr std::size_t kMaxEventsPerFrame = 16;
 /// Screen sides in pixels a record may state.
@@ -63,6 +65,12 @@ struct WinRecord {
     uint64_t seed = 0;
     /// The screen the pointer positions are on.
     int32_t screenWidth = 540, screenHeight = 960;
+    /// Game time and the time of the last fixed step when the level loaded (seconds): the fixed
+    /// steps fall on the same frames again only from the same phase.
+    double startTime = 0.0, startFixedTime = 0.0;
+    /// Where the pointer was when the level loaded, and whether its button was held.
+    float pointerX = 0.0f, pointerY = 0.0f;
+    bool pointerHeld = false;
     /// Every frame from the level's load to the win.
     std::vector<RecordFrame> frames;
 
@@ -70,13 +78,20 @@ struct WinRecord {
     friend bool operator==(const WinRecord&, const WinRecord&) = default;
 };
 
+/// Why a record was refused: it breaks the format, or it is longer than the limits (bytes, frames,
+/// game time) allow.
+enum class RecordFault { Malformed, TooLong };
+
 /// Reads a record from its JSON text. On any fault, nullopt with `error` one line saying what was
-/// expected where ("frames[12][1]: an event is [\"p\"|\"m\"|\"r\", x, y]").
-std::optional<WinRecord> parseWinRecord(std::string_view text, std::string& error);
+/// expected where ("frames[12][1]: an event is [\"p\"|\"m\"|\"r\", x, y]") and `fault` (when
+/// given) which kind of fault it is.
+std::optional<WinRecord> parseWinRecord(std::string_view text, std::string& error, RecordFault* fault = nullptr);
 /// The same from an already parsed value (a member of a larger document the caller read under its
 /// own limits, duplicate fields refused).
-std::optional<WinRecord> winRecordFromJson(const nlohmann::json& value, std::string& error);
-std::optional<WinRecord> winRecordFromJson(const nlohmann::ordered_json& value, std::string& error);
+std::optional<WinRecord> winRecordFromJson(const nlohmann::json& value, std::string& error,
+                                           RecordFault* fault = nullptr);
+std::optional<WinRecord> winRecordFromJson(const nlohmann::ordered_json& value, std::string& error,
+                                           RecordFault* fault = nullptr);
 /// The record's JSON text, compact; `parseWinRecord` gives back an equal record.
 std::string serialiseWinRecord(const WinRecord& record);
 

@@ -52,7 +52,18 @@ public:
     float wheel() const { return wheel_; }
 
     /// Queues an event; events are applied at the start of the next frame.
-    void queue(PointerEvent e) { queue_.push_back(e); }
+    void queue(PointerEvent e) {
+        if (tap_) tap_->push_back(e);
+        queue_.push_back(e);
+    }
+    /// Every pointer event queued from now on is also appended to `tap` (nullptr: no longer); a
+    /// recording of play takes them from there.
+    void setQueueTap(std::vector<PointerEvent>* tap) { tap_ = tap; }
+    /// Whether the button is held and where the pointer is, as a replay of recorded play starts.
+    void setPointerState(Vec2 position, bool held) {
+        position_ = position;
+        held_ = held;
+    }
     void queueWheel(float amount) { pendingWheel_ += amount; }
     bool hasQueued() const { return !queue_.empty(); }
     /// True while anything queued (pointer, wheel, text, keys) waits for a frame.
@@ -89,6 +100,7 @@ public:
 
 private:
     std::deque<PointerEvent> queue_;
+    std::vector<PointerEvent>* tap_ = nullptr;
     Vec2 position_{0.0f};
     bool began_ = false, held_ = false, ended_ = false, takenByUi_ = false;
     bool back_ = false, pendingBack_ = false;

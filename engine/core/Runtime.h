@@ -217,6 +217,13 @@ public:
     // --- frames ------------------------------------------------------------
     /// Runs one frame that advances game time by `dt` seconds.
     void frame(double dt);
+    /// Sets game time and the time of the last fixed step, as a replay of play recorded at that
+    /// time starts (before its scene is built).
+    void restartClock(double time, double fixedTime) {
+        time_.time = time;
+        time_.fixedTime = fixedTime;
+        time_.sceneLoadTime = time;
+    }
     /// Headless frames at exactly 1/60 s each.
     void runFrames(int count);
     void runSeconds(double seconds);

@@ -1,15 +1,90 @@
 #include "game/verify/RecordVerifier.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "engine/assets/AssetsModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/Backends.h"
+#include "engine/core/DataFile.h"
+#include "engine/core/DataLimits.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
+#include "engine/graphics/GraphicsModule.h"
+#include "engine/motion/MotionModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/services/ServicesModule.h"
+#include "engine/ui/UiModule.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplayModule.h"
+#include "game/progress/ProgressModule.h"
+#include "game/progress/SettingsKeys.h"
+#include "game/ranking/RankingModule.h"
+#include "game/services/GameServicesModule.h"
+#include "game/shell/ShellModule.h"
+#include "game/verify/StateHash.h"
+
 namespace replay {
 
+namespace fs = std::filesystem;
+
 namespace {
-std::string& dataDir() {
-    static std::string dir;
-    return dir;
+
+std::mutex gDirLock;
+std::string gDataDir;
+/// The game's components keep their one instance in class-wide handles (the game manager, the
+/// path being drawn), so one replay runs at a time in a process.
+std::mutex gRunLock;
+
+/// The shipped data beside the running binary: a build's data link, else an installed game's.
+std::string defaultDataDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& p : {exe.parent_path() / "data", exe.parent_path() / ".." / "share" / "games" / "getaway"})
+            if (fs::is_directory(p / "scenes", ec)) return p.string();
+    }
+    return engine::Runtime().assetsDir();
 }
+
+std::string dataDir() {
+    std::lock_guard<std::mutex> lock(gDirLock);
+    if (gDataDir.empty()) gDataDir = defaultDataDir();
+    return gDataDir;
+}
+
+void installHeadless(engine::Runtime& rt) {
+    // Nothing is heard: the audio system plays into silence.
+    rt.addSystem(std::make_unique<engine::AudioSystem>(rt, std::make_unique<engine::SilentAudioBackend>()));
+    engine::installGraphics(rt);
+    engine::installAssets(rt);
+    engine::installPhysics(rt);
+    engine::installMotion(rt);
+    engine::installUi(rt);
+    engine::installAudio(rt);
+    engine::installServices(rt);
+    installProgress(rt);
+    installGameServices(rt);
+    installGameplay(rt);
+    installRanking(rt);
+    installShell(rt);
+    rt.scenes().addFolder(rt, "scenes");
+}
+
+VerifyResult result(VerifyVerdict v, std::string reason, std::uint64_t hash = 0, int steps = 0) {
+    return {v, std::move(reason), hash, steps};
+}
+
 }  // namespace
 
-void setVerifierDataDir(std::string dir) { dataDir() = std::move(dir); }
+void setVerifierDataDir(std::string dir) {
+    std::lock_guard<std::mutex> lock(gDirLock);
+    gDataDir = std::move(dir);
+}
 
 std::string_view verdictCode(VerifyVerdict v) {
     switch (v) {
@@ -23,8 +98,85 @@ std::string_view verdictCode(VerifyVerdict v) {
     return "malformed";
 }
 
-VerifyResult verifyRecord(const WinRecord& record) {
-    return {VerifyVerdict::Lost, "verification is not built yet", 0, 0};
+VerifyResult verifyRecordText(std::string_view text) {
+    std::string error;
+    RecordFault fault = RecordFault::Malformed;
+    const std::optional<WinRecord> r = parseWinRecord(text, error, &fault);
+    if (!r) return result(fault == RecordFault::TooLong ? VerifyVerdict::TooLong : VerifyVerdict::Malformed, error);
+    return verifyRecord(*r);
 }
+
+VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe) {
+    // A record made in code rather than read is held to the same limits.
+    if (record.frames.size() > kMaxFrames || record.seconds() > kMaxSeconds)
+        return result(VerifyVerdict::TooLong, "more frames or game time than a record may hold");
+    {
+        std::string error;
+        if (!parseWinRecord(serialiseWinRecord(record), error))
+            return result(VerifyVerdict::Malformed, error);
+    }
+
+    const std::string root = dataDir();
+    const std::string levelFile = levelFileName(record.set, record.level);
+    std::string bytes, error;
+    if (!engine::readDataText(fs::path(root) / levelFile, engine::limits::kMaxDataFileBytes, bytes, error))
+        return result(VerifyVerdict::UnknownLevel,
+                      std::string("no level ") + std::to_string(record.level + 1) + " in the " +
+                          leaderboard::levelSetName(record.set) + " set (" + levelFile + ": " + error + ")");
+    if (levelDataHash(bytes) != record.levelData)
+        return result(VerifyVerdict::OtherLevelData, "the record was made on other level data (" + record.levelData +
+                                                         ", the shipped " + levelFile + " is " + levelDataHash(bytes) +
+                                                         ")");
+
+    std::lock_guard<std::mutex> lock(gRunLock);
+    auto rt = std::make_unique<engine::Runtime>();
+    rt->log().setEcho(false);
+    rt->setAssetsDir(root);
+    rt->setLanguage("en");
+    rt->setPlatform(std::make_unique<engine::HeadlessPlatform>(
+        engine::Vec2(float(record.screenWidth), float(record.screenHeight))));
+    rt->setSettings(std::make_unique<engine::MemorySettings>());
+    installHeadless(*rt);
+    engine::Settings& s = rt->settings();
+    s.setString(SettingsKeys::kMode, leaderboard::levelSetName(record.set));
+    s.setInt(SettingsKeys::kLevel, record.level);
+    s.setInt(SettingsKeys::kHardSetsDone, record.hardSetsDone);
+    rt->random().seed(record.seed);
+    rt->restartClock(record.startTime, record.startFixedTime);
+    rt->input().setPointerState(engine::Vec2(record.pointerX, record.pointerY), record.pointerHeld);
+    rt->loadSceneNow("Game");
+    if (rt->sceneName() != "Game") return result(VerifyVerdict::UnknownLevel, "the game scene does not load");
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return result(VerifyVerdict::UnknownLevel, "the game scene has no game manager");
+
+    int steps = 0;
+    std::uint64_t hash = stateHash(*rt);
+    for (const RecordFrame& f : record.frames) {
+        if (rt->sceneName() != "Game")
+            return result(VerifyVerdict::Lost, "the level ended at frame " + std::to_string(steps) + " in scene '" +
+                                                   rt->sceneName() + "' with frames left over", hash, steps);
+        for (const PointerInput& e : f.events) {
+            using K = engine::PointerEvent::Kind;
+            const K kind = e.kind == PointerInput::Kind::Press ? K::Press
+                           : e.kind == PointerInput::Kind::Move ? K::Move
+                                                                : K::Release;
+            rt->input().queue({kind, engine::Vec2(e.x, e.y)});
+        }
+        rt->frame(f.elapsed);
+        ++steps;
+        hash = stateHash(*rt);
+        if (observe) observe(steps, hash);
+    }
+    if (rt->sceneName() == "GameWin") return result(VerifyVerdict::Won, "won", hash, steps);
+    if (rt->sceneName() == "Game")
+        return result(VerifyVerdict::Lost,
+                      GameManager::instance && GameManager::instance->levelEnded()
+                          ? "the runners were caught"
+                          : "the frames ran out before the level was won",
+                      hash, steps);
+    return result(VerifyVerdict::Lost, "the level ended in scene '" + rt->sceneName() + "'", hash, steps);
+}
+
+VerifyResult verifyRecord(const WinRecord& record) { return verifyRecord(record, {}); }
 
 }  // namespace replay

@@ -1,9 +1,11 @@
 #pragma once
 // Plays a winning attempt again on the shipped level data, headless (no window, GPU or sound),
 // through the game's own simulation, and says whether it wins. The leaderboard service links this
-// (target getaway_verify) and calls it off its request threads; each call builds its own runtime,
-// so calls on different threads do not share state.
+// (target getaway_verify) and calls it off its request threads. Each call builds its own runtime;
+// the game keeps its one game manager in a class-wide handle, so replays in one process take
+// turns (a lock inside): more than one at a time takes more than one process.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,14 @@ struct VerifyResult {
 /// Plays `record` again on the shipped level data (the build's own data folder, or the one set
 /// with setVerifierDataDir) and reports Won only when the level is won by its last frame.
 VerifyResult verifyRecord(const WinRecord& record);
+
+/// The same for a record still in its JSON text: Malformed or TooLong when it cannot be read.
+VerifyResult verifyRecordText(std::string_view text);
+
+/// verifyRecord, told the state hash after every step (1, 2, ...): what a test of the simulation's
+/// reproducibility compares between builds.
+using StepObserver = std::function<void(int step, std::uint64_t stateHash)>;
+VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe);
 
 /// The stable wire code of a verdict: "won", "lost", "unknown_level", "update_game", "malformed",
 /// "too_long".

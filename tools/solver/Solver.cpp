@@ -151,8 +151,10 @@ public:
 
     void step() {
         ++frame_;
+        applied_.emplace_back();
         if (auto it = events_.find(frame_); it != events_.end()) {
             for (const auto& e : it->second) rt_->input().queue(e);
+            applied_.back() = std::move(it->second);
             events_.erase(it);
         }
         rt_->frame(engine::Time::kHeadlessFrame);
@@ -161,6 +163,9 @@ public:
     void runTo(long frame) {
         while (frame_ < frame) step();
     }
+
+    /// The pointer events queued before each frame played so far (frame 1 first).
+    const std::vector<std::vector<engine::PointerEvent>>& applied() const { return applied_; }
 
     bool won() const { return rt_->sceneName() == "GameWin"; }
     bool lost() const {
@@ -199,6 +204,7 @@ private:
 
     std::unique_ptr<engine::Runtime> rt_;
     std::map<long, std::vector<engine::PointerEvent>> events_;
+    std::vector<std::vector<engine::PointerEvent>> applied_;
     long frame_ = 0;
     bool ok_ = false;
     std::string problem_;
@@ -690,6 +696,8 @@ struct Play {
     std::string problem;  // the drag did not make the planned path, a press sent nobody, ...
     /// Runner positions after every frame from the release on: walks[k][t - releaseFrame].
     std::vector<std::vector<Vec2>> walks;
+    /// The pointer events queued before each frame, from the scene load (frame 1 first).
+    std::vector<std::vector<engine::PointerEvent>> inputs;
 };
 
 /// The release frame of a drag that starts at `drawFrame`.
@@ -766,6 +774,7 @@ Play play(Session& s, const Scene& sc, const Plan& plan, long drawFrame, const s
             if (PrisonerControl* gp = groupHandle.get(); gp && gp->nextRunner() != int(pressIndex) + 1) {
                 out.problem = "a press did not send runner " + std::to_string(pressIndex + 1);
                 out.endFrame = s.frame();
+                out.inputs = s.applied();
                 return out;
             }
             ++pressIndex;
@@ -781,6 +790,7 @@ Play play(Session& s, const Scene& sc, const Plan& plan, long drawFrame, const s
         }
     }
     out.endFrame = s.frame();
+    out.inputs = s.applied();
     return out;
 }
 
@@ -1074,6 +1084,7 @@ Outcome fromPlay(const Play& p, const Scene& sc, const std::vector<long>& presse
     out.releaseFrame = releaseFrameOf(plan, drawFrame);
     out.windows.assign(presses.size(), std::numeric_limits<double>::infinity());
     out.earliest = out.latest = presses;
+    out.inputs = p.inputs;
     return out;
 }
 

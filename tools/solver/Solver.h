@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 
 namespace getaway::solver {
@@ -47,6 +48,9 @@ struct Outcome {
     /// point), and the frame of its release.
     std::vector<DragStep> drag;
     long releaseFrame = 0;
+    /// What the play fed the game: the pointer events queued before each frame, from the scene
+    /// load (frame 1 first), every frame 1/60 s; a win replays from it as a record.
+    std::vector<std::vector<engine::PointerEvent>> inputs;
     /// Per runner, in sending order: how many seconds of press times around its press still let
     /// it pass every guard, the other presses unchanged; infinity where no guard walks.
     std::vector<double> windows;
