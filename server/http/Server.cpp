@@ -56,7 +56,7 @@ private:
     void read(bool first) {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(kMaxBody);
+        parser_->body_limit(kMaxSubmitBody);
         // A kept connection may idle; once a request has begun it must arrive in full in time.
         stream_.expires_after(first ? options_.readTimeout : options_.idleTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
@@ -74,7 +74,11 @@ private:
             if (codings > 1 || !beast::iequals(beast::string_view(it->value()), "chunked"))
                 return refuse(400, "bad_transfer_encoding", "the only Transfer-Encoding taken is chunked");
         }
-        parser_->body_limit(bodyLimitFor(std::string_view(head.target().data(), head.target().size())));
+        // Every address but a submission takes a small body: the parser's limit was the larger
+        // one while the header was read, since it checks a stated length as the header ends.
+        const std::size_t limit = bodyLimitFor(std::string_view(head.target().data(), head.target().size()));
+        if (const auto length = parser_->content_length(); length && *length > limit) return fail(http::error::body_limit);
+        parser_->body_limit(limit);
         stream_.expires_after(options_.readTimeout);
         http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }

@@ -14,9 +14,12 @@ RecordChecker gameRecordChecker(const std::string& dataDir) {
     return [](const std::string& text) {
         RecordCheck out;
         std::string error;
-        const std::optional<replay::WinRecord> record = replay::parseWinRecord(text, error);
+        replay::RecordFault fault = replay::RecordFault::Malformed;
+        const std::optional<replay::WinRecord> record = replay::parseWinRecord(text, error, &fault);
         if (!record) {
-            out.code = std::string(replay::verdictCode(replay::VerifyVerdict::Malformed));
+            out.code = std::string(replay::verdictCode(fault == replay::RecordFault::TooLong
+                                                           ? replay::VerifyVerdict::TooLong
+                                                           : replay::VerifyVerdict::Malformed));
             out.message = error;
             return out;
         }
