@@ -27,6 +27,7 @@
 #include "game/gameplay/GameplayModule.h"
 #include "game/progress/ProgressModule.h"
 #include "game/ranking/RankingModule.h"
+#include "game/ranking/WinRecorder.h"
 #include "game/services/GameServicesModule.h"
 #include "game/shell/ShellModule.h"
 
@@ -54,6 +55,7 @@ void installModules(engine::Runtime& rt) {
     installGameplay(rt);
     installRanking(rt);
     installShell(rt);
+    installWinRecording(rt);
 }
 
 std::string chooseLanguage(const std::string& assetsDir, const std::string& asked, std::string& error) {

@@ -132,10 +132,10 @@ std::optional<WinRecord> fromJson(const J& j, std::string& error, RecordFault* f
             return fail(where, "more than " + std::to_string(kMaxEventsPerFrame) + " events in one frame");
         RecordFrame frame;
         frame.elapsed = f[0].template get<double>();
-        if (!std::isfinite(frame.elapsed) || frame.elapsed <= 0.0 || frame.elapsed > kMaxFrameSeconds) {
+        if (!std::isfinite(frame.elapsed) || frame.elapsed < 0.0 || frame.elapsed > kMaxFrameSeconds) {
             char bound[32];
             std::snprintf(bound, sizeof bound, "%g", kMaxFrameSeconds);
-            return fail(where + "[0]", std::string("a frame advances more than 0 and at most ") + bound + " s");
+            return fail(where + "[0]", std::string("a frame advances from 0 to ") + bound + " s");
         }
         total += frame.elapsed;
         if (total > kMaxSeconds)

@@ -42,7 +42,8 @@ struct PointerInput {
 };
 
 struct RecordFrame {
-    /// Game seconds the frame advanced (exactly what the loop passed to the frame).
+    /// Game seconds the frame advanced (exactly what the loop passed to the frame; 0 while the
+    /// app was paused).
     double elapsed = 0.0;
     /// Pointer events queued before the frame ran, in order.
     std::vector<PointerInput> events;

@@ -66,6 +66,8 @@ public:
     }
     void queueWheel(float amount) { pendingWheel_ += amount; }
     bool hasQueued() const { return !queue_.empty(); }
+    /// The pointer events queued and not yet applied, oldest first.
+    const std::deque<PointerEvent>& queued() const { return queue_; }
     /// True while anything queued (pointer, wheel, text, keys) waits for a frame.
     bool hasPending() const {
         return !queue_.empty() || pendingWheel_ != 0.0f || !pendingText_.empty() || !pendingNav_.empty();

@@ -1,8 +1,16 @@
 #include "engine/core/Math.h"
 
+#include "engine/core/StableMath.h"
+
 #include <string>
 
 namespace engine {
+
+Quat quatFromEulerDegrees(const Vec3& deg) {
+    const Vec3 r = glm::radians(deg);
+    return stable::angleAxis(r.y, Vec3(0, 1, 0)) * stable::angleAxis(r.x, Vec3(1, 0, 0)) *
+           stable::angleAxis(r.z, Vec3(0, 0, 1));
+}
 
 Quat lookRotation(const Vec3& direction, const Vec3& up) {
     const float len = glm::length(direction);

@@ -28,12 +28,9 @@ inline constexpr Vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 /// The engine's forward axis is +Z (left-handed look: x right, y up, z into the screen).
 inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 
-/// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last).
-inline Quat quatFromEulerDegrees(const Vec3& deg) {
-    const Vec3 r = glm::radians(deg);
-    return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, Vec3(0, 0, 1));
-}
+/// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last); the same bits on
+/// every build (StableMath.h).
+Quat quatFromEulerDegrees(const Vec3& deg);
 
 /// Rotation that turns +Z towards `direction` with `up` kept as up; identity for a zero direction.
 Quat lookRotation(const Vec3& direction, const Vec3& up = kWorldUp);

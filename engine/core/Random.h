@@ -13,6 +13,8 @@ public:
     static uint64_t entropySeed();
     /// Uniform integer in [lo, hi); returns lo when the range is empty.
     int range(int lo, int hi);
+    /// The next 64 bits of the sequence.
+    uint64_t next() { return gen_(); }
     /// Uniform float in [lo, hi].
     float rangeFloat(float lo, float hi);
 

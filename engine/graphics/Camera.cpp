@@ -1,5 +1,7 @@
 #include "engine/graphics/Camera.h"
 
+#include "engine/core/StableMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ float Camera::effectiveFieldOfView() const {
     // A corner at view depth z and offsets (x, y) is inside when tan(fov / 2) >= |y| / z and
     // tan(fov / 2) * aspect >= |x| / z.
     const Mat4 view = viewMatrix();
-    float needed = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float needed = stable::tan(glm::radians(fieldOfView) * 0.5f);
     const float grow = 1.0f + std::max(0.0f, fitMargin);
     for (int i = 0; i < 8; ++i) {
         const Vec3 c((i & 1) ? fitMax.x : fitMin.x, (i & 2) ? fitMax.y : fitMin.y, (i & 4) ? fitMax.z : fitMin.z);
@@ -41,13 +43,13 @@ float Camera::effectiveFieldOfView() const {
         needed = std::max(needed, grow * std::abs(v.y) / depth);
         needed = std::max(needed, grow * std::abs(v.x) / (depth * aspect));
     }
-    return std::min(kMaxFieldOfView, glm::degrees(2.0f * std::atan(needed)));
+    return std::min(kMaxFieldOfView, glm::degrees(2.0f * stable::atan(needed)));
 }
 
 Mat4 Camera::projectionMatrix() const {
     const Vec2 s = screenSize();
     const float aspect = s.y > 0 ? s.x / s.y : 1.0f;
-    return glm::perspective(glm::radians(effectiveFieldOfView()), aspect, nearPlane, farPlane);
+    return stable::perspective(glm::radians(effectiveFieldOfView()), aspect, nearPlane, farPlane);
 }
 
 Ray Camera::screenPointToRay(Vec2 pixels) const {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/StableMath.h"
+
 #include "engine/core/FieldReader.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -76,7 +78,7 @@ void WalkBob::update() {
     if (moveSpeed > 0.0f) {
         phase_ = std::fmod(phase_ + float(runtime().time().deltaTime) * rate * moveSpeed * std::numbers::pi_v<float>,
                            std::numbers::pi_v<float>);
-        p.y = baseY_ + height * std::sin(phase_);
+        p.y = baseY_ + height * stable::sin(phase_);
     } else {
         phase_ = 0.0f;
         p.y = baseY_;

@@ -1,5 +1,7 @@
 #include "game/gameplay/YardScenery.h"
 
+#include "engine/core/StableMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,7 +130,7 @@ void YardScenery::layOutAgain(const ChapterTheme* look) {
 }
 
 void YardScenery::place(const engine::TemplateRef& t, const engine::Vec3& at, float yaw, const ChapterTheme* look) {
-    engine::Object* o = runtime().instantiate(t, at, glm::angleAxis(yaw, engine::Vec3(0, 1, 0)), &object());
+    engine::Object* o = runtime().instantiate(t, at, engine::stable::angleAxis(yaw, engine::Vec3(0, 1, 0)), &object());
     ++placed_;
     if (!o || !look || look->propColors.empty()) return;
     if (auto* mr = o->getComponent<engine::ModelRenderer>())

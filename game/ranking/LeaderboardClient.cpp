@@ -12,6 +12,7 @@
 #include "engine/services/BuildConfig.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/progress/SettingsKeys.h"
+#include "game/ranking/WinRecordStore.h"
 
 namespace {
 
@@ -78,6 +79,49 @@ std::vector<RankItemModel> rowsOf(const engine::Json& j) {
     return out;
 }
 
+/// The form with the kept records under "records"; a kept text that no longer reads as JSON is
+/// dropped from the store.
+engine::Json withRecords(engine::Runtime& rt, const engine::Json& form) {
+    engine::Json out = form;
+    engine::Json records = engine::Json::array();
+    for (const WinRecordStore::Kept& k : WinRecordStore::forSubmission(rt.settings())) {
+        engine::Json r;
+        std::string why;
+        if (!engine::parseDataJson(k.text, r, why) || !r.is_object()) {
+            rt.log().error("leaderboard: a kept win record cannot be read (" + engine::oneLine(why) + "); dropped");
+            WinRecordStore::drop(rt.settings(), k.id);
+            continue;
+        }
+        records.push_back(std::move(r));
+    }
+    if (!records.empty()) out[wire::kRecords] = std::move(records);
+    return out;
+}
+
+/// Applies the answer for each record: accepted and refused ones are dropped. True when one was
+/// refused as made on other level data.
+bool applyRecordAnswers(engine::Runtime& rt, const engine::Json& reply) {
+    bool updateGame = false;
+    if (!reply.contains(wire::kRecords) || !reply[wire::kRecords].is_array()) return false;
+    for (const engine::Json& a : reply[wire::kRecords]) {
+        if (!a.is_object() || !a.contains(wire::kRecordId) || !a[wire::kRecordId].is_string() ||
+            !a.contains(wire::kStatus) || !a[wire::kStatus].is_string())
+            continue;
+        const std::string id = a[wire::kRecordId].get<std::string>();
+        const std::string status = a[wire::kStatus].get<std::string>();
+        if (status == wire::kStatusAccepted) {
+            WinRecordStore::drop(rt.settings(), id);
+        } else if (status == wire::kStatusRefused) {
+            const std::string reason =
+                a.contains(wire::kReason) && a[wire::kReason].is_string() ? a[wire::kReason].get<std::string>() : "";
+            rt.log().info("leaderboard: a win record was refused (" + (reason.empty() ? "?" : reason) + ")");
+            updateGame = updateGame || reason == wire::kReasonUpdateGame;
+            WinRecordStore::drop(rt.settings(), id);
+        }
+    }
+    return updateGame;
+}
+
 void logRefusal(engine::Runtime& rt, const char* what, const engine::HttpReply& reply) {
     const engine::Json j = objectOf(reply);
     rt.log().info(std::string("leaderboard: ") + what + " refused (" + std::to_string(reply.status) + " " +
@@ -140,7 +184,7 @@ void LeaderboardClient::submitProgress(engine::Runtime& rt, engine::Json form, D
 void LeaderboardClient::submitWith(engine::Runtime& rt, const Credentials& c, const engine::Json& form, Done done,
                                    bool retried) {
     engine::HttpRequest r = request(rt, "POST", "/v1/players/" + c.id + "/progress");
-    r.body = form.dump();
+    r.body = withRecords(rt, form).dump();
     r.headers.push_back("Authorization: Bearer " + c.token);
     engine::Runtime* runtime = &rt;
     rt.findService<engine::HttpRequests>()->send(std::move(r), [this, runtime, c, form, done, retried](const engine::HttpReply& reply) {
@@ -157,8 +201,15 @@ void LeaderboardClient::submitWith(engine::Runtime& rt, const Credentials& c, co
             return;
         }
         // A refused submission (too fast, too often) still shows the board as it stands.
+        bool updateGame = false;
         if (!reply.ok()) logRefusal(*runtime, "the submission", reply);
-        readWith(*runtime, c.id, done);
+        else updateGame = applyRecordAnswers(*runtime, objectOf(reply));
+        if (!updateGame) return readWith(*runtime, c.id, done);
+        readWith(*runtime, c.id, [done](const LeaderboardView& view) {
+            LeaderboardView told = view;
+            told.updateGame = true;
+            done(told);
+        });
     });
 }
 

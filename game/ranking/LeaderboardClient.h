@@ -23,6 +23,8 @@ struct LeaderboardView {
     std::optional<int32_t> ownRank;
     /// The top rows, then the rows around the player not among them, in board order.
     std::vector<RankItemModel> rows;
+    /// The service refused a record as made on other level data: the player should update.
+    bool updateGame = false;
 };
 
 class LeaderboardClient {
@@ -44,7 +46,9 @@ public:
     std::string storedUserId(engine::Runtime& rt) const;
     /// Registers this install when it has no credentials yet; nothing to wait for.
     void registerEarly(engine::Runtime& rt);
-    /// Sends the submission form (the popup builds it), then reads the board.
+    /// Sends the submission form (the popup builds it) with the kept records of wins not yet
+    /// acknowledged (WinRecordStore), then reads the board. Records the answer accepts or refuses
+    /// are dropped; the rest stay kept for the next submission.
     void submitProgress(engine::Runtime& rt, engine::Json form, Done done);
     /// Reads the board and the player's place on it.
     void readBoard(engine::Runtime& rt, Done done);

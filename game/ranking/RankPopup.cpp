@@ -14,6 +14,7 @@
 #include "game/ranking/LevelsWonText.h"
 #include "game/ranking/NotificationPopup.h"
 #include "game/ranking/RankBasicListAdapter.h"
+#include "game/ranking/WinRecordStore.h"
 
 engine::Handle<RankPopup> RankPopup::instance;
 
@@ -57,7 +58,8 @@ void RankPopup::ShowMyInfo_Rank(int32_t rank) {
 
 void RankPopup::SendUpdateMyRank() {
     const int32_t level = runtime().settings().getInt("Level", 0);
-    if (level == PlayerProfile::lastReportedLevel) {
+    // Kept records of wins still wait for the service: they go with a submission.
+    if (level == PlayerProfile::lastReportedLevel && !WinRecordStore::any(runtime().settings())) {
         // Nothing new to report: with a service, ask where the player stands.
         if (LeaderboardClient::of(runtime()).configured(runtime())) startRoutine(CheckUserMyRank());
         return;
@@ -98,6 +100,8 @@ void RankPopup::apply(const LeaderboardView& view) {
     checkLoadingRoutine.stop();
     HideLoading();
     if (view.ownRank) ShowMyInfo_Rank(*view.ownRank);
+    if (NotificationPopup* n = notificationPopup.get(); n && view.updateGame)
+        n->ShowInfo(runtime().strings().text(kUpdateGameMessage));
     if (moon::RankBasicListAdapter* list = rankBasicListAdapter.get(); list && list->Data()) list->SetItems(view.rows);
 }
 

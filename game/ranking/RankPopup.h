@@ -38,6 +38,8 @@ public:
 
     /// The text table's key of the message the watchdog shows.
     static constexpr const char* kConnectionMessage = "rank.offline";
+    /// The text table's key of the line shown when the service has other level data.
+    static constexpr const char* kUpdateGameMessage = "rank.update_game";
 
     /// Claims `instance`; a second popup while one lives removes its own object.
     void awake() override;

@@ -141,10 +141,11 @@ VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe) 
     s.setString(SettingsKeys::kMode, leaderboard::levelSetName(record.set));
     s.setInt(SettingsKeys::kLevel, record.level);
     s.setInt(SettingsKeys::kHardSetsDone, record.hardSetsDone);
-    rt->random().seed(record.seed);
     rt->restartClock(record.startTime, record.startFixedTime);
     rt->input().setPointerState(engine::Vec2(record.pointerX, record.pointerY), record.pointerHeld);
     rt->loadSceneNow("Game");
+    // As the game does once the level's scene is built (game/ranking/WinRecorder).
+    rt->random().seed(record.seed);
     if (rt->sceneName() != "Game") return result(VerifyVerdict::UnknownLevel, "the game scene does not load");
     GameManager* gm = GameManager::instance.get();
     if (!gm) return result(VerifyVerdict::UnknownLevel, "the game scene has no game manager");

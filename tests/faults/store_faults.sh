@@ -2,7 +2,7 @@
 # The game's progress on real filesystems that fail the way players' machines do: a disk that
 # fills up, a folder on a read-only mount, a database another process holds locked, and a game
 # killed at random moments right after a win. In every case the saved progress must survive and
-# no healthy file may be moved aside.
+# no healthy file may be moved aside; a kill after the win screen keeps the win's record too.
 #
 # usage: store_faults.sh GAME_BINARY WIN_SCRIPT
 # Needs root (it mounts small tmpfs filesystems) and the sqlite3 tool; exits 77 (skipped) without.
@@ -45,6 +45,11 @@ mount_tmpfs() {
 }
 
 stored_level() { sqlite3 -readonly "$1/settings.db" "SELECT int_value FROM settings WHERE key='Level'" 2>/dev/null; }
+# The kept records of wins waiting for the leaderboard: the index, and the first record's level.
+stored_records() { sqlite3 -readonly "$1/settings.db" "SELECT text_value FROM settings WHERE key='WIN_RECORDS'" 2>/dev/null; }
+stored_record_level() {
+  sqlite3 -readonly "$1/settings.db" "SELECT json_extract(text_value, '\$.level') FROM settings WHERE key='WIN_RECORD_0'" 2>/dev/null
+}
 
 no_damaged_copies() {
   if ls "$1" 2>/dev/null | grep -q '\.damaged-'; then fail "$2: a healthy settings file was moved aside"; fi
@@ -144,6 +149,8 @@ for run in $(seq 1 20); do
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   [ "$(stored_level "$data")" = "1" ] || fail "kill run $run: the win shown on screen was not saved"
+  [ -n "$(stored_records "$data")" ] && [ "$(stored_record_level "$data")" = "0" ] ||
+    fail "kill run $run: the win was saved without its record"
   run_script "$data" "$menu_shows_level_two" "$work/kill-$run-after.txt" ||
     fail "kill run $run: the next start is not on the next level: $(tail -3 "$work/kill-$run-after.txt")"
   no_damaged_copies "$data" "kill run $run"

@@ -73,7 +73,7 @@ TEST(ChangedRecord, EachChangeGetsItsVerdict) {
          VerifyVerdict::OtherLevelData},
         {"an event off the screen", [](WinRecord& r) { r.frames[10].events.push_back({PointerInput::Kind::Move, -5, 3}); },
          VerifyVerdict::Malformed},
-        {"a frame of no time", [](WinRecord& r) { r.frames[3].elapsed = 0.0; }, VerifyVerdict::Malformed},
+        {"a frame back in time", [](WinRecord& r) { r.frames[3].elapsed = -0.01; }, VerifyVerdict::Malformed},
         {"more frames than a record holds",
          [](WinRecord& r) { r.frames.resize(kMaxFrames + 1, r.frames.back()); }, VerifyVerdict::TooLong},
     };
