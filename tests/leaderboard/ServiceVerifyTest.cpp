@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/store/SqliteSettings.h"
+#include "game/ranking/WinRecordStore.h"
 #include "leaderboard/Service.h"
 #include "leaderboard/SolverRecords.h"
 
@@ -82,6 +86,35 @@ TEST(ServiceVerify, AWinPlayedAgainRaisesTheRankOneLevelAtATime) {
     EXPECT_EQ(again.parsed()["records"][0]["status"], "accepted");
     EXPECT_EQ(again.parsed()["confirmed"]["l"], 2);
     EXPECT_EQ(levelOf(service, p), 2);
+}
+
+TEST(ServiceVerify, AScriptedDesktopWinVerifiesAndRaisesTheRank) {
+    lbtest::TempDir dir;
+    // The desktop build plays the first level by script and keeps the win's record beside the
+    // progress, as a player's game does.
+    const std::string game = (dir.path / "game").string();
+    const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 '") + GETAWAY_BINARY +
+                            "' --headless --seed 3 --script '" + GETAWAY_ASSETS_DIR +
+                            "/scripts/first_level_win.gscript' --data-dir '" + game + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::vector<WinRecordStore::Kept> kept;
+    {
+        engine::Log log;
+        log.setEcho(false);
+        engine::SqliteSettings store(game + "/settings.db", log);
+        kept = WinRecordStore::kept(store);
+    }
+    ASSERT_EQ(kept.size(), 1u);
+
+    Service service(args(dir), dir.path / "requests.log");
+    Player p = service.join();
+    json form = lbtest::form("Ann", 1);
+    form["records"] = json::array({json::parse(kept[0].text)});
+    const Reply r = service.submit(p, form);
+    ASSERT_EQ(r.status, 200) << r.body;
+    auto records = settled(service, p, {kept[0].id});
+    EXPECT_EQ(records[kept[0].id]["status"], "accepted") << records[kept[0].id];
+    EXPECT_EQ(levelOf(service, p), 1);
 }
 
 TEST(ServiceVerify, WhatIsNotAWinAtThePlayersLevelRaisesNothingAndSaysWhy) {
