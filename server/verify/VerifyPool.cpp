@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <memory>
 #include <random>
 
 namespace server {
@@ -84,9 +85,16 @@ void VerifyPool::verifyOne(const ClaimedRecord& record) {
             if (queue_.finish(record.key, owner_, "refused", result.code, result.message)) ++verified_;
             return;
         }
-        std::promise<WinOutcome> applied;
-        board_.applyWin(record.player, result.level, [&applied](WinOutcome o) { applied.set_value(std::move(o)); });
-        const WinOutcome o = applied.get_future().get();
+        // The outcome comes back through the write queue's replies, which a stopping service
+        // may never hand out: a verifier that is told to stop leaves the record to its lease.
+        auto applied = std::make_shared<std::promise<WinOutcome>>();
+        std::future<WinOutcome> outcome = applied->get_future();
+        board_.applyWin(record.player, result.level, [applied](WinOutcome o) { applied->set_value(std::move(o)); });
+        while (outcome.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+        }
+        const WinOutcome o = outcome.get();
         switch (o.kind) {
             case WinOutcome::Kind::Raised:
                 if (queue_.finish(record.key, owner_, "accepted", "", "")) ++verified_;

@@ -36,6 +36,13 @@ struct Unlimited : ::testing::Test {
 
 using Strings = std::vector<std::string>;
 
+/// A submission's answer: the row, the place it confirms and the answers for its records (none).
+json answered(json row) {
+    row["confirmed"] = {{"l", row["l"]}, {"s", row["s"]}, {"w", row["w"]}};
+    row["records"] = json::array();
+    return row;
+}
+
 }  // namespace
 
 TEST_F(Unlimited, ARegisteredPlayerSubmitsAndReadsTheirRank) {
@@ -46,8 +53,9 @@ TEST_F(Unlimited, ARegisteredPlayerSubmitsAndReadsTheirRank) {
 
     lbtest::Reply r = service.submit(p, lbtest::form("Ann", 7));
     ASSERT_EQ(r.status, 200) << r.body;
-    EXPECT_EQ(r.parsed(), (json{{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}, {"won", 7}}));
-    EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), r.parsed());
+    const json row = {{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}, {"won", 7}};
+    EXPECT_EQ(r.parsed(), answered(row));
+    EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), row);
 
     // Each registration is a new player with its own credentials.
     Player q = service.join();
@@ -91,7 +99,7 @@ TEST_F(Unlimited, ASubmissionNeverLowersProgressButRenames) {
     for (Lower lower : {Lower{3, "HARD"}, Lower{20, "EASY"}, Lower{12, "EASY"}}) {
         lbtest::Reply r = service.submit(p, lbtest::form("Annie", lower.l, lower.s));
         ASSERT_EQ(r.status, 200) << r.body;
-        EXPECT_EQ(r.parsed(), kept) << lower.l << lower.s;
+        EXPECT_EQ(r.parsed(), answered(kept)) << lower.l << lower.s;
     }
     EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), kept);
 }
