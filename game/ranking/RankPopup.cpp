@@ -58,8 +58,10 @@ void RankPopup::ShowMyInfo_Rank(int32_t rank) {
 
 void RankPopup::SendUpdateMyRank() {
     const int32_t level = runtime().settings().getInt("Level", 0);
-    // Kept records of wins still wait for the service: they go with a submission.
-    if (level == PlayerProfile::lastReportedLevel && !WinRecordStore::any(runtime().settings())) {
+    // Kept records of wins still wait for a service: they go with a submission.
+    const bool recordsWait =
+        LeaderboardClient::of(runtime()).configured(runtime()) && WinRecordStore::any(runtime().settings());
+    if (level == PlayerProfile::lastReportedLevel && !recordsWait) {
         // Nothing new to report: with a service, ask where the player stands.
         if (LeaderboardClient::of(runtime()).configured(runtime())) startRoutine(CheckUserMyRank());
         return;

@@ -2,6 +2,7 @@
 // changed to lose, for another level, on other data, or broken, gets its own verdict.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,23 @@ TEST(VerdictCodes, AreTheWireCodes) {
     EXPECT_EQ(verdictCode(VerifyVerdict::OtherLevelData), "update_game");
     EXPECT_EQ(verdictCode(VerifyVerdict::Malformed), "malformed");
     EXPECT_EQ(verdictCode(VerifyVerdict::TooLong), "too_long");
+}
+
+}  // namespace
+
+namespace {
+
+// scripts/replay-across-builds: the forty levels' solver wins as record files, for the browser
+// build's verifier to play again. Skipped unless it names a folder.
+TEST(AcrossBuilds, TheFortySolverWinsVerifyAndAreWrittenAsRecords) {
+    const char* out = std::getenv("GETAWAY_REPLAY_RECORDS_OUT");
+    if (!out || !*out) GTEST_SKIP() << "GETAWAY_REPLAY_RECORDS_OUT names no folder";
+    for (const ShippedLevel& level : replay::testing::shippedLevels()) {
+        const WinRecord r = replay::testing::solverWin(level);
+        const VerifyResult v = verifyRecord(r);
+        EXPECT_EQ(v.verdict, VerifyVerdict::Won) << level.file() << ": " << v.reason;
+        std::ofstream(fs::path(out) / (level.name() + ".json")) << serialiseWinRecord(r);
+    }
 }
 
 }  // namespace

@@ -54,3 +54,16 @@ add_custom_command(OUTPUT ${GETAWAY_WEB_OUT}-floor/index.html
           --out ${GETAWAY_WEB_OUT}-floor --program $<TARGET_FILE_DIR:floor_empty_page> --page ${CMAKE_SOURCE_DIR}/bench/web
   DEPENDS floor_empty_page ${CMAKE_SOURCE_DIR}/bench/web/index.html ${CMAKE_SOURCE_DIR}/web/tools/stage.py VERBATIM)
 add_custom_target(floor_empty_page_staged ALL DEPENDS ${GETAWAY_WEB_OUT}-floor/index.html)
+
+# The verifier under node (GETAWAY_WEB_REPLAY=ON; scripts/replay-across-builds): the browser
+# build's simulation plays records again and prints its state hash after every frame, for the
+# comparison with the desktop build's. Not part of the page.
+option(GETAWAY_WEB_REPLAY "Build getaway_replay for node" OFF)
+if(GETAWAY_WEB_REPLAY)
+  add_executable(getaway_replay ${CMAKE_SOURCE_DIR}/tools/getaway_replay.cpp)
+  target_link_libraries(getaway_replay PRIVATE getaway_verify common_cli)
+  set_target_properties(getaway_replay PROPERTIES SUFFIX ".js")
+  target_link_options(getaway_replay PRIVATE -O2 -sUSE_SDL=0
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/cmake/sdl-js-functions.json
+    -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=1)
+endif()
