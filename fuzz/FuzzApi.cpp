@@ -13,6 +13,7 @@
 
 #include "server/http/Api.h"
 #include "server/store/Store.h"
+#include "server/store/VerifyQueue.h"
 #include "server/store/WriteQueue.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 struct Service {
     std::unique_ptr<server::Store> store;
     std::unique_ptr<server::WriteQueue> writes;
+    std::unique_ptr<server::VerifyQueue> records;
     std::unique_ptr<server::Board> board;
     std::unique_ptr<server::Api> api;
 };
@@ -34,8 +36,11 @@ Service& service() {
         sv->writes = std::make_unique<server::WriteQueue>(*sv->store);
         sv->board = std::make_unique<server::Board>(*sv->store, *sv->writes, server::Rules{});
         // No rate limit: every input reaches the routes.
-        server::Limits open{1e12, 1e12, 1e12, 1e12};
-        sv->api = std::make_unique<server::Api>(*sv->board, open, server::CorsPolicy({"https://allowed.example"}));
+        server::Limits open{1e12, 1e12, 1e12, 1e12, 1e12 * 3600, 1e12};
+        // Records are taken in and stored (no verifier plays them here).
+        sv->records = server::openSqliteVerifyQueue(std::string(dir) + "/board.sqlite3");
+        sv->api = std::make_unique<server::Api>(*sv->board, open, server::CorsPolicy({"https://allowed.example"}),
+                                                server::RecordIntake{sv->records.get(), {}, 1000000});
         return sv;
     }();
     return *s;

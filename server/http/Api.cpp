@@ -1,8 +1,10 @@
 #include "server/http/Api.h"
 
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <map>
+#include <set>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 #include "common/leaderboard/PlayerName.h"
 #include "common/leaderboard/WireNames.h"
 #include "server/http/JsonWriter.h"
+#include "server/http/StrictJson.h"
 #include "server/http/TopPage.h"
 #include "server/rank/Credentials.h"
 
@@ -23,6 +26,12 @@ namespace wire = leaderboard::wire;
 
 constexpr int kPageMax = 100;
 constexpr int kAroundMax = 50;
+constexpr std::string_view kPlayersPrefix = "/v1/players/";
+
+bool isSubmitPath(std::string_view path) {
+    return path.size() > kPlayersPrefix.size() && path.substr(0, kPlayersPrefix.size()) == kPlayersPrefix &&
+           path.ends_with("/progress");
+}
 
 Response error(int status, std::string_view code, std::string_view message) {
     std::string body;
@@ -73,6 +82,41 @@ std::string rowsJson(std::string body, const std::vector<Row>& rows, const Page*
 
 std::string rowJson(std::string body, const Row& row) {
     JsonWriter(body).row(row);
+    return body;
+}
+
+JsonWriter& recordsJson(JsonWriter& w, const std::vector<RecordStatus>& records) {
+    w.raw("[");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const RecordStatus& r = records[i];
+        if (i) w.raw(",");
+        w.raw("{\"id\":").string(r.id);
+        if (!r.message.empty()) w.raw(",\"message\":").string(r.message);
+        if (!r.code.empty()) w.raw(",\"reason\":").string(r.code);
+        w.raw(",\"status\":").string(r.status).raw("}");
+    }
+    return w.raw("]");
+}
+
+/// A submission's answer: the player's row as the service has confirmed it, the confirmed
+/// place on its own, and each record's status. `unbacked`: the form stated a higher place
+/// and carried no record for it.
+std::string submissionJson(const Row& row, const std::vector<RecordStatus>& records, bool unbacked) {
+    namespace wire = leaderboard::wire;
+    const Progress p = Progress::fromScore(row.score);
+    std::string body;
+    JsonWriter w(body);
+    // The row's keys and the submission's own, in the order the JSON library sorts them.
+    w.raw("{\"confirmed\":{\"l\":").number(p.level).raw(",\"s\":").string(leaderboard::levelSetName(p.set));
+    w.raw(",\"w\":").number(p.hardSetsDone).raw("}");
+    w.raw(",\"id\":").string(row.id).raw(",\"l\":").number(p.level);
+    if (unbacked) w.raw(",\"message\":").string("a rise is ranked once the records of its wins have been played again");
+    w.raw(",\"n\":").string(row.name).raw(",\"rank\":").number(row.rank);
+    if (unbacked) w.raw(",\"reason\":\"no_records\"");
+    w.raw(",\"records\":");
+    recordsJson(w, records);
+    w.raw(",\"s\":").string(leaderboard::levelSetName(p.set)).raw(",\"w\":").number(p.hardSetsDone);
+    w.raw(",\"won\":").number(p.levelsWon()).raw("}");
     return body;
 }
 
@@ -127,21 +171,43 @@ bool onlyKeys(const std::map<std::string, std::string>& q, std::initializer_list
     return true;
 }
 
+bool wellFormedRecordId(const std::string& id) {
+    if (id.size() != 16) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 /// The form's fields: exactly the name (string), the level and the "HARD" sets done (whole
-/// numbers) and the set ("EASY"/"HARD").
+/// numbers) and the set ("EASY"/"HARD"), and optionally the records of its wins.
 std::optional<Failure> parseSubmission(const std::string& body, Submission& out) {
-    json j;
-    try {
-        j = json::parse(body);
-    } catch (const json::parse_error&) {
-        return Failure{400, "bad_json", "the body is not a JSON object in valid UTF-8"};
-    }
+    std::string problem;
+    std::optional<json> parsed = parseStrictJson(body, &problem);
+    if (!parsed) return Failure{400, "bad_json", problem};
+    const json& j = *parsed;
     if (!j.is_object()) return Failure{400, "bad_json", "the body is not a JSON object"};
     const char* const fields[] = {wire::kName, wire::kLevel, wire::kSet, wire::kHardSetsDone};
     for (const auto& [k, v] : j.items()) {
-        bool known = false;
+        bool known = k == wire::kRecords;
         for (const char* f : fields) known = known || k == f;
         if (!known) return Failure{400, "unknown_field", "unknown field \"" + k + "\""};
+    }
+    if (j.contains(wire::kRecords)) {
+        const json& records = j[wire::kRecords];
+        if (!records.is_array())
+            return Failure{400, "bad_type", std::string("\"") + wire::kRecords + "\" must be an array of records"};
+        if (records.size() > std::size_t(wire::kMaxRecordsPerSubmission))
+            return Failure{400, "too_many_records",
+                           "a submission carries at most " + std::to_string(wire::kMaxRecordsPerSubmission) + " records"};
+        std::set<std::string> ids;
+        for (const json& r : records) {
+            const auto id = r.is_object() ? r.find(wire::kRecordId) : r.end();
+            if (!r.is_object() || id == r.end() || !id->is_string() || !wellFormedRecordId(id->get<std::string>()))
+                return Failure{400, "bad_record", "each record must be an object with its \"id\" of 16 lower-case hex digits"};
+            if (!ids.insert(id->get<std::string>()).second)
+                return Failure{400, "bad_record", "the record " + id->get<std::string>() + " is given twice"};
+            out.records.push_back(NewRecord{id->get<std::string>(), r.dump()});
+        }
     }
     for (const char* k : fields)
         if (!j.contains(k)) return Failure{400, "missing_field", std::string("missing field \"") + k + "\""};
@@ -173,6 +239,11 @@ std::optional<Failure> parseSubmission(const std::string& body, Submission& out)
     return std::nullopt;
 }
 
+int64_t wallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::optional<std::string> bearer(const std::string& authorization) {
     constexpr std::string_view prefix = "Bearer ";
     if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0)
@@ -182,11 +253,17 @@ std::optional<std::string> bearer(const std::string& authorization) {
 
 }  // namespace
 
-Api::Api(Board& board, Limits limits, CorsPolicy cors)
+std::size_t bodyLimitFor(std::string_view target) {
+    return isSubmitPath(target.substr(0, target.find('?'))) ? kMaxSubmitBody : kMaxBody;
+}
+
+Api::Api(Board& board, Limits limits, CorsPolicy cors, RecordIntake intake)
     : board_(board),
       cors_(std::move(cors)),
       byAddress_(limits.addressPerSecond, limits.addressBurst),
-      byPlayer_(limits.playerPerSecond, limits.playerBurst) {}
+      byPlayer_(limits.playerPerSecond, limits.playerBurst),
+      registrations_(limits.registrationsPerHour / 3600.0, limits.registrationBurst),
+      intake_(std::move(intake)) {}
 
 void Api::handle(const Request& req, std::function<void(Response)> reply) {
     if (cors_.allows(req.origin)) {
@@ -217,6 +294,11 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
     if (path == "/v1/players") {
         if (req.method != "POST") return reply(notAllowed("POST", "use POST to register"));
         if (!req.body.empty()) return reply(error(400, "unknown_field", "registering takes no body"));
+        if (!registrations_.allow(req.address)) {
+            Response r = error(429, "too_many_registrations", "too many new players from this address; try later");
+            r.retryAfter = registrations_.retryAfterSeconds();
+            return reply(std::move(r));
+        }
         board_.registerPlayer(
             [reply](const std::string& id, const std::string& token) {
                 std::string body;
@@ -232,6 +314,16 @@ void Api::handle(const Request& req, std::function<void(Response)> reply) {
         if (req.method != "POST") return reply(notAllowed("POST", "use POST to submit progress"));
         if (!query.empty()) return reply(error(400, "unknown_field", "submitting takes no query"));
         return submit(req, id, std::move(reply));
+    }
+    if (path.size() > players.size() && path.compare(0, players.size(), players) == 0 &&
+        path.ends_with("/records") && (req.method == "GET" || req.method == "HEAD")) {
+        if (!query.empty()) return reply(error(400, "bad_query", "unknown query parameter"));
+        try {
+            return reply(recordStatuses(req, path.substr(players.size(), path.size() - players.size() - 8)));
+        } catch (const std::exception&) {
+            board_.dropReader();
+            return reply(error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
+        }
     }
     // HEAD is answered as GET is; the connection sends the headers alone.
     if (req.method != "GET" && req.method != "HEAD")
@@ -256,14 +348,36 @@ void Api::submit(const Request& req, const std::string& id, std::function<void(R
     }
     Submission s;
     if (auto f = parseSubmission(req.body, s)) return reply(error(*f));
+    std::vector<RecordStatus> records;
     try {
+        if (!s.records.empty()) {
+            if (!board_.tokenMatches(id, *token))
+                return reply(error(401, "bad_token", "the token does not belong to this player"));
+            if (!intake_.queue)
+                return reply(error(503, "verification_off", "this service does not play records again"));
+            // Shed before storing: a record stored is a record that will be played.
+            if (waitingRecords() >= intake_.maxWaiting) {
+                Response r = error(503, "verification_busy", "too many records are waiting to be checked; try again");
+                r.retryAfter = 5;
+                return reply(std::move(r));
+            }
+            records = intake_.queue->add(id, s.records, wallMs());
+            {
+                std::lock_guard lock(waitingMutex_);
+                waitingSeen_ += int64_t(records.size());
+            }
+            if (intake_.wake) intake_.wake();
+        }
+        // A stated place above the confirmed one that no record backs is a rise refused.
+        const leaderboard::Progress stated = s.progress;
+        const bool bare = s.records.empty();
         board_.submit(
             id, *token, std::move(s),
-            [reply, resume = req.resume](Row row) {
+            [reply, resume = req.resume, records = std::move(records), stated, bare](Row row) {
                 // The write is committed and the row ranked in it; the JSON is made back on a
                 // serving thread, not on the thread that hands out the writer's replies.
-                auto answer = [reply, row = std::move(row)] {
-                    reply(Response{200, "application/json", rowJson(std::string(), row)});
+                auto answer = [reply, row = std::move(row), records, stated, bare] {
+                    reply(Response{200, "application/json", submissionJson(row, records, bare && stated.score() > row.score)});
                 };
                 if (resume) resume(std::move(answer));
                 else answer();
@@ -273,6 +387,28 @@ void Api::submit(const Request& req, const std::string& id, std::function<void(R
         board_.dropReader();
         reply(error(503, "store_unavailable", "the leaderboard cannot be read now; try again"));
     }
+}
+
+int64_t Api::waitingRecords() {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(waitingMutex_);
+    if (now - waitingAt_ > std::chrono::milliseconds(20)) {
+        waitingSeen_ = intake_.queue->waiting();
+        waitingAt_ = now;
+    }
+    return waitingSeen_;
+}
+
+Response Api::recordStatuses(const Request& req, const std::string& id) {
+    auto token = bearer(req.authorization);
+    if (!token || !wellFormedId(id) || !board_.tokenMatches(id, *token))
+        return error(401, "bad_token", "the token does not belong to this player");
+    std::string body = replyBody(req);
+    JsonWriter w(body);
+    w.raw("{\"records\":");
+    recordsJson(w, intake_.queue ? intake_.queue->statuses(id) : std::vector<RecordStatus>{});
+    w.raw("}");
+    return Response{200, "application/json", std::move(body)};
 }
 
 Response Api::readRoute(const Request& req, const std::string& path, const std::string& query) {

@@ -56,7 +56,7 @@ private:
     void read(bool first) {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(kMaxBody);
+        parser_->body_limit(kMaxSubmitBody);
         // A kept connection may idle; once a request has begun it must arrive in full in time.
         stream_.expires_after(first ? options_.readTimeout : options_.idleTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
@@ -66,12 +66,25 @@ private:
     void onHeader(beast::error_code ec, std::size_t) {
         if (ec) return fail(ec);
         started_ = std::chrono::steady_clock::now();
+        const auto& head = parser_->get();
+        // A body framed any other way than chunked or by its length cannot be read safely (a
+        // proxy before the service may frame it otherwise): refused before anything is read.
+        if (const std::size_t codings = head.count(http::field::transfer_encoding); codings > 0) {
+            const auto it = head.find(http::field::transfer_encoding);
+            if (codings > 1 || !beast::iequals(beast::string_view(it->value()), "chunked"))
+                return refuse(400, "bad_transfer_encoding", "the only Transfer-Encoding taken is chunked");
+        }
+        // Every address but a submission takes a small body: the parser's limit was the larger
+        // one while the header was read, since it checks a stated length as the header ends.
+        const std::size_t limit = bodyLimitFor(std::string_view(head.target().data(), head.target().size()));
+        if (const auto length = parser_->content_length(); length && *length > limit) return fail(http::error::body_limit);
+        parser_->body_limit(limit);
         stream_.expires_after(options_.readTimeout);
         http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }
 
     void fail(beast::error_code ec) {
-        if (ec == http::error::body_limit) return refuse(413, "body_too_large", "the body is larger than 4096 bytes");
+        if (ec == http::error::body_limit) return refuse(413, "body_too_large", "the body is larger than this address takes");
         if (ec == http::error::header_limit) return refuse(431, "headers_too_large", "the headers are too large");
         if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "server/rank/Credentials.h"
+#include "server/rank/Places.h"
 
 namespace server {
 namespace {
@@ -47,8 +48,7 @@ void Board::registerPlayer(std::function<void(const std::string&, const std::str
 void Board::submit(const std::string& id, const std::string& token, Submission s, std::function<void(Row)> done,
                    std::function<void(Failure)> failed) {
     // The same answer for an unknown id and a wrong token: ids are public.
-    const std::optional<std::string> hash = reader().tokenHash(id);
-    if (!hash || !tokenMatches(token, *hash))
+    if (!tokenMatches(id, token))
         return failed(Failure{401, "bad_token", "the token does not belong to this player"});
     struct Outcome {
         std::optional<Failure> refusal;
@@ -66,21 +66,14 @@ void Board::submit(const std::string& id, const std::string& token, Submission s
                 out->refusal = Failure{401, "bad_token", "the token does not belong to this player"};
                 return;
             }
-            const int64_t score = s.progress.score();
+            // Without trusted forms a submission only names the player and puts a newcomer on
+            // the board at the start; the place rises through verified records alone.
+            const int64_t score = rules.trustForms ? s.progress.score() : leaderboard::Progress{}.score();
             const bool rises = !p->ranked || score > p->score;
-            if (rises) {
-                // A player not yet on the board counts from a fresh install at registration.
-                const int64_t was = p->ranked ? leaderboard::Progress::fromScore(p->score).levelsWon() : 0;
-                const int64_t gained = s.progress.levelsWon() - was;
-                const int64_t allowed =
-                    rules.riseBurst + (rules.minLevelMs > 0 ? std::max<int64_t>(0, now - p->lastRaiseMs) /
-                                                                  rules.minLevelMs
-                                                            : gained);
-                if (gained > allowed) {
-                    out->refusal = Failure{422, "too_fast", "the level rose faster than levels can be played"};
-                    return;
-                }
-            }
+            if (rises && rules.times &&
+                now < earliestMs(*rules.times, rules.riseBurst, p->createdMs, leaderboard::Progress::fromScore(score)))
+                out->refusal = Failure{422, "too_fast", "the level rose faster than levels can be played"};
+            if (out->refusal) return;
             if (s.name != p->name) txn.setName(id, s.name);
             if (rises) txn.setScore(id, p->ranked ? std::optional<int64_t>(p->score) : std::nullopt, score, now);
             txn.rowAfterBatch(id, &out->row);
@@ -89,6 +82,50 @@ void Board::submit(const std::string& id, const std::string& token, Submission s
             if (!committed) failed(storeFailure());
             else if (out->refusal) failed(*out->refusal);
             else done(std::move(out->row));
+        });
+}
+
+bool Board::tokenMatches(const std::string& id, const std::string& token) {
+    const std::optional<std::string> hash = reader().tokenHash(id);
+    return hash && server::tokenMatches(token, *hash);
+}
+
+void Board::applyWin(const std::string& id, VerifiedWin win, std::function<void(WinOutcome)> done) {
+    auto out = std::make_shared<WinOutcome>();
+    const int64_t now = nowMs();
+    const Rules rules = rules_;
+    writes_.post(
+        id,
+        [id, win, now, rules, out](WriteTxn& txn) {
+            *out = WinOutcome{};
+            std::optional<PlayerState> p = txn.playerForUpdate(id);
+            if (!p) {
+                out->kind = WinOutcome::Kind::UnknownPlayer;
+                return;
+            }
+            const leaderboard::Progress place =
+                p->ranked ? leaderboard::Progress::fromScore(p->score) : leaderboard::Progress{};
+            const LevelAt next = nextLevel(place);
+            if (!(next == LevelAt{win.set, win.index})) {
+                out->kind = WinOutcome::Kind::NotNextLevel;
+                out->reason = std::string("the player is at ") + leaderboard::levelSetName(next.set) + " " +
+                              std::to_string(next.index + 1) + ", not at the level the record won";
+                return;
+            }
+            const leaderboard::Progress after = placeAfterWin(place);
+            if (rules.times) {
+                const int64_t at = earliestMs(*rules.times, rules.riseBurst, p->createdMs, after);
+                if (now < at) {
+                    out->kind = WinOutcome::Kind::TooFast;
+                    out->retryAtMs = at;
+                    return;
+                }
+            }
+            txn.setScore(id, p->ranked ? std::optional<int64_t>(p->score) : std::nullopt, after.score(), now);
+        },
+        [out, done = std::move(done)](bool committed) {
+            if (!committed) out->kind = WinOutcome::Kind::StoreFailed;
+            done(*out);
         });
 }
 

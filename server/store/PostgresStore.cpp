@@ -233,7 +233,8 @@ private:
     std::map<std::string, Player>::iterator remember(const pqxx::row& r) {
         const bool ranked = !r[1].is_null();
         Player p;
-        p.state = PlayerState{ranked, ranked ? -r[1].as<int64_t>() : 0, r[2].as<std::string>(), r[3].as<int64_t>()};
+        p.state = PlayerState{ranked, ranked ? -r[1].as<int64_t>() : 0, r[2].as<std::string>(), r[3].as<int64_t>(),
+                             r[5].as<int64_t>()};
         p.seq = ranked ? r[4].as<int64_t>() : 0;
         return players_.insert_or_assign(r[0].as<std::string>(), std::move(p)).first;
     }
@@ -320,9 +321,9 @@ public:
 private:
     static void prepareWriter(pqxx::connection& c) {
         c.prepare("lock",
-                  "SELECT id, ord, name, raised_ms, seq FROM players WHERE id = ANY(string_to_array($1, ','))"
+                  "SELECT id, ord, name, raised_ms, seq, created_ms FROM players WHERE id = ANY(string_to_array($1, ','))"
                   " ORDER BY id FOR UPDATE");
-        c.prepare("find", "SELECT id, ord, name, raised_ms, seq FROM players WHERE id = $1 FOR UPDATE");
+        c.prepare("find", "SELECT id, ord, name, raised_ms, seq, created_ms FROM players WHERE id = $1 FOR UPDATE");
         c.prepare("insert",
                   "INSERT INTO players(id, token_hash, created_ms, raised_ms)"
                   " SELECT id, hash, at, at FROM json_to_recordset($1::json) AS n(id TEXT, hash TEXT, at BIGINT)");

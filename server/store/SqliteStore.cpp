@@ -226,7 +226,7 @@ public:
         db_.exec(("PRAGMA journal_size_limit=" + std::to_string(limits_.restartBytes)).c_str());
         db_.exec(kSchema);
         db_.exec(kFillBlocks);
-        find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms, seq FROM players WHERE id = ?1");
+        find_ = std::make_unique<Stmt>(db_, "SELECT ord, name, raised_ms, seq, created_ms FROM players WHERE id = ?1");
         insert_ = std::make_unique<Stmt>(
             db_, "INSERT INTO players(id, token_hash, created_ms, raised_ms) VALUES(?1, ?2, ?3, ?3)");
         name_ = std::make_unique<Stmt>(db_, "UPDATE players SET name = ?2 WHERE id = ?1");
@@ -353,7 +353,7 @@ public:
         s.bind(1, id);
         std::optional<PlayerState> p;
         if (s.step()) {
-            p = PlayerState{!s.isNull(0), s.isNull(0) ? 0 : -s.i64(0), s.text(1), s.i64(2)};
+            p = PlayerState{!s.isNull(0), s.isNull(0) ? 0 : -s.i64(0), s.text(1), s.i64(2), s.i64(4)};
             touched_.insert_or_assign(id, Row{id, p->name, p->score, s.i64(3), 0});
         }
         s.reset();

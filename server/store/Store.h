@@ -36,6 +36,7 @@ struct PlayerState {
     int64_t score = 0;
     std::string name;
     int64_t lastRaiseMs = 0;  // when the score last rose (or the player registered)
+    int64_t createdMs = 0;  // when the player registered: the rate rule counts from here
 };
 
 /// Operations inside an open write batch, all on the batch's writer thread. A store may hold

@@ -53,7 +53,7 @@ protected:
     std::vector<engine::Json> trace;
 
     void startService(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--data", (dir.path / "board").string()};
+        std::vector<std::string> args{"--data", (dir.path / "board").string(), "--unverified-forms", "--registrations-per-hour", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         service = std::make_unique<Service>(args, dir.path / "service.log");
     }
@@ -166,7 +166,7 @@ TEST_F(Online, AFreshInstallJoinsAndSeesItsRankAndTheRows) {
 TEST_F(Online, OtherPlayersNamesInEveryScriptShowInTheRowsFittedOnEveryScreen) {
     // The players the screenshots of the board are taken with, who reach their levels at once.
     service = std::make_unique<Service>(
-        std::vector<std::string>{"--data", (dir.path / "board").string(), "--min-level-seconds", "0"},
+        std::vector<std::string>{"--data", (dir.path / "board").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0"},
         dir.path / "service.log");
     std::ifstream board(std::string(GETAWAY_ASSETS_DIR) + "/scripts/screens/names_board.jsonl");
     std::vector<std::string> names;

@@ -37,7 +37,7 @@ Outcome play(const std::string& script, const std::string& leaderboard, const st
 
 TEST(LeaderboardScript, OpensTheLeaderboardAgainstALocalServiceAndSeesItsRank) {
     lbtest::TempDir dir;
-    lbtest::Service service({"--data", (dir.path / "board").string()}, dir.path / "service.log");
+    lbtest::Service service({"--data", (dir.path / "board").string(), "--unverified-forms", "--registrations-per-hour", "0"}, dir.path / "service.log");
     const Outcome r = play("leaderboard.gscript", "http://127.0.0.1:" + std::to_string(service.port()), dir.path);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(service.get("/v1/top").parsed()["rows"].size(), 1u);
@@ -47,7 +47,7 @@ TEST(LeaderboardScript, WithTheServiceStoppedShowsTheConnectionMessageAtFifteenS
     lbtest::TempDir dir;
     std::string address;
     {
-        lbtest::Service service({"--data", (dir.path / "board").string()}, dir.path / "service.log");
+        lbtest::Service service({"--data", (dir.path / "board").string(), "--unverified-forms", "--registrations-per-hour", "0"}, dir.path / "service.log");
         address = "http://127.0.0.1:" + std::to_string(service.port());
     }
     const Outcome r = play("leaderboard_offline.gscript", address, dir.path);
@@ -57,7 +57,7 @@ TEST(LeaderboardScript, WithTheServiceStoppedShowsTheConnectionMessageAtFifteenS
 TEST(LeaderboardScript, NamesInEveryScriptOnTheMenuThePopupAndTheBoard) {
     lbtest::TempDir dir;
     // Seeded players reach their levels at once.
-    lbtest::Service service({"--data", (dir.path / "board").string(), "--min-level-seconds", "0"},
+    lbtest::Service service({"--data", (dir.path / "board").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0"},
                             dir.path / "service.log");
     std::ifstream board(std::string(GETAWAY_ASSETS_DIR) + "/scripts/screens/names_board.jsonl");
     size_t players = 0;

@@ -23,7 +23,7 @@ using lbtest::Service;
 namespace {
 
 std::vector<std::string> storeArgs(const std::string& store, const lbtest::TempDir& dir) {
-    std::vector<std::string> a = {"--data", (dir.path / "data").string(), "--min-level-seconds", "0",
+    std::vector<std::string> a = {"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0",
                                   "--player-rate", "0", "--address-rate", "0"};
     if (store == "postgres") {
         const char* cluster = std::getenv("GETAWAY_TEST_POSTGRES");

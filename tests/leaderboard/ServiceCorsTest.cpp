@@ -19,7 +19,7 @@ const std::string kGame = "https://play.getaway.test";
 const std::string kOther = "https://elsewhere.test";
 
 std::vector<std::string> args(const lbtest::TempDir& dir, std::vector<std::string> more) {
-    std::vector<std::string> a = {"--data", (dir.path / "data").string(), "--min-level-seconds", "0",
+    std::vector<std::string> a = {"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0",
                                   "--player-rate", "0"};
     a.insert(a.end(), more.begin(), more.end());
     return a;

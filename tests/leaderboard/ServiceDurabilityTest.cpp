@@ -12,7 +12,7 @@ using lbtest::Service;
 
 TEST(ServiceDurability, AKilledServiceKeepsEveryAcknowledgedWrite) {
     lbtest::TempDir dir;
-    const std::vector<std::string> args = {"--data", (dir.path / "data").string(), "--min-level-seconds", "0",
+    const std::vector<std::string> args = {"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0",
                                            "--player-rate", "0", "--address-rate", "0"};
     std::vector<Player> players;
     std::string board;

@@ -37,8 +37,8 @@ TEST(ServicePostgres, SeedsTheSamePlayersAsTheEmbeddedStore) {
     if (url.empty()) GTEST_SKIP() << "no test cluster: scripts/test starts one and sets GETAWAY_TEST_POSTGRES";
     lbtest::TempDir dir;
     const std::vector<std::string> common = {"--seed-players", "300", "--min-level-seconds", "0"};
-    std::vector<std::string> pg = {"--postgres", url, "--data", (dir.path / "pg").string()};
-    std::vector<std::string> sqlite = {"--data", (dir.path / "sqlite").string()};
+    std::vector<std::string> pg = {"--postgres", url, "--data", (dir.path / "pg").string(), "--unverified-forms", "--registrations-per-hour", "0"};
+    std::vector<std::string> sqlite = {"--data", (dir.path / "sqlite").string(), "--unverified-forms", "--registrations-per-hour", "0"};
     pg.insert(pg.end(), common.begin(), common.end());
     sqlite.insert(sqlite.end(), common.begin(), common.end());
     Service a(pg, dir.path / "pg.log");
@@ -54,7 +54,7 @@ TEST(ServicePostgres, TwoInstancesOverOneDatabaseAgreeOnRanks) {
     lbtest::TempDir dir;
     const std::vector<std::string> limits = {"--min-level-seconds", "0", "--player-rate", "0", "--address-rate", "0"};
     auto args = [&](const char* data) {
-        std::vector<std::string> a = {"--postgres", url, "--data", (dir.path / data).string()};
+        std::vector<std::string> a = {"--postgres", url, "--data", (dir.path / data).string(), "--unverified-forms", "--registrations-per-hour", "0"};
         a.insert(a.end(), limits.begin(), limits.end());
         return a;
     };
@@ -106,7 +106,7 @@ TEST(ServicePostgres, TwoInstancesAgreeOnAPageWhileAThirdWrites) {
     if (url.empty()) GTEST_SKIP() << "no test cluster: scripts/test starts one and sets GETAWAY_TEST_POSTGRES";
     lbtest::TempDir dir;
     auto args = [&](const char* data) {
-        return std::vector<std::string>{"--postgres", url, "--data", (dir.path / data).string(), "--min-level-seconds",
+        return std::vector<std::string>{"--postgres", url, "--data", (dir.path / data).string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds",
                                         "0", "--player-rate", "0", "--address-rate", "0"};
     };
     Service a(args("a"), dir.path / "a.log");

@@ -17,7 +17,7 @@ namespace {
 /// A service with no rate limits, so a test may submit as fast as it likes.
 struct Unlimited : ::testing::Test {
     lbtest::TempDir dir;
-    Service service{{"--data", (dir.path / "data").string(), "--min-level-seconds", "0", "--player-rate", "0",
+    Service service{{"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0", "--player-rate", "0",
                      "--address-rate", "0"},
                     dir.path / "requests.log"};
 
@@ -36,6 +36,13 @@ struct Unlimited : ::testing::Test {
 
 using Strings = std::vector<std::string>;
 
+/// A submission's answer: the row, the place it confirms and the answers for its records (none).
+json answered(json row) {
+    row["confirmed"] = {{"l", row["l"]}, {"s", row["s"]}, {"w", row["w"]}};
+    row["records"] = json::array();
+    return row;
+}
+
 }  // namespace
 
 TEST_F(Unlimited, ARegisteredPlayerSubmitsAndReadsTheirRank) {
@@ -46,8 +53,9 @@ TEST_F(Unlimited, ARegisteredPlayerSubmitsAndReadsTheirRank) {
 
     lbtest::Reply r = service.submit(p, lbtest::form("Ann", 7));
     ASSERT_EQ(r.status, 200) << r.body;
-    EXPECT_EQ(r.parsed(), (json{{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}, {"won", 7}}));
-    EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), r.parsed());
+    const json row = {{"rank", 1}, {"id", p.id}, {"n", "Ann"}, {"l", 7}, {"s", "EASY"}, {"w", 0}, {"won", 7}};
+    EXPECT_EQ(r.parsed(), answered(row));
+    EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), row);
 
     // Each registration is a new player with its own credentials.
     Player q = service.join();
@@ -91,7 +99,7 @@ TEST_F(Unlimited, ASubmissionNeverLowersProgressButRenames) {
     for (Lower lower : {Lower{3, "HARD"}, Lower{20, "EASY"}, Lower{12, "EASY"}}) {
         lbtest::Reply r = service.submit(p, lbtest::form("Annie", lower.l, lower.s));
         ASSERT_EQ(r.status, 200) << r.body;
-        EXPECT_EQ(r.parsed(), kept) << lower.l << lower.s;
+        EXPECT_EQ(r.parsed(), answered(kept)) << lower.l << lower.s;
     }
     EXPECT_EQ(service.get("/v1/players/" + p.id).parsed(), kept);
 }
@@ -133,7 +141,7 @@ TEST_F(Unlimited, ShowsTheRowsAroundAPlayer) {
 
 TEST(ServiceSeed, MadeUpPlayersForBenchmarksAreRankedAndTheirTokensWork) {
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--seed-players", "300", "--min-level-seconds", "0"},
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--seed-players", "300", "--min-level-seconds", "0"},
                     dir.path / "requests.log");
     json top = service.get("/v1/top?limit=100").parsed()["rows"];
     ASSERT_EQ(top.size(), 100u);
@@ -178,7 +186,7 @@ TEST(ServiceSeed, EveryRankCountsThePlayersAheadAcrossTheWholeBoard) {
     // 300 made-up players over 50 "HARD" sets done: keys far apart and side by side, so that
     // ranks are summed over many parts of the rank index.
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--seed-players", "300"}, dir.path / "requests.log");
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--seed-players", "300"}, dir.path / "requests.log");
     json board = json::array();
     std::string target = "/v1/top?limit=100";
     for (;;) {

@@ -45,7 +45,7 @@ const std::string kGood = R"({"n":"Ann","l":4,"s":"EASY","w":0})";
 
 TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--min-level-seconds", "0", "--player-rate", "0",
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0", "--player-rate", "0",
                      "--address-rate", "0"},
                     dir.path / "requests.log");
     Player p = service.join();
@@ -58,7 +58,8 @@ TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
         {"wrong token", "POST", progress, kGood, std::string(64, 'a'), 401, "bad_token"},
         {"another player's token", "POST", progress, kGood, other.token, 401, "bad_token"},
         {"unknown player", "POST", "/v1/players/0123456789abcdef/progress", kGood, "{token}", 401, "bad_token"},
-        {"body over the cap", "POST", progress, R"({"n":")" + std::string(5000, 'a') + R"(","l":4,"s":"EASY","w":0})",
+        {"body over the cap", "POST", progress,
+         R"({"n":")" + std::string((1 << 20) + 1, 'a') + R"(","l":4,"s":"EASY","w":0})",
          "{token}", 413, "body_too_large"},
         {"not JSON", "POST", progress, "n=Ann&l=4", "{token}", 400, "bad_json"},
         {"not an object", "POST", progress, "[1,2]", "{token}", 400, "bad_json"},
@@ -129,7 +130,7 @@ TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
 
 TEST(ServiceRefusal, HeadIsAnsweredAsGetWithoutTheBody) {
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--min-level-seconds", "0", "--player-rate", "0",
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0", "--player-rate", "0",
                      "--address-rate", "0"},
                     dir.path / "requests.log");
     Player p = service.join();
@@ -154,8 +155,8 @@ TEST(ServiceRefusal, HeadIsAnsweredAsGetWithoutTheBody) {
 
 TEST(ServiceRefusal, ALevelRisesNoFasterThanLevelsCanBePlayed) {
     lbtest::TempDir dir;
-    // The defaults: a level takes at least 3 s, and a few may be reported at once.
-    Service service({"--data", (dir.path / "data").string()}, dir.path / "requests.log");
+    // The defaults: each level takes its fastest known win, beyond a few reported at once.
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0"}, dir.path / "requests.log");
     Player p = service.join();
     ASSERT_EQ(service.submit(p, lbtest::form("Ann", 2)).status, 200);
     const std::string before = service.get("/v1/players/" + p.id).body;
@@ -173,14 +174,14 @@ TEST(ServiceRefusal, ALevelRisesNoFasterThanLevelsCanBePlayed) {
 TEST(ServiceRefusal, LimitsRequestsPerAddressAndSubmissionsPerToken) {
     lbtest::TempDir dir;
     {
-        Service perAddress({"--data", (dir.path / "a").string(), "--address-rate", "0.1"}, dir.path / "a.log");
+        Service perAddress({"--data", (dir.path / "a").string(), "--unverified-forms", "--registrations-per-hour", "0", "--address-rate", "0.1"}, dir.path / "a.log");
         EXPECT_EQ(perAddress.get("/v1/health").status, 200);
         Reply limited = perAddress.get("/v1/health");
         EXPECT_EQ(limited.status, 429);
         EXPECT_EQ(limited.parsed()["error"], "rate_limited");
         EXPECT_FALSE(limited.retryAfter.empty());
     }
-    Service perToken({"--data", (dir.path / "b").string(), "--player-rate", "0.1", "--min-level-seconds", "0"},
+    Service perToken({"--data", (dir.path / "b").string(), "--unverified-forms", "--registrations-per-hour", "0", "--player-rate", "0.1", "--min-level-seconds", "0"},
                      dir.path / "b.log");
     Player p = perToken.join();
     ASSERT_EQ(perToken.submit(p, lbtest::form("Ann", 1)).status, 200);
@@ -195,7 +196,7 @@ TEST(ServiceRefusal, LimitsRequestsPerAddressAndSubmissionsPerToken) {
 
 TEST(ServiceRefusal, CutsOffAClientThatSendsTooSlowly) {
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--read-timeout-ms", "300"}, dir.path / "requests.log");
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--read-timeout-ms", "300"}, dir.path / "requests.log");
     // Half a request and then silence: the service closes the connection instead of waiting.
     EXPECT_EQ(service.raw("GET /v1/top HTTP/1.1\r\nHost: x\r\n"), "");
     EXPECT_EQ(service.get("/v1/health").status, 200);
@@ -205,7 +206,7 @@ TEST(ServiceRefusal, LogsEachRequestWithItsLatencyAndNeverAToken) {
     lbtest::TempDir dir;
     std::string token, id;
     {
-        Service service({"--data", (dir.path / "data").string(), "--min-level-seconds", "0"}, dir.path / "requests.log");
+        Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0"}, dir.path / "requests.log");
         Player p = service.join();
         token = p.token;
         id = p.id;

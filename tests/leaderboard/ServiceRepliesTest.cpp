@@ -43,7 +43,7 @@ std::string libraryPage(const json& answer) {
 
 TEST(ServiceReplies, PagesAndTheRowsAroundAPlayerReadByteForByteAsBefore) {
     lbtest::TempDir dir;
-    Service service({"--data", (dir.path / "data").string(), "--min-level-seconds", "0", "--player-rate", "0",
+    Service service({"--data", (dir.path / "data").string(), "--unverified-forms", "--registrations-per-hour", "0", "--min-level-seconds", "0", "--player-rate", "0",
                      "--address-rate", "0"},
                     dir.path / "requests.log");
     // Names that need escaping in JSON or HTML, or are not ASCII at all.
@@ -57,7 +57,11 @@ TEST(ServiceReplies, PagesAndTheRowsAroundAPlayerReadByteForByteAsBefore) {
         const int level = names[i].starts_with("tie") ? 7 : int(i * 5 % 21);
         lbtest::Reply r = service.submit(p, lbtest::form(names[i], level, i % 3 ? "EASY" : "HARD", int(i % 4)));
         ASSERT_EQ(r.status, 200) << names[i] << ": " << r.body;
-        EXPECT_EQ(r.body, libraryDump(libraryRow(r.parsed()))) << names[i];
+        // A submission's answer is the row with the service's word on the submission beside it.
+        json expected = libraryRow(r.parsed());
+        expected["confirmed"] = r.parsed().at("confirmed");
+        expected["records"] = r.parsed().at("records");
+        EXPECT_EQ(r.body, libraryDump(expected)) << names[i];
         players.push_back(p);
     }
 

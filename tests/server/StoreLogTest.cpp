@@ -64,7 +64,7 @@ TEST(StoreLog, StaysWithinItsBoundWhileThousandsOfSubmissionsArriveAndReachesThe
     {
         auto store = server::openSqliteStore(file.string(), limits);
         server::WriteQueue writes(*store);
-        server::Board board(*store, writes, server::Rules{0, 1000});
+        server::Board board(*store, writes, server::Rules{std::nullopt, 1000, true});
 
         std::vector<std::pair<std::string, std::string>> players(kPlayers);
         {
