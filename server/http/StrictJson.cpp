@@ -33,6 +33,10 @@ std::optional<nlohmann::json> parseStrictJson(const std::string& body, std::stri
     } catch (const json::parse_error&) {
         *problem = "the body is not JSON in valid UTF-8";
         return std::nullopt;
+    } catch (const json::out_of_range&) {
+        // A number no double holds (1e400): the parser throws this, not a parse error.
+        *problem = "a number in the body is out of range";
+        return std::nullopt;
     }
     if (!fault.empty()) {
         *problem = fault;
