@@ -54,6 +54,8 @@ TEST(WinRecordText, BrokenRecordsAreRefusedSayingWhere) {
         {deep, "", RecordFault::Malformed},
         {with(R"("level":3,)", R"("level":3,"level":4,)"), "given twice", RecordFault::Malformed},
         {with(R"("hard_sets":0,)", R"("hard_sets":0,"extra":1,)"), "extra: is not a field", RecordFault::Malformed},
+        // A field's name is the record's own text: a line break in it stays out of the diagnostic.
+        {with(R"("hard_sets":0,)", R"("hard_sets":0,"ex\ntra":1,)"), "ex; tra: is not a field", RecordFault::Malformed},
         {with(R"("format":1,)", ""), "format: is missing", RecordFault::Malformed},
         {with(R"("format":1)", R"("format":2)"), "format: expected 1", RecordFault::Malformed},
         {with(R"("EASY")", R"("easy")"), "set: expected", RecordFault::Malformed},
