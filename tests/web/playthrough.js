@@ -142,10 +142,10 @@ async function playThrough(port, url) {
       // The leaderboard popup submits the win's record kept in the page's store; the service
       // plays it again headless and ranks the level only once it has seen it win.
       await phone.tap("RankButton");
-      let row = null;
+      let row = null, last = null;
       const deadline = Date.now() + 20000;
       while (Date.now() < deadline) {
-        const r = await askService(`/v1/players/${playerId}`);
+        const r = (last = await askService(`/v1/players/${playerId}`));
         if (r.status === 200 && r.json && r.json.l >= 1) {
           row = r.json;
           break;
@@ -155,7 +155,7 @@ async function playThrough(port, url) {
       // The board's "l" counts the levels won in the set: 1 once level 1's win is confirmed.
       check(row !== null && row.l === 1 && row.s === "EASY" && row.rank >= 1,
         "the service played the browser's record of level 1 again and ranks the level as won" +
-        (row ? ` (rank ${row.rank})` : ": no rise within 20 s"));
+        (row ? ` (rank ${row.rank})` : `: no rise within 20 s (the service answers ${last.status} ${JSON.stringify(last.json)})`));
       await phone.until("the confirmed rank in the popup", `(() => { let t = null; for (const r of window.getawayPage.traceRecords) {
         const j = JSON.parse(r); if (j.kind === "text" && j.object === "MyIndex") t = j.text; } return t === ${JSON.stringify(String(row.rank))}; })()`, 20);
       log(`ok: the popup shows the confirmed rank, ${row.rank}`);
