@@ -96,7 +96,17 @@ CLI::Validator existing(const char* what, bool folder) {
         "");
 }
 
-/// An http or https address with a host: "http://127.0.0.1:8080", "https://board.example/api".
+/// CLI11 names an option by all its names ("-h,--help"); the one line names the long one.
+std::string oneLine(const CLI::Error& e) {
+    std::string what = e.what();
+    if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
+    return what;
+}
+
+}  // namespace
+
+const char* buildVersion() { return GETAWAY_VERSION; }
+
 std::string checkServiceUrl(const std::string& v) {
     const std::string expected = "needs an http:// or https:// address with a host, such as https://board.example, not '" + v + "'";
     std::string_view rest = v;
@@ -132,17 +142,6 @@ std::string checkServiceUrl(const std::string& v) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return expected;
     return {};
 }
-
-/// CLI11 names an option by all its names ("-h,--help"); the one line names the long one.
-std::string oneLine(const CLI::Error& e) {
-    std::string what = e.what();
-    if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
-    return what;
-}
-
-}  // namespace
-
-const char* buildVersion() { return GETAWAY_VERSION; }
 
 CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& o) {
     CLI::App app("Getaway: draw a path out of the prison yard and send the runners along it.", "getaway");

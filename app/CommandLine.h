@@ -22,6 +22,10 @@ struct CommandLineOutcome {
 /// Reads `argv` into `out`; nothing is printed.
 CommandLineOutcome parseCommandLine(int argc, const char* const* argv, Options& out);
 
+/// Why `v` is no leaderboard address ("" when it is one): an http or https address with a host,
+/// "http://127.0.0.1:8080", "https://board.example/api".
+std::string checkServiceUrl(const std::string& v);
+
 /// The version of this build ("1.0.0").
 const char* buildVersion();
 

@@ -5,10 +5,12 @@
 // answering while the game starts.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/web/BrowserLoop.h"
 
@@ -49,9 +51,17 @@ void nextPhase(void* start) {
 int main(int argc, char** argv) {
     auto* start = new Start;
     getaway::Options& options = start->options;
-    // The page passes ?seed=N on as --seed N (digits only, checked by the page).
-    for (int i = 1; i + 1 < argc; ++i)
+    // The page passes ?seed=N on as --seed N (digits only, checked by the page), and
+    // ?leaderboard=ORIGIN as --leaderboard ORIGIN (checked here as the desktop's is).
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0) options.seed = std::strtoull(argv[i + 1], nullptr, 10);
+        if (std::strcmp(argv[i], "--leaderboard") == 0) {
+            if (const std::string problem = getaway::checkServiceUrl(argv[i + 1]); problem.empty())
+                options.leaderboard = argv[i + 1];
+            else
+                std::fprintf(stderr, "getaway: --leaderboard %s\n", problem.c_str());
+        }
+    }
     options.dataDir = kDataFolder;
     options.assetsDir = kAssetsFolder;
     // The browser's own languages, as the desktop's are read from its settings.

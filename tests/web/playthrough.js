@@ -12,18 +12,44 @@
 
 const fs = require("fs");
 const os = require("os");
+const http = require("http");
 const path = require("path");
 const { WIDTH, HEIGHT, sleep, log, launch, shutDown, openPhone } = require("./phone");
 
 // The run's trace, and one random seed so that the screenshots show the same paints each run.
-const kPageQuery = "?trace&seed=7";
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+// With --leaderboard URL (a service tests/web/run started), the play-through's page reports to it.
+const kPageQuery = "?trace&seed=7" + (args.leaderboard ? "&leaderboard=" + encodeURIComponent(args.leaderboard) : "");
 
 function check(ok, what) {
   if (!ok) throw new Error(what);
   log("ok: " + what);
 }
+
+/** GET `address` of the leaderboard service: its status and its JSON body (null if none). */
+function askService(address) {
+  return new Promise((resolve, reject) => {
+    http.get(new URL(address, args.leaderboard), (res) => {
+      let body = "";
+      res.setEncoding("utf8");
+      res.on("data", (d) => (body += d));
+      res.on("end", () => {
+        let json = null;
+        try {
+          json = body ? JSON.parse(body) : null;
+        } catch (e) {
+          // not JSON: the status says enough
+        }
+        resolve({ status: res.statusCode, json });
+      });
+    }).on("error", reject);
+  });
+}
+
+// The player id the page registered on the leaderboard (from its trace), or null.
+const kRegisteredId = `(() => { let id = null; for (const r of window.getawayPage.traceRecords) { const j = JSON.parse(r);
+  if (j.kind === "settings_write" && j.key === "LEADERBOARD_USER_ID" && j.value) id = j.value; } return id; })()`;
 
 async function playThrough(port, url) {
   let phone = await openPhone(port, 1);
@@ -41,6 +67,15 @@ async function playThrough(port, url) {
     await phone.untilScene("Menu", 20);
     await sleep(700);
     check((await phone.lastText("LevelText")) === "LEVEL : 1", 'a fresh menu reads "LEVEL : 1"');
+    let playerId = null;
+    if (args.leaderboard) {
+      await phone.until("the registration on the leaderboard", kRegisteredId, 10);
+      playerId = await phone.eval(kRegisteredId);
+      check(playerId !== null, "the page registered on the leaderboard service");
+      const before = await askService(`/v1/players/${playerId}`);
+      check(before.status === 404 || (before.json && before.json.l === 0),
+        `before the win the service ranks none (${before.status} ${JSON.stringify(before.json)})`);
+    }
     await phone.until("the levels", "!window.getawayPage.assetsPending && window.getawayPage.playRequested", 20);
     await phone.tap("StartButton");
 
@@ -102,6 +137,31 @@ async function playThrough(port, url) {
     const consent = await phone.eval("window.getawayPage.scenes.some(s => s.name === 'GDPR')");
     check(!consent, "the consent screen does not ask again");
     await phone.screenshot(path.join(args.out, "menu_after_reload.png"));
+
+    if (args.leaderboard) {
+      // The leaderboard popup submits the win's record kept in the page's store; the service
+      // plays it again headless and ranks the level only once it has seen it win.
+      await phone.tap("RankButton");
+      let row = null, last = null;
+      const deadline = Date.now() + 20000;
+      while (Date.now() < deadline) {
+        const r = (last = await askService(`/v1/players/${playerId}`));
+        if (r.status === 200 && r.json && r.json.l >= 1) {
+          row = r.json;
+          break;
+        }
+        await sleep(250);
+      }
+      // The board's "l" counts the levels won in the set: 1 once level 1's win is confirmed.
+      check(row !== null && row.l === 1 && row.s === "EASY" && row.rank >= 1,
+        "the service played the browser's record of level 1 again and ranks the level as won" +
+        (row ? ` (rank ${row.rank})` : `: no rise within 20 s (the service answers ${last.status} ${JSON.stringify(last.json)})`));
+      await phone.until("the confirmed rank in the popup", `(() => { let t = null; for (const r of window.getawayPage.traceRecords) {
+        const j = JSON.parse(r); if (j.kind === "text" && j.object === "MyIndex") t = j.text; } return t === ${JSON.stringify(String(row.rank))}; })()`, 20);
+      log(`ok: the popup shows the confirmed rank, ${row.rank}`);
+      await phone.tap("RankCloseButton");
+      await sleep(400);
+    }
 
     // The change-name popup types through the hidden field a phone's keyboard types into; an
     // Arabic name brings its face, fetched when the name first needs it.

@@ -97,6 +97,20 @@
     return null;
   }
 
+  // The origin of a leaderboard address given to the page, or null for anything else.
+  function leaderboardOrigin(text) {
+    if (!text) return null;
+    try {
+      const u = new URL(text);
+      const bare = (u.pathname === "/" || u.pathname === "") && !u.search && !u.hash && !u.username && !u.password;
+      if ((u.protocol === "http:" || u.protocol === "https:") && bare) return u.origin;
+    } catch (e) {
+      // not an address
+    }
+    console.warn("getaway: the leaderboard address is not an http(s) origin; the build's is used");
+    return null;
+  }
+
   function start() {
     const wasm = compileWasm("getaway.wasm");
     page.menuBundle = fetchBuffer("menu.bundle");
@@ -120,8 +134,13 @@
     // ?seed=N fixes the game's random draws (the cars' paint, the default name), as --seed does,
     // so that the test page's screenshots come out alike from run to run. Digits only.
     const seed = query.get("seed");
+    const args = seed && /^[0-9]{1,18}$/.test(seed) ? ["--seed", seed] : [];
+    // ?leaderboard=http://host:port points the game at that service, as --leaderboard does
+    // (the build settings' one otherwise): an http(s) origin only, nothing after it.
+    const board = leaderboardOrigin(query.get("leaderboard"));
+    if (board) args.push("--leaderboard", board);
     window.Module = {
-      arguments: seed && /^[0-9]{1,18}$/.test(seed) ? ["--seed", seed] : [],
+      arguments: args,
       canvas: canvas,
       getaway: page,
       print: (line) => console.log(line),
