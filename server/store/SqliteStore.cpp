@@ -24,6 +24,7 @@
 
 #include "server/rank/Credentials.h"
 #include "server/store/RankSql.h"
+#include "server/store/SqliteStatement.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -79,52 +80,13 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-/// One prepared statement, reset after each use.
-class Stmt {
+/// A prepared statement on the store's connection.
+class Stmt : public SqliteStatement {
 public:
-    Stmt(Db& db, const std::string& sql) : db_(db.get()) {
-        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db_));
-    }
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-    Stmt& bind(int i, int64_t v) {
-        sqlite3_bind_int64(s_, i, v);
-        return *this;
-    }
-    Stmt& bind(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    /// True while a row is available.
-    bool step() {
-        const int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error(std::string("step: ") + sqlite3_errmsg(db_));
-    }
-    void run() {
-        step();
-        reset();
-    }
-    void reset() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    int64_t i64(int c) { return sqlite3_column_int64(s_, c); }
-    bool isNull(int c) { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
-    std::string text(int c) {
-        const unsigned char* t = sqlite3_column_text(s_, c);
-        return t ? std::string(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(s_, c))) : std::string();
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
+    Stmt(Db& db, const std::string& sql) : SqliteStatement(db.get(), sql) {}
 };
 
-Row readRow(Stmt& s) { return Row{s.text(0), s.text(1), s.i64(2), s.i64(3), s.i64(4)}; }
+Row readRow(SqliteStatement& s) { return Row{s.text(0), s.text(1), s.i64(2), s.i64(3), s.i64(4)}; }
 
 class SqliteReader : public Reader {
 public:
@@ -179,7 +141,7 @@ public:
     }
 
 private:
-    int64_t scalar(Stmt& s, int64_t key) {
+    int64_t scalar(SqliteStatement& s, int64_t key) {
         s.bind(1, key);
         const int64_t v = s.step() ? s.i64(0) : 0;
         s.reset();
@@ -189,7 +151,7 @@ private:
     // Rows in a run without gaps: between two neighbours of different scores no other score
     // has players, so going down the board the rank grows by the players of the score above,
     // and going up it shrinks by the players of the score reached.
-    std::vector<Row> rows(Stmt& s, bool downwards) {
+    std::vector<Row> rows(SqliteStatement& s, bool downwards) {
         // One read transaction, so the ranks of a page agree with its rows.
         std::vector<Row> out;
         begin_.run();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/store/SqliteStatement.h"
 #include "server/store/VerifyQueue.h"
 
 namespace server {
@@ -33,49 +34,7 @@ CREATE UNIQUE INDEX IF NOT EXISTS records_by_player ON waiting_records(player, r
 CREATE INDEX IF NOT EXISTS records_in_order ON waiting_records(player, id) WHERE status = 'pending';
 )sql";
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(s_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& bind(int i, int64_t v) {
-        sqlite3_bind_int64(s_, i, v);
-        return *this;
-    }
-    Statement& bind(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool step() {
-        const int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        const std::string msg = sqlite3_errmsg(db_);
-        reset();
-        throw std::runtime_error("step: " + msg);
-    }
-    void run() {
-        step();
-        reset();
-    }
-    void reset() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    int64_t i64(int c) { return sqlite3_column_int64(s_, c); }
-    std::string text(int c) {
-        const unsigned char* t = sqlite3_column_text(s_, c);
-        return t ? std::string(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(s_, c))) : std::string();
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
-};
+using Statement = SqliteStatement;
 
 class SqliteVerifyQueue : public VerifyQueue {
 public:
