@@ -92,6 +92,8 @@ void setVerifierDataDir(std::string dir) {
     gDataDir = std::move(dir);
 }
 
+std::string verifierDataDir() { return dataDir(); }
+
 std::string_view verdictCode(VerifyVerdict v) {
     switch (v) {
         case VerifyVerdict::Won: return "won";

@@ -50,5 +50,7 @@ std::string_view verdictCode(VerifyVerdict verdict);
 /// The data folder records are verified against; empty (the default) for the build's own. Call
 /// before the first verifyRecord.
 void setVerifierDataDir(std::string dir);
+/// The data folder records are verified against (the one set, or the build's own).
+std::string verifierDataDir();
 
 }  // namespace replay
