@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+#include <pqxx/pqxx>
 
 #include "common/daily/DailyDate.h"
 #include "leaderboard/Service.h"
@@ -167,11 +170,18 @@ TEST(DailyStore, RanksByPressesThenTimeThenFirstAndKeepsEachPlayersBest) {
 }
 
 TEST(DailyStore, RanksTheSameInPostgres) {
-    const char* url = std::getenv("GETAWAY_TEST_POSTGRES");
-    if (!url || !*url) GTEST_SKIP() << "GETAWAY_TEST_POSTGRES is not set";
-    auto q = server::openPostgresVerifyQueue(url);
-    // A day of its own per run: the throwaway database outlives one test program.
-    const int64_t day = 100000 + int64_t(::getpid()) * 4 % 1000000;
-    // Players of their own, too.
-    ranksByPressesThenTimeThenFirst(*q, day, "run" + std::to_string(::getpid()) + "-");
+    const char* cluster = std::getenv("GETAWAY_TEST_POSTGRES");
+    if (!cluster || !*cluster) GTEST_SKIP() << "no test cluster: scripts/test starts one and sets GETAWAY_TEST_POSTGRES";
+    // A database of its own: the throwaway cluster outlives one test program.
+    const std::string name = "lbd_" + std::to_string(std::random_device{}()) + "_" + std::to_string(::getpid());
+    {
+        pqxx::connection admin(std::string(cluster) + " dbname=postgres");
+        pqxx::nontransaction(admin).exec("CREATE DATABASE " + admin.quote_name(name));
+    }
+    const std::string url = std::string(cluster) + " dbname=" + name;
+    {
+        auto q = server::openPostgresVerifyQueue(url);
+        ranksByPressesThenTimeThenFirst(*q, 20823);
+    }
+    EXPECT_EQ(server::openPostgresVerifyQueue(url)->dailyTop(20823, 10).size(), 4u) << "kept in the database";
 }
