@@ -52,7 +52,8 @@ template <class J>
 std::optional<WinRecord> fromJson(const J& j, std::string& error, RecordFault* fault) {
     if (fault) *fault = RecordFault::Malformed;
     auto fail = [&](std::string where, std::string what) -> std::optional<WinRecord> {
-        error = where.empty() ? what : where + ": " + what;
+        // A field's name comes from the input: kept to one line.
+        error = engine::oneLine(where.empty() ? what : where + ": " + what);
         return std::nullopt;
     };
     auto tooLong = [&](std::string where, std::string what) -> std::optional<WinRecord> {
