@@ -33,6 +33,10 @@ std::optional<nlohmann::json> parseStrictJson(const std::string& body, std::stri
     } catch (const json::parse_error&) {
         *problem = "the body is not JSON in valid UTF-8";
         return std::nullopt;
+    } catch (const json::out_of_range&) {
+        // A number past what a double holds ("1e999").
+        *problem = "the body holds a number too large to read";
+        return std::nullopt;
     }
     if (!fault.empty()) {
         *problem = fault;
