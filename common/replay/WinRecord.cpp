@@ -21,7 +21,16 @@ constexpr const char* kScreen = "screen";
 constexpr const char* kClock = "clock";
 constexpr const char* kPointer = "pointer";
 constexpr const char* kFrames = "frames";
+constexpr const char* kDaily = "daily";
 }  // namespace keys
+
+/// "YYYY-MM-DD" in digits; whether the day exists is the verifier's to say.
+bool dateShaped(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (i != 4 && i != 7 && (s[i] < '0' || s[i] > '9')) return false;
+    return true;
+}
 
 constexpr const char* kEventShape = "an event is [\"p\"|\"m\"|\"r\", x, y] (press, move, release at window pixels)";
 
@@ -54,14 +63,20 @@ std::optional<WinRecord> fromJson(const J& j, std::string& error, RecordFault* f
     if (!j.is_object()) return fail("", "a record is a JSON object");
     static const char* const known[] = {keys::kFormat, keys::kId, keys::kSet,    keys::kLevel,  keys::kHardSets,
                                         keys::kLevelData, keys::kSeed, keys::kScreen, keys::kClock,
-                                        keys::kPointer, keys::kFrames};
+                                        keys::kPointer, keys::kFrames, keys::kDaily};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (const char* k : known) ok = ok || it.key() == k;
         if (!ok) return fail(it.key(), "is not a field of a record");
     }
-    for (const char* k : known)
-        if (!j.contains(k)) return fail(k, "is missing");
+    // A daily win names its date in place of the set and the level.
+    const bool daily = j.contains(keys::kDaily);
+    for (const char* k : known) {
+        const bool replaced = std::string_view(k) == keys::kSet || std::string_view(k) == keys::kLevel;
+        if (std::string_view(k) == keys::kDaily) continue;
+        if (daily && replaced && j.contains(k)) return fail(k, "is not a field of a daily record (it names its \"daily\" date)");
+        if (!(daily && replaced) && !j.contains(k)) return fail(k, "is missing");
+    }
 
     WinRecord r;
     int64_t n = 0;
@@ -71,13 +86,20 @@ std::optional<WinRecord> fromJson(const J& j, std::string& error, RecordFault* f
     if (!id.is_string() || !parseHex64(id.template get<std::string>()))
         return fail(keys::kId, "expected 16 lower-case hex digits");
     r.id = id.template get<std::string>();
-    const auto& set = j[keys::kSet];
-    const auto parsedSet = set.is_string() ? leaderboard::parseLevelSet(set.template get<std::string>()) : std::nullopt;
-    if (!parsedSet) return fail(keys::kSet, "expected \"EASY\" or \"HARD\"");
-    r.set = *parsedSet;
-    if (!wholeNumber(j[keys::kLevel], leaderboard::kLevelMin, leaderboard::kLevelMax - 1, n))
-        return fail(keys::kLevel, "expected a whole number from 0 to 19");
-    r.level = int32_t(n);
+    if (daily) {
+        const auto& date = j[keys::kDaily];
+        if (!date.is_string() || !dateShaped(date.template get<std::string>()))
+            return fail(keys::kDaily, "expected a date \"YYYY-MM-DD\"");
+        r.daily = date.template get<std::string>();
+    } else {
+        const auto& set = j[keys::kSet];
+        const auto parsedSet = set.is_string() ? leaderboard::parseLevelSet(set.template get<std::string>()) : std::nullopt;
+        if (!parsedSet) return fail(keys::kSet, "expected \"EASY\" or \"HARD\"");
+        r.set = *parsedSet;
+        if (!wholeNumber(j[keys::kLevel], leaderboard::kLevelMin, leaderboard::kLevelMax - 1, n))
+            return fail(keys::kLevel, "expected a whole number from 0 to 19");
+        r.level = int32_t(n);
+    }
     if (!wholeNumber(j[keys::kHardSets], 0, leaderboard::kHardSetsMax, n))
         return fail(keys::kHardSets, "expected a whole number from 0 to " + std::to_string(leaderboard::kHardSetsMax));
     r.hardSetsDone = int32_t(n);
@@ -200,8 +222,12 @@ std::string serialiseWinRecord(const WinRecord& r) {
     nlohmann::ordered_json j;
     j[keys::kFormat] = kFormatVersion;
     j[keys::kId] = r.id;
-    j[keys::kSet] = leaderboard::levelSetName(r.set);
-    j[keys::kLevel] = r.level;
+    if (r.isDaily()) {
+        j[keys::kDaily] = r.daily;
+    } else {
+        j[keys::kSet] = leaderboard::levelSetName(r.set);
+        j[keys::kLevel] = r.level;
+    }
     j[keys::kHardSets] = r.hardSetsDone;
     j[keys::kLevelData] = r.levelData;
     j[keys::kSeed] = hex64(r.seed);

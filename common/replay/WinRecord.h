@@ -58,6 +58,9 @@ struct WinRecord {
     leaderboard::LevelSet set = leaderboard::LevelSet::Easy;
     /// The level index played (0 to 19): the level file is number level + 1 of the set.
     int32_t level = 0;
+    /// A daily win's UTC date, "YYYY-MM-DD", in place of the set and the level (which then stay
+    /// at their defaults and are not written); empty for a win of a set's level.
+    std::string daily;
     /// The "HARD" sets completed when the level was played.
     int32_t hardSetsDone = 0;
     /// The level data's hash (levelDataHash), 16 lower-case hex digits.
@@ -76,6 +79,7 @@ struct WinRecord {
     std::vector<RecordFrame> frames;
 
     double seconds() const;
+    bool isDaily() const { return !daily.empty(); }
     friend bool operator==(const WinRecord&, const WinRecord&) = default;
 };
 

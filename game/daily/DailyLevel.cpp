@@ -17,6 +17,8 @@ int64_t gMadeFor = -1;
 std::string gMadeFrom;
 engine::TemplateRef gLevel;
 std::string gText;
+// Bytes placed instead of the calendar's day (setLevelText).
+std::string gGiven;
 
 }  // namespace
 
@@ -26,6 +28,22 @@ void DailyLevel::setDay(int64_t day) { gDay = day < 0 ? -1 : day; }
 
 engine::TemplateRef DailyLevel::level(engine::Runtime& rt) {
     const int64_t day = today();
+    if (!gGiven.empty()) {
+        auto t = std::make_shared<engine::TemplateData>();
+        t->object = engine::Json::parse(gGiven, nullptr, false);
+        t->source = "daily/" + getaway::daily::formatDate(day) + ".json";
+        t->name = t->source;
+        gMadeFor = -1;
+        gText.clear();
+        gLevel.reset();
+        if (!t->object.is_object()) {
+            rt.log().error("DailyLevel: the level given for " + getaway::daily::formatDate(day) + " does not read as a level");
+            return nullptr;
+        }
+        gText = gGiven;
+        gLevel = t;
+        return gLevel;
+    }
     if (gMadeFor == day && gMadeFrom == rt.assetsDir()) return gLevel;
     gMadeFor = day;
     gMadeFrom = rt.assetsDir();
@@ -60,6 +78,11 @@ engine::TemplateRef DailyLevel::level(engine::Runtime& rt) {
     return gLevel;
 }
 
+void DailyLevel::setLevelText(std::string levelText) {
+    gGiven = std::move(levelText);
+    gMadeFor = -1;
+}
+
 std::string DailyLevel::levelText(engine::Runtime& rt) {
     level(rt);
     return gText;
@@ -70,4 +93,5 @@ void DailyLevel::resetClassState() {
     gMadeFrom.clear();
     gLevel.reset();
     gText.clear();
+    gGiven.clear();
 }

@@ -21,6 +21,10 @@ public:
     /// goes back to the clock.
     static void setDay(int64_t day);
 
+    /// Places `levelText` as the day's level instead of the calendar's (the record verifier plays
+    /// a daily win again on the bytes the service made for its date); "" goes back to the calendar.
+    static void setLevelText(std::string levelText);
+
     /// The level of `today()`, as a template to place; empty, with a diagnostic in the log, when
     /// the calendar cannot be read or holds no proven day.
     static engine::TemplateRef level(engine::Runtime& rt);

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "common/daily/DailyDate.h"
 #include "engine/assets/AssetsModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/Backends.h"
@@ -19,6 +21,9 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/ui/UiModule.h"
+#include "game/daily/DailyEndScreen.h"
+#include "game/daily/DailyLevel.h"
+#include "game/daily/DailyModule.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayModule.h"
 #include "game/progress/ProgressModule.h"
@@ -72,6 +77,7 @@ void installHeadless(engine::Runtime& rt) {
     installGameplay(rt);
     installRanking(rt);
     installShell(rt);
+    installDaily(rt);
     rt.scenes().addFolder(rt, "scenes");
 }
 
@@ -85,6 +91,8 @@ void setVerifierDataDir(std::string dir) {
     std::lock_guard<std::mutex> lock(gDirLock);
     gDataDir = std::move(dir);
 }
+
+std::string verifierDataDir() { return dataDir(); }
 
 std::string_view verdictCode(VerifyVerdict v) {
     switch (v) {
@@ -106,15 +114,93 @@ VerifyResult verifyRecordText(std::string_view text) {
     return verifyRecord(*r);
 }
 
-VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe) {
-    // A record made in code rather than read is held to the same limits.
+namespace {
+
+/// What a replay plays in: the level's scene, and the scene a win of it goes to.
+struct Stage {
+    const char* scene;
+    const char* winScene;
+};
+constexpr Stage kSetStage{"Game", "GameWin"};
+constexpr Stage kDailyStage{"Daily", "DailyEnd"};
+
+/// Whether the runtime stands on the scene a win goes to. The daily's end screen follows a loss
+/// too; only a win marks it won.
+bool wonOn(engine::Runtime& rt, const Stage& stage) {
+    if (rt.sceneName() != stage.winScene) return false;
+    return std::string_view(stage.winScene) != kDailyStage.winScene || DailyEndScreen::lastWon();
+}
+
+/// A record made in code rather than read is held to the same limits; empty when it is sound.
+std::optional<VerifyResult> unsound(const WinRecord& record) {
     if (record.frames.size() > kMaxFrames || record.seconds() > kMaxSeconds)
         return result(VerifyVerdict::TooLong, "more frames or game time than a record may hold");
-    {
-        std::string error;
-        if (!parseWinRecord(serialiseWinRecord(record), error))
-            return result(VerifyVerdict::Malformed, error);
+    std::string error;
+    if (!parseWinRecord(serialiseWinRecord(record), error)) return result(VerifyVerdict::Malformed, error);
+    return std::nullopt;
+}
+
+/// Plays the frames in a fresh runtime; `prepare` sets what the level is before its scene loads.
+VerifyResult play(const WinRecord& record, const Stage& stage, const std::string& root,
+                  const std::function<void(engine::Runtime&)>& prepare, const StepObserver& observe) {
+    auto rt = std::make_unique<engine::Runtime>();
+    rt->log().setEcho(false);
+    rt->setAssetsDir(root);
+    rt->setLanguage("en");
+    rt->setPlatform(std::make_unique<engine::HeadlessPlatform>(
+        engine::Vec2(float(record.screenWidth), float(record.screenHeight))));
+    rt->setSettings(std::make_unique<engine::MemorySettings>());
+    installHeadless(*rt);
+    prepare(*rt);
+    rt->restartClock(record.startTime, record.startFixedTime);
+    rt->input().setPointerState(engine::Vec2(record.pointerX, record.pointerY), record.pointerHeld);
+    rt->loadSceneNow(stage.scene);
+    // As the game does once the level's scene is built (game/ranking/WinRecorder).
+    rt->random().seed(record.seed);
+    if (rt->sceneName() != stage.scene)
+        return result(VerifyVerdict::UnknownLevel, std::string("the ") + stage.scene + " scene does not load");
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return result(VerifyVerdict::UnknownLevel, std::string("the ") + stage.scene + " scene has no game manager");
+
+    int steps = 0;
+    std::uint64_t hash = stateHash(*rt);
+    for (const RecordFrame& f : record.frames) {
+        if (rt->sceneName() != stage.scene)
+            return result(VerifyVerdict::Lost,
+                          (wonOn(*rt, stage) ? "the level was won at frame " + std::to_string(steps)
+                                             : "the level ended at frame " + std::to_string(steps) + " in scene '" +
+                                                   rt->sceneName() + "'") +
+                              " with frames left over",
+                          hash, steps);
+        for (const PointerInput& e : f.events) {
+            using K = engine::PointerEvent::Kind;
+            const K kind = e.kind == PointerInput::Kind::Press ? K::Press
+                           : e.kind == PointerInput::Kind::Move ? K::Move
+                                                                : K::Release;
+            rt->input().queue({kind, engine::Vec2(e.x, e.y)});
+        }
+        rt->frame(f.elapsed);
+        ++steps;
+        hash = stateHash(*rt);
+        if (observe) observe(steps, hash);
     }
+    if (wonOn(*rt, stage)) return result(VerifyVerdict::Won, "won", hash, steps);
+    if (rt->sceneName() == stage.scene)
+        return result(VerifyVerdict::Lost,
+                      GameManager::instance && GameManager::instance->levelEnded()
+                          ? "the runners were caught"
+                          : "the frames ran out before the level was won",
+                      hash, steps);
+    return result(VerifyVerdict::Lost, "the level ended in scene '" + rt->sceneName() + "'", hash, steps);
+}
+
+}  // namespace
+
+VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe) {
+    if (auto fault = unsound(record)) return *fault;
+    if (record.isDaily())
+        return result(VerifyVerdict::UnknownLevel,
+                      "a daily win (" + record.daily + ") is played again on its day's level, not a set's");
 
     const std::string root = dataDir();
     const std::string levelFile = levelFileName(record.set, record.level);
@@ -129,53 +215,38 @@ VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe) 
                                                          ")");
 
     std::lock_guard<std::mutex> lock(gRunLock);
-    auto rt = std::make_unique<engine::Runtime>();
-    rt->log().setEcho(false);
-    rt->setAssetsDir(root);
-    rt->setLanguage("en");
-    rt->setPlatform(std::make_unique<engine::HeadlessPlatform>(
-        engine::Vec2(float(record.screenWidth), float(record.screenHeight))));
-    rt->setSettings(std::make_unique<engine::MemorySettings>());
-    installHeadless(*rt);
-    engine::Settings& s = rt->settings();
-    s.setString(SettingsKeys::kMode, leaderboard::levelSetName(record.set));
-    s.setInt(SettingsKeys::kLevel, record.level);
-    s.setInt(SettingsKeys::kHardSetsDone, record.hardSetsDone);
-    rt->restartClock(record.startTime, record.startFixedTime);
-    rt->input().setPointerState(engine::Vec2(record.pointerX, record.pointerY), record.pointerHeld);
-    rt->loadSceneNow("Game");
-    // As the game does once the level's scene is built (game/ranking/WinRecorder).
-    rt->random().seed(record.seed);
-    if (rt->sceneName() != "Game") return result(VerifyVerdict::UnknownLevel, "the game scene does not load");
-    GameManager* gm = GameManager::instance.get();
-    if (!gm) return result(VerifyVerdict::UnknownLevel, "the game scene has no game manager");
+    return play(record, kSetStage, root,
+                [&](engine::Runtime& rt) {
+                    engine::Settings& s = rt.settings();
+                    s.setString(SettingsKeys::kMode, leaderboard::levelSetName(record.set));
+                    s.setInt(SettingsKeys::kLevel, record.level);
+                    s.setInt(SettingsKeys::kHardSetsDone, record.hardSetsDone);
+                },
+                observe);
+}
 
-    int steps = 0;
-    std::uint64_t hash = stateHash(*rt);
-    for (const RecordFrame& f : record.frames) {
-        if (rt->sceneName() != "Game")
-            return result(VerifyVerdict::Lost, "the level ended at frame " + std::to_string(steps) + " in scene '" +
-                                                   rt->sceneName() + "' with frames left over", hash, steps);
-        for (const PointerInput& e : f.events) {
-            using K = engine::PointerEvent::Kind;
-            const K kind = e.kind == PointerInput::Kind::Press ? K::Press
-                           : e.kind == PointerInput::Kind::Move ? K::Move
-                                                                : K::Release;
-            rt->input().queue({kind, engine::Vec2(e.x, e.y)});
-        }
-        rt->frame(f.elapsed);
-        ++steps;
-        hash = stateHash(*rt);
-        if (observe) observe(steps, hash);
-    }
-    if (rt->sceneName() == "GameWin") return result(VerifyVerdict::Won, "won", hash, steps);
-    if (rt->sceneName() == "Game")
-        return result(VerifyVerdict::Lost,
-                      GameManager::instance && GameManager::instance->levelEnded()
-                          ? "the runners were caught"
-                          : "the frames ran out before the level was won",
-                      hash, steps);
-    return result(VerifyVerdict::Lost, "the level ended in scene '" + rt->sceneName() + "'", hash, steps);
+VerifyResult verifyDailyRecord(const WinRecord& record, int64_t day, std::string_view levelBytes) {
+    if (auto fault = unsound(record)) return *fault;
+    const std::string date = getaway::daily::formatDate(day);
+    if (!record.isDaily())
+        return result(VerifyVerdict::UnknownLevel, "the record is a win of a set's level, not of the daily of " + date);
+    const std::optional<int64_t> recordDay = getaway::daily::parseDate(record.daily);
+    if (!recordDay) return result(VerifyVerdict::Malformed, "daily: " + record.daily + " is not a day");
+    if (*recordDay != day)
+        return result(VerifyVerdict::UnknownLevel, "the record is a win of the daily of " + record.daily + ", not of " + date);
+    if (levelBytes.empty()) return result(VerifyVerdict::UnknownLevel, "no daily level for " + date);
+    if (levelDataHash(levelBytes) != record.levelData)
+        return result(VerifyVerdict::OtherLevelData, "the record was made on other level data (" + record.levelData +
+                                                         ", the daily of " + date + " is " + levelDataHash(levelBytes) + ")");
+
+    std::lock_guard<std::mutex> lock(gRunLock);
+    DailyLevel::resetClassState();
+    DailyEndScreen::resetClassState();
+    DailyLevel::setDay(day);
+    DailyLevel::setLevelText(std::string(levelBytes));
+    VerifyResult r = play(record, kDailyStage, dataDir(), [](engine::Runtime&) {}, {});
+    DailyLevel::resetClassState();
+    return r;
 }
 
 VerifyResult verifyRecord(const WinRecord& record) { return verifyRecord(record, {}); }

@@ -37,6 +37,12 @@ VerifyResult verifyRecordText(std::string_view text);
 using StepObserver = std::function<void(int step, std::uint64_t stateHash)>;
 VerifyResult verifyRecord(const WinRecord& record, const StepObserver& observe);
 
+/// Plays a daily win's `record` again on `levelBytes`, the level the service made for `day` (days
+/// since 1970-01-01 UTC) with the game's generator and calendar, in the game's "Daily" scene.
+/// UnknownLevel when the record is not a daily win of that day, OtherLevelData when it was made on
+/// other bytes; Won only when the day's level is won by its last frame.
+VerifyResult verifyDailyRecord(const WinRecord& record, int64_t day, std::string_view levelBytes);
+
 /// The stable wire code of a verdict: "won", "lost", "unknown_level", "update_game", "malformed",
 /// "too_long".
 std::string_view verdictCode(VerifyVerdict verdict);
@@ -44,5 +50,7 @@ std::string_view verdictCode(VerifyVerdict verdict);
 /// The data folder records are verified against; empty (the default) for the build's own. Call
 /// before the first verifyRecord.
 void setVerifierDataDir(std::string dir);
+/// The data folder records are verified against (the one set, or the build's own).
+std::string verifierDataDir();
 
 }  // namespace replay

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/daily/DailyDate.h"
 #include "common/leaderboard/PlayerName.h"
 #include "common/leaderboard/WireNames.h"
 #include "server/http/JsonWriter.h"
@@ -96,6 +97,21 @@ JsonWriter& recordsJson(JsonWriter& w, const std::vector<RecordStatus>& records)
         w.raw(",\"status\":").string(r.status).raw("}");
     }
     return w.raw("]");
+}
+
+/// A daily board's row: keys sorted, as the board's rows are.
+JsonWriter& dailyRow(JsonWriter& w, const DailyRow& r, const std::string& name) {
+    return w.raw("{\"id\":")
+        .string(r.player)
+        .raw(",\"ms\":")
+        .number(r.milliseconds)
+        .raw(",\"name\":")
+        .string(name)
+        .raw(",\"place\":")
+        .number(r.place)
+        .raw(",\"presses\":")
+        .number(r.presses)
+        .raw("}");
 }
 
 /// A submission's answer: the player's row as the service has confirmed it, the confirmed
@@ -411,6 +427,45 @@ Response Api::recordStatuses(const Request& req, const std::string& id) {
     return Response{200, "application/json", std::move(body)};
 }
 
+Response Api::dailyRoute(const Request& req, const std::string& rest, const std::map<std::string, std::string>& q) {
+    // {date}/top or {date}/players/{id}
+    const std::size_t slash = rest.find('/');
+    const std::optional<int64_t> day = slash == 10 ? getaway::daily::parseDate(rest.substr(0, 10)) : std::nullopt;
+    if (!day) return error(404, "not_found", "no such day (a date is YYYY-MM-DD)");
+    if (!intake_.queue) return error(503, "verification_off", "this service does not play records again");
+    const std::string what = rest.substr(11);
+    auto nameOf = [this](const std::string& id) {
+        const std::optional<Row> row = board_.player(id);
+        return row ? row->name : std::string();
+    };
+    std::string body = replyBody(req);
+    JsonWriter w(body);
+    if (what == "top") {
+        if (!onlyKeys(q, {"limit"})) return error(400, "bad_query", "unknown query parameter");
+        auto limit = intParam(q, "limit", 50, 1, kPageMax);
+        if (!limit) return error(400, "bad_query", "\"limit\" must lie between 1 and 100");
+        const std::vector<DailyRow> rows = intake_.queue->dailyTop(*day, *limit);
+        w.raw("{\"date\":").string(getaway::daily::formatDate(*day)).raw(",\"rows\":[");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i) w.raw(",");
+            dailyRow(w, rows[i], nameOf(rows[i].player));
+        }
+        w.raw("]}");
+        return Response{200, "application/json", std::move(body)};
+    }
+    constexpr std::string_view players = "players/";
+    if (what.size() > players.size() && what.compare(0, players.size(), players) == 0) {
+        const std::string id = what.substr(players.size());
+        if (!wellFormedId(id)) return error(404, "not_found", "no such player");
+        if (!q.empty()) return error(400, "bad_query", "unknown query parameter");
+        const std::optional<DailyRow> row = intake_.queue->dailyEntry(*day, id);
+        if (!row) return error(404, "not_ranked", "no verified daily win of this player on that day");
+        dailyRow(w, *row, nameOf(id));
+        return Response{200, "application/json", std::move(body)};
+    }
+    return error(404, "not_found", "no such address");
+}
+
 Response Api::readRoute(const Request& req, const std::string& path, const std::string& query) {
     auto q = parseQuery(query);
     if (!q) return error(400, "bad_query", "a query parameter is empty or given twice");
@@ -439,6 +494,8 @@ Response Api::readRoute(const Request& req, const std::string& path, const std::
         Page page = board_.top(after, before, *limit);
         return Response{200, "application/json", rowsJson(replyBody(req), page.rows, &page)};
     }
+    constexpr std::string_view daily = "/v1/daily/";
+    if (path.size() > daily.size() && path.compare(0, daily.size(), daily) == 0) return dailyRoute(req, path.substr(daily.size()), *q);
     if (path.size() > players.size() && path.compare(0, players.size(), players) == 0) {
         std::string rest = path.substr(players.size());
         const bool around = rest.ends_with("/around");

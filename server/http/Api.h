@@ -18,6 +18,7 @@
 // WWW-Authenticate.
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ public:
 private:
     void submit(const Request& req, const std::string& id, std::function<void(Response)> reply);
     Response readRoute(const Request& req, const std::string& path, const std::string& query);
+    /// /v1/daily/{date}/top and /v1/daily/{date}/players/{id}: a day's daily board, from the store.
+    Response dailyRoute(const Request& req, const std::string& rest, const std::map<std::string, std::string>& query);
     Response recordStatuses(const Request& req, const std::string& id);
     /// Records waiting over every instance, looked up at most every few milliseconds.
     int64_t waitingRecords();

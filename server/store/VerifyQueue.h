@@ -24,6 +24,18 @@ struct ClaimedRecord {
     int64_t key = 0;  // the queue's own key for the record
     std::string player;
     std::string body;  // the record's JSON, as the game sent it
+    int64_t addedMs = 0;  // when the submission brought it in (wall clock)
+};
+
+/// One player's entry on a day's daily board: the fewest presses, then the shortest time, of the
+/// player's verified wins of that day; `arrival` (the record's queue key) breaks ties, first
+/// first. `place` is 1-based, as read.
+struct DailyRow {
+    std::string player;
+    int32_t presses = 0;
+    int64_t milliseconds = 0;
+    int64_t arrival = 0;
+    int64_t place = 0;
 };
 
 /// Where a record stands. `status` is "pending" (waiting or being played), "accepted" or
@@ -53,6 +65,15 @@ public:
     /// (and no change) when the lease went to another.
     virtual bool finish(int64_t key, const std::string& owner, const std::string& status, const std::string& code,
                         const std::string& message) = 0;
+    /// Ends `key` as accepted and enters its player's daily win of `day` on that day's board, in
+    /// one transaction, when `owner` still holds it; the player keeps their better entry (fewer
+    /// presses, then less time). False (and no change) when the lease went to another.
+    virtual bool finishDaily(int64_t key, const std::string& owner, int64_t day, int32_t presses,
+                             int64_t milliseconds) = 0;
+    /// Up to `limit` entries of `day`'s board in board order (fewest presses, shortest time, first).
+    virtual std::vector<DailyRow> dailyTop(int64_t day, int limit) = 0;
+    /// `player`'s entry of `day`, with its place.
+    virtual std::optional<DailyRow> dailyEntry(int64_t day, const std::string& player) = 0;
     /// Gives `key` back to wait until `atMs` (a win the rate rule holds back), when `owner` holds it.
     virtual bool release(int64_t key, const std::string& owner, int64_t atMs) = 0;
     /// The statuses of `player`'s latest records, newest first, up to 100.

@@ -19,6 +19,12 @@ struct RecordCheck {
     /// The level the record played (meaningful when it won).
     VerifiedWin level;
     int steps = 0;
+    /// A daily win: its day (days since 1970-01-01 UTC; -1 for a set's win), and what ranks it on
+    /// the day's board, counted from the record itself: the presses (the drag's and every tap's)
+    /// and the game time from the level's load to the win.
+    int64_t daily = -1;
+    int32_t presses = 0;
+    int64_t milliseconds = 0;
 };
 
 /// Plays one record's JSON again. Safe to call on several threads at once.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <random>
 
+#include "common/daily/DailyDate.h"
+
 namespace server {
 namespace {
 
@@ -83,6 +85,19 @@ void VerifyPool::verifyOne(const ClaimedRecord& record) {
     try {
         if (!result.won) {
             if (queue_.finish(record.key, owner_, "refused", result.code, result.message)) ++verified_;
+            return;
+        }
+        if (result.daily >= 0) {
+            // A daily win counts on its own UTC day only: the day the submission brought it in.
+            const int64_t arrivedOn = getaway::daily::dayOfUnixSeconds(record.addedMs / 1000);
+            if (arrivedOn != result.daily) {
+                if (queue_.finish(record.key, owner_, "refused", "other_day",
+                                  "a daily win counts on its own UTC day only (it arrived on " +
+                                      getaway::daily::formatDate(arrivedOn) + ")"))
+                    ++verified_;
+            } else if (queue_.finishDaily(record.key, owner_, result.daily, result.presses, result.milliseconds)) {
+                ++verified_;
+            }
             return;
         }
         // The outcome comes back through the write queue's replies, which a stopping service

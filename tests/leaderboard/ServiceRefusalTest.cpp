@@ -63,6 +63,8 @@ TEST(ServiceRefusal, EveryBadRequestIsRefusedAndChangesNothing) {
          "{token}", 413, "body_too_large"},
         {"not JSON", "POST", progress, "n=Ann&l=4", "{token}", 400, "bad_json"},
         {"not an object", "POST", progress, "[1,2]", "{token}", 400, "bad_json"},
+        {"a number past a double", "POST", progress, R"({"n":"Ann","l":1e999,"s":"EASY","w":0})", "{token}", 400,
+         "bad_json"},
         {"invalid UTF-8", "POST", progress, "{\"n\":\"A\xFFnn\",\"l\":4,\"s\":\"EASY\",\"w\":0}", "{token}", 400,
          "bad_json"},
         {"empty name", "POST", progress, R"({"n":"","l":4,"s":"EASY","w":0})", "{token}", 400, "bad_name"},

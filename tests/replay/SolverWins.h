@@ -1,6 +1,7 @@
 #pragma once
 // The solver's winning plays of the shipped levels, as records: what a player's win looks like to
 // the verifier, on every level. Solved once per test program and kept.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,11 @@ std::vector<ShippedLevel> shippedLevels();
 /// calling test when the solver does not win it.
 WinRecord solverWin(const ShippedLevel& level);
 std::string shippedBytes(const std::string& relativeFile);
+
+/// The daily level's bytes of `day` (days since 1970-01-01 UTC), made from the shipped calendar as
+/// the game and the service make them; "" when the calendar holds no proven day for it.
+std::string dailyBytes(int64_t day);
+/// The solver's win of that day's level as a daily record.
+WinRecord dailySolverWin(int64_t day);
 
 }  // namespace replay::testing
