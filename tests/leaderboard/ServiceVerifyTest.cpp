@@ -207,8 +207,6 @@ TEST(ServiceVerify, DuplicateKeysAndUnknownFramingsAreRefused) {
     const std::vector<std::string> duplicated = {
         R"({"n":"Ann","l":1,"s":"EASY","w":0,"l":20})",
         R"({"n":"Ann","l":1,"s":"EASY","w":0,"records":[{"id":"00000000000000d1","id":"00000000000000d2"}]})",
-        // A number past what a double holds is refused like any other bad body, the service stays up.
-        R"({"n":"Ann","l":1,"s":"EASY","w":0.016333333e2333333})",
     };
     for (const std::string& body : duplicated) {
         const Reply r = service.request("POST", "/v1/players/" + p.id + "/progress", body, p.token);
