@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "game/verify/RecordVerifier.h"
 #include "tools/solver/Solver.h"
+#include "game/ranking/WinRecorder.h"
 
 namespace {
 
@@ -38,18 +39,7 @@ replay::WinRecord recordOf(leaderboard::LevelSet set, int index, const getaway::
     r.level = index;
     r.levelData = replay::levelDataHash(bytes.str());
     r.seed = 7;
-    for (const auto& frame : o.inputs) {
-        replay::RecordFrame f;
-        f.elapsed = engine::Time::kHeadlessFrame;
-        for (const engine::PointerEvent& e : frame) {
-            using K = engine::PointerEvent::Kind;
-            f.events.push_back({e.kind == K::Press  ? replay::PointerInput::Kind::Press
-                                : e.kind == K::Move ? replay::PointerInput::Kind::Move
-                                                    : replay::PointerInput::Kind::Release,
-                                e.position.x, e.position.y});
-        }
-        r.frames.push_back(std::move(f));
-    }
+    for (const auto& frame : o.inputs) r.frames.push_back(recordFrameOf(engine::Time::kHeadlessFrame, frame));
     return r;
 }
 

@@ -24,6 +24,13 @@ replay::PointerInput inputOf(const engine::PointerEvent& e) {
 
 }  // namespace
 
+replay::RecordFrame recordFrameOf(double elapsed, const std::vector<engine::PointerEvent>& events) {
+    replay::RecordFrame f;
+    f.elapsed = elapsed;
+    for (const engine::PointerEvent& e : events) f.events.push_back(inputOf(e));
+    return f;
+}
+
 WinRecorder::~WinRecorder() {
     if (tapped_) tapped_->input().setQueueTap(nullptr);
 }
@@ -85,9 +92,7 @@ void WinRecorder::onSceneLoaded(engine::Runtime& rt) {
 void WinRecorder::onInput(engine::Runtime& rt) {
     if (!recording_) return;
     const double dt = rt.time().deltaTime;
-    replay::RecordFrame f;
-    f.elapsed = dt;
-    for (const engine::PointerEvent& e : tap_) f.events.push_back(inputOf(e));
+    replay::RecordFrame f = recordFrameOf(dt, tap_);
     tap_.clear();
     seconds_ += dt;
     if (record_.frames.size() >= replay::kMaxFrames || seconds_ > replay::kMaxSeconds || dt > replay::kMaxFrameSeconds ||

@@ -11,6 +11,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
 
+/// One frame of a record: the time it advanced and the pointer events it received.
+replay::RecordFrame recordFrameOf(double elapsed, const std::vector<engine::PointerEvent>& events);
+
 class WinRecorder : public engine::System {
 public:
     void onSceneLoaded(engine::Runtime& rt) override;

@@ -12,6 +12,7 @@
 #include "common/daily/DailyDate.h"
 #include "engine/core/Time.h"
 #include "tools/solver/Solver.h"
+#include "game/ranking/WinRecorder.h"
 
 namespace lbtest {
 
@@ -20,18 +21,7 @@ namespace {
 replay::WinRecord fromInputs(const getaway::solver::Outcome& o) {
     replay::WinRecord r;
     r.seed = 7;
-    for (const auto& frame : o.inputs) {
-        replay::RecordFrame f;
-        f.elapsed = engine::Time::kHeadlessFrame;
-        for (const engine::PointerEvent& e : frame) {
-            using K = engine::PointerEvent::Kind;
-            f.events.push_back({e.kind == K::Press  ? replay::PointerInput::Kind::Press
-                                : e.kind == K::Move ? replay::PointerInput::Kind::Move
-                                                    : replay::PointerInput::Kind::Release,
-                                e.position.x, e.position.y});
-        }
-        r.frames.push_back(std::move(f));
-    }
+    for (const auto& frame : o.inputs) r.frames.push_back(recordFrameOf(engine::Time::kHeadlessFrame, frame));
     return r;
 }
 

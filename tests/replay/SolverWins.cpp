@@ -13,6 +13,7 @@
 #include "common/daily/DailyDate.h"
 #include "engine/core/Time.h"
 #include "tools/solver/Solver.h"
+#include "game/ranking/WinRecorder.h"
 
 namespace replay::testing {
 
@@ -35,18 +36,7 @@ namespace {
 WinRecord recordOf(const getaway::solver::Outcome& o) {
     WinRecord r;
     r.seed = 7;
-    for (const auto& frame : o.inputs) {
-        RecordFrame f;
-        f.elapsed = engine::Time::kHeadlessFrame;
-        for (const engine::PointerEvent& e : frame) {
-            using K = engine::PointerEvent::Kind;
-            f.events.push_back({e.kind == K::Press ? PointerInput::Kind::Press
-                                : e.kind == K::Move ? PointerInput::Kind::Move
-                                                    : PointerInput::Kind::Release,
-                                e.position.x, e.position.y});
-        }
-        r.frames.push_back(std::move(f));
-    }
+    for (const auto& frame : o.inputs) r.frames.push_back(recordFrameOf(engine::Time::kHeadlessFrame, frame));
     return r;
 }
 
